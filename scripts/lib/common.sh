@@ -1,0 +1,103 @@
+# Shared helpers for scripts/test and scripts/play.  Source it; do not run it.
+# shellcheck shell=bash
+
+SR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+export SR_ROOT
+
+# Debian packages, by what needs them.
+#  build:   the native (desktop and headless) build, tests and benchmarks included,
+#           since the release preset also builds the test and benchmark programs
+#  web:     the browser build
+#  browser: the browser tests (Chromium under a virtual display, npm)
+SR_PACKAGES_BUILD=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+  libglfw3-dev libgles-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core)
+SR_PACKAGES_WEB=(emscripten nodejs)
+SR_PACKAGES_BROWSER=(xvfb chromium nodejs npm)
+
+sr_section() {
+  printf '\n==> %s\n' "$*"
+}
+
+sr_note() {
+  printf '    %s\n' "$*"
+}
+
+sr_die() {
+  printf 'error: %s\n' "$*" >&2
+  exit 1
+}
+
+# Whether one package is present.  node and npm count as present when their
+# commands are on PATH: a machine may have Node.js from another source than
+# Debian's package, and Debian's npm must not be put on top of that.
+sr_package_present() {
+  local pkg="$1"
+  case "$pkg" in
+    nodejs) command -v node >/dev/null 2>&1 && return 0 ;;
+    npm) command -v npm >/dev/null 2>&1 && return 0 ;;
+  esac
+  [[ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" == installed ]]
+}
+
+# sr_ensure_packages PKG...: installs those that are missing, with apt-get
+# (through sudo when not root).  Installs and updates nothing when all are there.
+sr_ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    if ! sr_package_present "$pkg"; then
+      case " ${missing[*]} " in *" $pkg "*) ;; *) missing+=("$pkg") ;; esac
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    sr_note "all needed packages are installed"
+    return 0
+  fi
+  command -v apt-get >/dev/null 2>&1 ||
+    sr_die "missing packages (${missing[*]}) and no apt-get to install them"
+  local sudo=()
+  if [[ "$(id -u)" != 0 ]]; then
+    command -v sudo >/dev/null 2>&1 ||
+      sr_die "missing packages (${missing[*]}); install them as root: apt-get install ${missing[*]}"
+    sudo=(sudo)
+  fi
+  sr_note "installing: ${missing[*]}"
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update -q
+  "${apt[@]}" install -y -q "${missing[@]}"
+}
+
+# Environment for Debian's em++: its JavaScript optimizer finds its node
+# modules only through NODE_PATH.  Debian ships emscripten's system libraries
+# prebuilt in a read-only, frozen cache, so nothing is built there; only when an
+# emscripten without such a cache cannot write its cache directory, the cache
+# goes to the user's own cache folder (the first build there builds emscripten's
+# system libraries: about 40 s on 15 cores, a few minutes on 2).
+sr_emscripten_env() {
+  case ":${NODE_PATH:-}:" in
+    *:/usr/share/nodejs:*) ;;
+    *) export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}" ;;
+  esac
+  if [[ -z "${EM_CACHE:-}" ]] && command -v em-config >/dev/null 2>&1; then
+    local frozen cache
+    frozen="$(em-config FROZEN_CACHE 2>/dev/null || true)"
+    cache="$(em-config CACHE 2>/dev/null || true)"
+    if [[ "$frozen" != True && -n "$cache" ]]; then
+      if ! { [[ -d "$cache" && -w "$cache" ]] || { [[ ! -e "$cache" ]] && mkdir -p "$cache" 2>/dev/null; }; }; then
+        export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/stockroom/emscripten"
+        mkdir -p "$EM_CACHE"
+        sr_note "emscripten cache: $EM_CACHE (first build fills it)"
+      fi
+    fi
+  fi
+}
+
+# sr_has_target BUILD_DIR TARGET: whether the configured build has that target.
+sr_has_target() {
+  cmake --build "$1" --target help 2>/dev/null | grep -Eq "^$2: "
+}
+
+# sr_elapsed START: seconds since START (from $SECONDS), as "1m23s".
+sr_elapsed() {
+  local s=$((SECONDS - $1))
+  printf '%dm%02ds' $((s / 60)) $((s % 60))
+}
