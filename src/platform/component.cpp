@@ -1,0 +1,26 @@
+#include "platform/component.h"
+
+#include "platform/world.h"
+
+namespace sr {
+
+Component::Component(const Component& other) : Tracked(other) {}
+
+Component::~Component() = default;
+
+World& Component::GetWorld() const { return object_->GetWorld(); }
+float Component::Dt() const { return GetWorld().Dt(); }
+float Component::FixedDt() const { return GetWorld().FixedDt(); }
+
+RoutineId Component::StartRoutine(Routine routine) {
+  if (!ActiveInHierarchy()) {
+    GetWorld().GetLog().Error("routine not started: " + GetObject().Path() + " is inactive");
+    return 0;
+  }
+  return GetWorld().Routines().Start(std::move(routine), this);
+}
+
+void Component::StopRoutine(RoutineId id) { GetWorld().Routines().Stop(id); }
+void Component::StopAllRoutines() { GetWorld().Routines().StopAll(this); }
+
+}  // namespace sr

@@ -1,0 +1,50 @@
+#pragma once
+// The application's persistent data folder: whole-file reads and writes by
+// name. Writes go to a new file that is then renamed over the old one, so a
+// crash mid-write leaves the old contents intact.
+//
+// Desktop: the user's data directory (DefaultPath) or --data-dir; headless
+// tests: a fresh temporary folder (MakeTemporary); browser: a folder that
+// the page keeps in IndexedDB (the app sets OnWritten to persist it).
+//
+//   DataFolder data(DataFolder::DefaultPath());
+//   data.Write("settings.json", text);
+//   if (auto text = data.Read("settings.json")) ...
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sr {
+
+class DataFolder {
+ public:
+  // Creates the folder (and its parents) if needed.
+  explicit DataFolder(std::string path);
+
+  // $XDG_DATA_HOME/stockroom, else ~/.local/share/stockroom.
+  static std::string DefaultPath();
+  // A new, empty folder under the system's temporary directory.
+  static std::string MakeTemporary();
+
+  const std::string& Path() const { return path_; }
+  std::string PathOf(std::string_view name) const;
+  bool Ready() const { return ready_; }
+
+  bool Exists(std::string_view name) const;
+  bool Delete(std::string_view name);
+  std::optional<std::string> Read(std::string_view name) const;
+  // Atomic replace; false (old contents kept) if anything fails.
+  bool Write(std::string_view name, std::string_view bytes);
+  // Keeps a damaged file aside as <name>.damaged (replacing an older one).
+  bool SetAside(std::string_view name);
+
+  // Called after every successful write or delete.
+  std::function<void()> OnWritten;
+
+ private:
+  std::string path_;
+  bool ready_ = false;
+};
+
+}  // namespace sr
