@@ -1,0 +1,141 @@
+// The component table: fields read through their codecs, records, state
+// and operations, with problems reported as what was expected.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace sr {
+namespace {
+
+struct Slot {
+  Ref<Object> slotObj;
+  int count = 0;
+};
+
+class Shelfish : public ComponentOf<Shelfish> {
+ public:
+  int maxQuantity = 0;
+  float speed = 0;
+  bool flag = false;
+  std::string colorName;
+  Vec3 offset{0};
+  Color tint;
+  Ref<Shelfish> other;
+  std::vector<Slot> slots;
+  int presses = 0;
+  int Level() const { return maxQuantity * 2; }
+  void Press() { ++presses; }
+};
+
+SR_RECORD(Slot) { type.Field("slotObj", &Slot::slotObj).Field("count", &Slot::count); }
+
+SR_COMPONENT(Shelfish) {
+  type.Field("maxQuantity", &Shelfish::maxQuantity)
+      .Field("speed", &Shelfish::speed)
+      .Field("flag", &Shelfish::flag)
+      .Field("colorName", &Shelfish::colorName)
+      .Field("offset", &Shelfish::offset)
+      .Field("tint", &Shelfish::tint)
+      .Field("other", &Shelfish::other)
+      .Field("slots", &Shelfish::slots)
+      .State("Level", [](const Shelfish& s) { return s.Level(); })
+      .Operation("Press", &Shelfish::Press);
+}
+
+// A minimal loader: resolves paths from the scene root at Finish().
+class TestContext : public ReadContext {
+ public:
+  explicit TestContext(World& w) : world(w) {}
+  void Expected(const std::string& what) override { problems.push_back(Where() + ": expected " + what); }
+  void Push(const std::string& key) override { path.push_back(key); }
+  void Pop() override { path.pop_back(); }
+  void Resolve(const std::string& p, std::function<void(Object&)> use) override {
+    pending.push_back({p, path, std::move(use)});
+  }
+  Object* FindTemplate(const std::string& name) override { return world.FindTemplate(name); }
+  void Finish() {
+    for (auto& [p, at, use] : pending) {
+      auto saved = path;
+      path = at;
+      if (Object* o = world.Find(p)) use(*o);
+      else Expected("an existing object (no \"" + p + "\")");
+      path = saved;
+    }
+  }
+  std::string Where() const {
+    std::string s;
+    for (const auto& k : path) s += "/" + k;
+    return s;
+  }
+  World& world;
+  std::vector<std::string> path;
+  std::vector<std::string> problems;
+  std::vector<std::tuple<std::string, std::vector<std::string>, std::function<void(Object&)>>> pending;
+};
+
+void Read(Component& c, const Json& fields, TestContext& ctx) {
+  const TypeInfo* t = Registry::Instance().TypeOf(c);
+  ASSERT_NE(t, nullptr);
+  for (const auto& [key, value] : fields.items()) {
+    ctx.Push(key);
+    if (const FieldInfo* f = t->FindField(key)) f->read(t->cast(c), value, ctx);
+    else ctx.Expected("a known field");
+    ctx.Pop();
+  }
+  ctx.Finish();
+}
+
+TEST(Registry, ReadsEveryKindOfFieldAndResolvesReferencesAfterTheTreeExists) {
+  World world;
+  auto& a = world.CreateObject("A").Add<Shelfish>();
+  TestContext ctx(world);
+  const Json fields = Json::parse(R"({
+    "maxQuantity": 5, "speed": 3.5, "flag": true, "colorName": "BLUE",
+    "offset": [1, 2, 3], "tint": "#ff000080", "other": "B",
+    "slots": [{"slotObj": "B", "count": 2}, {"count": 3}]
+  })");
+  auto& b = world.CreateObject("B").Add<Shelfish>();  // made after the fields were read
+  Read(a, fields, ctx);
+  EXPECT_TRUE(ctx.problems.empty()) << ctx.problems.front();
+  EXPECT_EQ(a.maxQuantity, 5);
+  EXPECT_FLOAT_EQ(a.speed, 3.5f);
+  EXPECT_TRUE(a.flag);
+  EXPECT_EQ(a.colorName, "BLUE");
+  EXPECT_EQ(a.offset, Vec3(1, 2, 3));
+  EXPECT_NEAR(a.tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(a.other.Get(), &b);
+  ASSERT_EQ(a.slots.size(), 2u);
+  EXPECT_EQ(a.slots[0].slotObj.Get(), &b.GetObject());
+  EXPECT_EQ(a.slots[1].count, 3);
+
+  const TypeInfo& t = *Registry::Instance().Find("Shelfish");
+  EXPECT_EQ(Registry::Instance().AllState(t)[0]->write(&a), Json(10));
+  EXPECT_EQ(t.FindField("slots")->write(&a), Json::parse(R"([{"slotObj":"B","count":2},{"slotObj":null,"count":3}])"));
+  Registry::Instance().FindOperation(t, "Press")->invoke(a);
+  EXPECT_EQ(a.presses, 1);
+}
+
+TEST(Registry, ReportsWhatWasExpectedWhereItWasExpected) {
+  World world;
+  auto& a = world.CreateObject("A").Add<Shelfish>();
+  world.CreateObject("Plain");
+  TestContext ctx(world);
+  Read(a, Json::parse(R"({"maxQuantity": 1.5, "offset": [1, 2], "other": "Plain",
+                          "slots": [{"slotObj": "Nowhere", "cnt": 1}], "tint": "red"})"),
+       ctx);
+  const std::vector<std::string> expected = {
+      "/maxQuantity: expected an integer",
+      "/offset: expected [x, y, z]",
+      "/slots/0/cnt: expected a field of Slot (there is no field \"cnt\")",
+      "/tint: expected a colour [r, g, b(, a)] or \"#rrggbb(aa)\"",
+      "/other: expected object \"Plain\" to have a Shelfish component",
+      "/slots/0/slotObj: expected an existing object (no \"Nowhere\")",
+  };
+  EXPECT_EQ(ctx.problems, expected);
+}
+
+}  // namespace
+}  // namespace sr
