@@ -1,0 +1,214 @@
+#include "render/batch.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "render/camera.h"
+#include "render/screen_layout.h"
+
+namespace sr::render {
+namespace {
+
+// Blob shadows fade out as their caster rises, gone at this height.
+constexpr float kShadowFadeHeight = 2.5f;
+constexpr float kShadowAlpha = 0.45f;
+constexpr float kShadowLift = 0.004f;  // above the ground, against z-fighting
+
+glm::vec4 params(QuadMode mode, float extra = 0.0f, Fill fill = Fill::None,
+                 float amount = 1.0f) {
+  return {static_cast<float>(mode), std::clamp(amount, 0.0f, 1.0f),
+          static_cast<float>(fill), extra};
+}
+
+// Glyph outline width in distance units, from the label's outline alpha.
+float outline_width(const Colour& outline) { return outline.w > 0.0f ? 0.16f : 0.0f; }
+
+void add_shadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
+  for (const Shape& s : frame.shapes) {
+    if (s.shadow <= 0.0f) continue;
+    const float bottom = s.position.y - s.size.y * 0.5f;
+    const float height = std::max(bottom - frame.ground_height, 0.0f);
+    const float strength = s.shadow * (1.0f - std::min(height / kShadowFadeHeight, 1.0f));
+    if (strength <= 0.0f) continue;
+    // Round blob a little larger than the footprint, growing as it rises.
+    const float radius = 0.5f * std::max(s.size.x, s.size.z) * (1.25f + 0.3f * height);
+    QuadInstance q{};
+    q.centre = {s.position.x, frame.ground_height + kShadowLift, s.position.z};
+    q.u = {radius, 0.0f, 0.0f};
+    q.v = {0.0f, 0.0f, radius};
+    q.uv = {0, 0, 1, 1};
+    q.colour = {0.05f, 0.08f, 0.15f, kShadowAlpha * strength};
+    q.params = params(QuadMode::Shadow);
+    quads.push_back(q);
+  }
+}
+
+void add_world_images(const DrawList& frame, std::vector<QuadInstance>& quads) {
+  for (const WorldImage& image : frame.world_images) {
+    const glm::quat r = glm::normalize(image.rotation);
+    QuadInstance q{};
+    q.centre = image.position;
+    q.u = r * glm::vec3(image.size.x * 0.5f, 0, 0);
+    q.v = r * glm::vec3(0, image.size.y * 0.5f, 0);
+    q.uv = {0, 0, 1, 1};
+    q.colour = image.colour;
+    q.params = params(QuadMode::Rect, image.corner_radius, image.fill_method, image.fill);
+    quads.push_back(q);
+  }
+}
+
+void add_lines(const DrawList& frame, std::vector<QuadInstance>& quads) {
+  for (const Line& line : frame.lines) {
+    const glm::vec3 along = line.to - line.from;
+    const glm::vec3 middle = (line.from + line.to) * 0.5f;
+    const glm::vec3 to_camera = frame.camera.position - middle;
+    glm::vec3 side = glm::cross(along, to_camera);
+    if (glm::length(side) < 1e-6f) continue;  // seen end-on
+    side = glm::normalize(side) * (line.width * 0.5f);
+    QuadInstance q{};
+    q.centre = middle;
+    q.u = along * 0.5f;
+    q.v = side;
+    q.uv = {0, 0, 1, 1};
+    q.colour = line.colour;
+    q.params = params(QuadMode::Rect);
+    quads.push_back(q);
+  }
+}
+
+void add_glyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right,
+                glm::vec3 down, const Colour& colour, const Colour& outline,
+                std::vector<QuadInstance>& quads) {
+  for (const GlyphQuad& g : layout.quads) {
+    const glm::vec2 centre = (g.min + g.max) * 0.5f;
+    const glm::vec2 half = (g.max - g.min) * 0.5f;
+    QuadInstance q{};
+    q.centre = origin + right * centre.x + down * centre.y;
+    q.u = right * half.x;
+    q.v = down * half.y;
+    q.uv = {g.uv_min.x, g.uv_min.y, g.uv_max.x, g.uv_max.y};
+    q.colour = colour;
+    q.outline = outline;
+    q.params = params(QuadMode::Glyph, outline_width(outline));
+    quads.push_back(q);
+  }
+}
+
+void add_world_labels(const DrawList& frame, const FontAtlas& font, TextLayout& layout,
+                      std::vector<QuadInstance>& quads) {
+  const glm::quat camera = glm::normalize(frame.camera.rotation);
+  for (const WorldLabel& label : frame.world_labels) {
+    const glm::quat r = label.face_camera ? camera : glm::normalize(label.rotation);
+    const glm::vec3 right = r * glm::vec3(label.size, 0, 0);
+    const glm::vec3 down = r * glm::vec3(0, -label.size, 0);
+    layout_text(font, label.text, 0.5f, layout);
+    // Centred on the label's position.
+    const glm::vec3 origin = label.position - right * (layout.size.x * 0.5f) -
+                             down * (layout.size.y * 0.5f);
+    add_glyphs(layout, origin, right, down, label.colour, label.outline, quads);
+  }
+}
+
+void add_screen_items(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
+                      TextLayout& layout, std::vector<QuadInstance>& quads) {
+  const float scale = canvas_scale(frame.canvas, screen);
+  // Stable order by layer, images before labels within a layer.
+  struct Item {
+    int layer;
+    bool label;
+    std::size_t index;
+  };
+  std::vector<Item> items;
+  items.reserve(frame.screen_images.size() + frame.screen_labels.size());
+  for (std::size_t i = 0; i < frame.screen_images.size(); ++i)
+    items.push_back({frame.screen_images[i].layer, false, i});
+  for (std::size_t i = 0; i < frame.screen_labels.size(); ++i)
+    items.push_back({frame.screen_labels[i].layer, true, i});
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.layer != b.layer ? a.layer < b.layer : (!a.label && b.label);
+  });
+
+  for (const Item& item : items) {
+    if (!item.label) {
+      const ScreenImage& image = frame.screen_images[item.index];
+      const PixelRect rect =
+          place_rect(frame.canvas, screen, image.anchor, image.offset, image.size);
+      QuadInstance q{};
+      q.centre = glm::vec3(rect.centre(), 0.0f);
+      q.u = {rect.size().x * 0.5f, 0, 0};
+      q.v = {0, -rect.size().y * 0.5f, 0};  // v up, so vertical fill grows upwards
+      q.uv = {0, 0, 1, 1};
+      q.colour = image.colour;
+      q.params = params(QuadMode::Rect, image.corner_radius * scale, image.fill_method,
+                        image.fill);
+      quads.push_back(q);
+      continue;
+    }
+    const ScreenLabel& label = frame.screen_labels[item.index];
+    const glm::vec2 fraction = anchor_fraction(label.anchor);
+    layout_text(font, label.text, fraction.x, layout);
+    const PixelRect rect = place_rect(frame.canvas, screen, label.anchor, label.offset,
+                                      layout.size * label.size);
+    add_glyphs(layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0},
+               {0, label.size * scale, 0}, label.colour, label.outline, quads);
+  }
+
+  const JoystickOverlay& stick = frame.joystick;
+  if (stick.visible) {
+    const float r = stick.radius;
+    QuadInstance ring{};
+    ring.centre = glm::vec3(stick.centre, 0.0f);
+    ring.u = {r, 0, 0};
+    ring.v = {0, r, 0};
+    ring.uv = {0, 0, 1, 1};
+    ring.colour = {1.0f, 1.0f, 1.0f, 0.55f};
+    ring.params = params(QuadMode::Ring, 0.86f);
+    quads.push_back(ring);
+    QuadInstance base = ring;
+    base.colour = {0.1f, 0.15f, 0.25f, 0.18f};
+    base.params = params(QuadMode::Rect, r);
+    quads.push_back(base);
+    QuadInstance knob = ring;
+    knob.centre = glm::vec3(stick.knob, 0.0f);
+    knob.u = {r * 0.42f, 0, 0};
+    knob.v = {0, r * 0.42f, 0};
+    knob.colour = {1.0f, 1.0f, 1.0f, 0.85f};
+    knob.params = params(QuadMode::Rect, r * 0.42f);
+    quads.push_back(knob);
+  }
+}
+
+}  // namespace
+
+int FrameBatches::draw_calls() const {
+  int calls = static_cast<int>(std::count_if(shapes.begin(), shapes.end(),
+                                             [](const auto& s) { return !s.empty(); }));
+  return calls + (world_quads.empty() ? 0 : 1) + (screen_quads.empty() ? 0 : 1);
+}
+
+void build_batches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
+                   FrameBatches& out) {
+  out.screen = screen;
+  out.view = view_matrix(frame.camera);
+  out.projection = projection_matrix(frame.camera, screen.x / std::max(screen.y, 1.0f));
+  for (auto& list : out.shapes) list.clear();
+  out.world_quads.clear();
+  out.screen_quads.clear();
+
+  for (const Shape& s : frame.shapes) {
+    const glm::quat r = glm::normalize(s.rotation);
+    out.shapes[static_cast<std::size_t>(s.kind)].push_back(
+        {s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});
+  }
+  thread_local TextLayout layout;
+  add_shadows(frame, out.world_quads);
+  add_world_images(frame, out.world_quads);
+  add_lines(frame, out.world_quads);
+  add_world_labels(frame, font, layout, out.world_quads);
+  add_screen_items(frame, screen, font, layout, out.screen_quads);
+}
+
+}  // namespace sr::render

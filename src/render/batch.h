@@ -1,0 +1,73 @@
+#pragma once
+// Batching: a DrawList turned into the instance arrays the renderer uploads.
+//
+// This is the renderer's CPU half, kept free of GL so it can be tested: one
+// instance array per shape kind (one instanced draw each, however many boxes
+// there are), one array of world-space quads (blob shadows, world images,
+// lines, world-label glyphs, in that order) and one of screen-space quads
+// (screen images and label glyphs by layer, then the joystick). Quads share one
+// layout and one shader; `params.x` says what a quad is.
+//
+//   FrameBatches batches;
+//   build_batches(frame, {780, 1688}, default_font(), batches);
+//   batches.draw_calls();  // what Renderer::draw will issue
+
+#include <array>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "render/draw_list.h"
+#include "render/font.h"
+
+namespace sr::render {
+
+struct ShapeInstance {
+  glm::vec3 position;
+  glm::vec4 rotation;  // x, y, z, w
+  glm::vec3 size;
+  glm::vec4 colour;
+  float symbol;
+};
+static_assert(sizeof(ShapeInstance) == 15 * sizeof(float), "uploaded as tightly packed floats");
+
+// What a quad's fragment shader does.
+enum class QuadMode : int {
+  Rect = 0,    // rounded rectangle, params.w corner radius (quad units)
+  Glyph = 1,   // distance-field glyph, params.w outline width (0..0.5)
+  Shadow = 2,  // soft round blob
+  Ring = 3,    // circle outline, params.w inner radius over outer radius
+};
+
+// A parallelogram centre +- u +- v. World quads are in world units, screen
+// quads in framebuffer pixels (origin top-left, y down, z 0).
+struct QuadInstance {
+  glm::vec3 centre;
+  glm::vec3 u;
+  glm::vec3 v;
+  glm::vec4 uv;       // min u, min v, max u, max v
+  glm::vec4 colour;
+  glm::vec4 outline;  // glyph outline colour
+  glm::vec4 params;   // mode, fill amount, fill method, corner / outline / ring
+};
+static_assert(sizeof(QuadInstance) == 25 * sizeof(float), "uploaded as tightly packed floats");
+
+struct FrameBatches {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec2 screen{1.0f};
+  std::array<std::vector<ShapeInstance>, kShapeKindCount> shapes;
+  std::vector<QuadInstance> world_quads;
+  std::vector<QuadInstance> screen_quads;
+
+  int draw_calls() const;
+};
+
+// Rebuilds `out` for one frame, reusing its storage.
+void build_batches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
+                   FrameBatches& out);
+
+}  // namespace sr::render

@@ -1,0 +1,103 @@
+#include "render/font.h"
+
+#include <algorithm>
+
+namespace sr::render {
+namespace generated {
+extern const FontAtlas kDefaultFont;
+}
+
+const FontAtlas& default_font() { return generated::kDefaultFont; }
+
+const Glyph& find_glyph(const FontAtlas& font, std::uint32_t codepoint) {
+  const Glyph* end = font.glyphs + font.glyph_count;
+  auto lookup = [&](std::uint32_t cp) {
+    const Glyph* it = std::lower_bound(
+        font.glyphs, end, cp, [](const Glyph& g, std::uint32_t c) { return g.codepoint < c; });
+    return it != end && it->codepoint == cp ? it : nullptr;
+  };
+  if (const Glyph* g = lookup(codepoint)) return *g;
+  if (const Glyph* g = lookup('?')) return *g;
+  return font.glyphs[0];
+}
+
+float kerning(const FontAtlas& font, std::uint32_t first, std::uint32_t second) {
+  const KernPair* end = font.kerning + font.kerning_count;
+  const KernPair* it = std::lower_bound(
+      font.kerning, end, std::pair{first, second}, [](const KernPair& k, const auto& key) {
+        return std::pair{k.first, k.second} < key;
+      });
+  return it != end && it->first == first && it->second == second ? it->adjust : 0.0f;
+}
+
+std::uint32_t next_codepoint(std::string_view text, std::size_t& at) {
+  constexpr std::uint32_t kInvalid = 0xFFFD;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at++);
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  std::uint32_t cp = 0;
+  if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; }
+  else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; }
+  else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; }
+  else return kInvalid;
+  for (int i = 0; i < extra; ++i) {
+    if (at >= text.size() || (byte(at) & 0xC0) != 0x80) return kInvalid;
+    cp = (cp << 6) | (byte(at++) & 0x3F);
+  }
+  return cp;
+}
+
+void layout_text(const FontAtlas& font, std::string_view utf8, float align,
+                 TextLayout& out) {
+  out.quads.clear();
+  out.size = {0.0f, 0.0f};
+  const float unit = 1.0f / font.pixel_height;
+  const float line_step = (font.pixel_height + font.line_gap) * unit;
+  const glm::vec2 texel{1.0f / static_cast<float>(font.width),
+                        1.0f / static_cast<float>(font.height)};
+  std::size_t line_start = 0;  // first quad of the current line
+  float pen = 0.0f;
+  float top = 0.0f;
+  std::uint32_t previous = 0;
+  auto end_line = [&] {
+    out.size.x = std::max(out.size.x, pen);
+    for (std::size_t i = line_start; i < out.quads.size(); ++i) {
+      out.quads[i].min.x -= pen * align;
+      out.quads[i].max.x -= pen * align;
+    }
+  };
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::uint32_t cp = next_codepoint(utf8, at);
+    if (cp == '\n') {
+      end_line();
+      line_start = out.quads.size();
+      pen = 0.0f;
+      top += line_step;
+      previous = 0;
+      continue;
+    }
+    const Glyph& g = find_glyph(font, cp);
+    if (previous != 0) pen += kerning(font, previous, g.codepoint) * unit;
+    if (g.width > 0) {
+      GlyphQuad q;
+      q.min = {pen + g.x_offset * unit, top + (font.ascent + g.y_offset) * unit};
+      q.max = q.min + glm::vec2(g.width, g.height) * unit;
+      q.uv_min = glm::vec2(g.x, g.y) * texel;
+      q.uv_max = glm::vec2(g.x + g.width, g.y + g.height) * texel;
+      out.quads.push_back(q);
+    }
+    pen += g.advance * unit;
+    previous = g.codepoint;
+  }
+  end_line();
+  // Every line is centred in the block, so shift by the widest line too.
+  for (std::size_t i = 0; i < out.quads.size(); ++i) {
+    out.quads[i].min.x += out.size.x * align;
+    out.quads[i].max.x += out.size.x * align;
+  }
+  out.size.y = utf8.empty() ? 0.0f : top + 1.0f;
+}
+
+}  // namespace sr::render

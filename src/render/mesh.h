@@ -1,0 +1,41 @@
+#pragma once
+// Generated low-poly meshes for the basic shapes, one unit mesh per ShapeKind.
+//
+// Each mesh is a plain triangle list with flat (per-face) normals, so it needs
+// no index buffer and shades faceted. Triangles are counter-clockwise by the
+// right-hand rule seen from outside: cross(b - a, c - a) points outwards.
+// The unit shapes are centred on the origin and 1 wide, deep and high; a
+// Shape's `size` stretches them through shape_vertex(), which the vertex
+// shader repeats exactly (keep the two in step).
+//
+//   Mesh box = make_mesh(ShapeKind::Box);
+//   glm::vec3 p = shape_vertex(box.vertices[0], {0.22f, 0.22f, 0.22f});
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "render/draw_list.h"
+
+namespace sr::render {
+
+struct MeshVertex {
+  glm::vec3 position{0.0f};
+  glm::vec3 normal{0.0f};
+  glm::vec2 uv{0.0f};   // box faces: 0..1 across the face, v towards "up"
+  float cap = 0.0f;     // capsule: +1 upper half, -1 lower half, else 0
+  float symbol = 0.0f;  // 1 where a Shape's symbol is printed (box faces)
+};
+
+struct Mesh {
+  std::vector<MeshVertex> vertices;  // three per triangle
+};
+
+Mesh make_mesh(ShapeKind kind);
+
+// The local position of a vertex of a shape stretched to `size`. Capsules
+// keep hemispherical ends of diameter size.x and grow in the middle.
+glm::vec3 shape_vertex(const MeshVertex& vertex, glm::vec3 size);
+
+}  // namespace sr::render

@@ -1,0 +1,287 @@
+#include "render/renderer.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/batch.h"
+#include "render/font.h"
+#include "render/gl.h"
+#include "render/mesh.h"
+#include "render/shaders.h"
+
+namespace sr::render {
+namespace {
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error += (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ");
+    error += log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint link(const char* vertex, const char* fragment, std::string& error) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!vs || !fs) return 0;
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error += "link: ";
+    error += log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+// A float attribute of `count` components at `offset` in a `stride` record;
+// divisor 1 for per-instance attributes.
+void attribute(GLuint location, int count, std::size_t stride, std::size_t offset,
+               GLuint divisor) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, divisor);
+}
+
+// A growing stream buffer: re-specified each frame so the driver never waits
+// on last frame's draw.
+template <typename T>
+void upload(GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const std::size_t bytes = data.size() * sizeof(T);
+  if (bytes > capacity) capacity = bytes + bytes / 2;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
+}  // namespace
+
+struct Renderer::State {
+  struct ShapeBatch {
+    GLuint vao = 0, mesh = 0, instances = 0;
+    GLsizei vertices = 0;
+    std::size_t capacity = 0;
+  };
+  struct QuadBatch {
+    GLuint vao = 0, instances = 0;
+    std::size_t capacity = 0;
+  };
+  GLuint shape_program = 0, quad_program = 0;
+  GLint shape_view_projection = -1, to_light = -1, light = -1, sky = -1, ground = -1;
+  GLint quad_matrix = -1, quad_atlas = -1;
+  std::array<ShapeBatch, kShapeKindCount> shapes;
+  QuadBatch world, screen;
+  GLuint corners = 0;
+  GLuint atlas = 0;
+  FrameBatches batches;
+  RenderStats stats;
+  bool ready = false;
+};
+
+Renderer::Renderer() : state_(std::make_unique<State>()) {}
+Renderer::~Renderer() { shutdown(); }
+const RenderStats& Renderer::stats() const { return state_->stats; }
+
+bool Renderer::init(std::string& error) {
+  State& s = *state_;
+  s.shape_program = link(shaders::kShapeVertex, shaders::kShapeFragment, error);
+  s.quad_program = link(shaders::kQuadVertex, shaders::kQuadFragment, error);
+  if (!s.shape_program || !s.quad_program) return false;
+  s.shape_view_projection = glGetUniformLocation(s.shape_program, "u_view_projection");
+  s.to_light = glGetUniformLocation(s.shape_program, "u_to_light");
+  s.light = glGetUniformLocation(s.shape_program, "u_light");
+  s.sky = glGetUniformLocation(s.shape_program, "u_sky");
+  s.ground = glGetUniformLocation(s.shape_program, "u_ground");
+  s.quad_matrix = glGetUniformLocation(s.quad_program, "u_matrix");
+  s.quad_atlas = glGetUniformLocation(s.quad_program, "u_atlas");
+
+  struct PackedVertex {
+    float position[3], normal[3], uv[2], extra[2];
+  };
+  for (int kind = 0; kind < kShapeKindCount; ++kind) {
+    const Mesh mesh = make_mesh(static_cast<ShapeKind>(kind));
+    std::vector<PackedVertex> packed;
+    for (const MeshVertex& v : mesh.vertices) {
+      packed.push_back({{v.position.x, v.position.y, v.position.z},
+                        {v.normal.x, v.normal.y, v.normal.z},
+                        {v.uv.x, v.uv.y},
+                        {v.cap, v.symbol}});
+    }
+    State::ShapeBatch& b = s.shapes[static_cast<std::size_t>(kind)];
+    b.vertices = static_cast<GLsizei>(packed.size());
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.mesh);
+    glGenBuffers(1, &b.instances);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.mesh);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                 packed.data(), GL_STATIC_DRAW);
+    constexpr std::size_t vs = sizeof(PackedVertex);
+    attribute(0, 3, vs, offsetof(PackedVertex, position), 0);
+    attribute(1, 3, vs, offsetof(PackedVertex, normal), 0);
+    attribute(2, 2, vs, offsetof(PackedVertex, uv), 0);
+    attribute(3, 2, vs, offsetof(PackedVertex, extra), 0);
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    constexpr std::size_t is = sizeof(ShapeInstance);
+    attribute(4, 3, is, offsetof(ShapeInstance, position), 1);
+    attribute(5, 4, is, offsetof(ShapeInstance, rotation), 1);
+    attribute(6, 3, is, offsetof(ShapeInstance, size), 1);
+    attribute(7, 4, is, offsetof(ShapeInstance, colour), 1);
+    attribute(8, 1, is, offsetof(ShapeInstance, symbol), 1);
+  }
+
+  const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};  // a triangle strip
+  glGenBuffers(1, &s.corners);
+  glBindBuffer(GL_ARRAY_BUFFER, s.corners);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  for (State::QuadBatch* b : {&s.world, &s.screen}) {
+    glGenVertexArrays(1, &b->vao);
+    glGenBuffers(1, &b->instances);
+    glBindVertexArray(b->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.corners);
+    attribute(0, 2, 2 * sizeof(float), 0, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, b->instances);
+    constexpr std::size_t is = sizeof(QuadInstance);
+    attribute(1, 3, is, offsetof(QuadInstance, centre), 1);
+    attribute(2, 3, is, offsetof(QuadInstance, u), 1);
+    attribute(3, 3, is, offsetof(QuadInstance, v), 1);
+    attribute(4, 4, is, offsetof(QuadInstance, uv), 1);
+    attribute(5, 4, is, offsetof(QuadInstance, colour), 1);
+    attribute(6, 4, is, offsetof(QuadInstance, outline), 1);
+    attribute(7, 4, is, offsetof(QuadInstance, params), 1);
+  }
+  glBindVertexArray(0);
+
+  const FontAtlas& font = default_font();
+  glGenTextures(1, &s.atlas);
+  glBindTexture(GL_TEXTURE_2D, s.atlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width, font.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+               font.pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while setting up the renderer";
+    return false;
+  }
+  s.ready = true;
+  return true;
+}
+
+void Renderer::draw(const DrawList& frame, int width, int height) {
+  State& s = *state_;
+  if (!s.ready || width <= 0 || height <= 0) return;
+  FrameBatches& b = s.batches;
+  build_batches(frame, {static_cast<float>(width), static_cast<float>(height)}, default_font(), b);
+  s.stats = {};
+
+  glViewport(0, 0, width, height);
+  glClearColor(frame.background.x, frame.background.y, frame.background.z, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Shapes: opaque, depth-tested, back faces culled. The view flips Z, so
+  // outward (counter-clockwise in world space) faces arrive clockwise.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glUseProgram(s.shape_program);
+  const glm::mat4 view_projection = b.projection * b.view;
+  glUniformMatrix4fv(s.shape_view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+  const glm::vec3 to_light = -glm::normalize(frame.light.direction);
+  glUniform3fv(s.to_light, 1, glm::value_ptr(to_light));
+  const glm::vec3 light = glm::vec3(frame.light.colour) * frame.light.intensity;
+  glUniform3fv(s.light, 1, glm::value_ptr(light));
+  glUniform3f(s.sky, frame.light.sky.x, frame.light.sky.y, frame.light.sky.z);
+  glUniform3f(s.ground, frame.light.ground.x, frame.light.ground.y, frame.light.ground.z);
+  for (int kind = 0; kind < kShapeKindCount; ++kind) {
+    const auto& instances = b.shapes[static_cast<std::size_t>(kind)];
+    if (instances.empty()) continue;
+    State::ShapeBatch& batch = s.shapes[static_cast<std::size_t>(kind)];
+    glBindVertexArray(batch.vao);
+    upload(batch.instances, instances, batch.capacity);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertices, static_cast<GLsizei>(instances.size()));
+    s.stats.draw_calls += 1;
+    s.stats.shapes += static_cast<int>(instances.size());
+    s.stats.triangles += batch.vertices / 3 * static_cast<int>(instances.size());
+  }
+
+  // Quads: blended, never writing depth; world ones still hide behind shapes.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(s.quad_program);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.atlas);
+  glUniform1i(s.quad_atlas, 0);
+  auto draw_quads = [&](State::QuadBatch& batch, const std::vector<QuadInstance>& quads,
+                        const glm::mat4& matrix) {
+    if (quads.empty()) return;
+    glUniformMatrix4fv(s.quad_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    glBindVertexArray(batch.vao);
+    upload(batch.instances, quads, batch.capacity);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
+    s.stats.draw_calls += 1;
+    s.stats.quads += static_cast<int>(quads.size());
+    s.stats.triangles += 2 * static_cast<int>(quads.size());
+  };
+  draw_quads(s.world, b.world_quads, view_projection);
+  glDisable(GL_DEPTH_TEST);
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width),
+                                      static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  draw_quads(s.screen, b.screen_quads, pixels);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::shutdown() {
+  State& s = *state_;
+  if (!s.ready) return;
+  for (State::ShapeBatch& b : s.shapes) {
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.mesh);
+    glDeleteBuffers(1, &b.instances);
+  }
+  for (State::QuadBatch* b : {&s.world, &s.screen}) {
+    glDeleteVertexArrays(1, &b->vao);
+    glDeleteBuffers(1, &b->instances);
+  }
+  glDeleteBuffers(1, &s.corners);
+  glDeleteTextures(1, &s.atlas);
+  glDeleteProgram(s.shape_program);
+  glDeleteProgram(s.quad_program);
+  s.ready = false;
+}
+
+}  // namespace sr::render

@@ -1,0 +1,46 @@
+#pragma once
+// Renderer: draws a DrawList with OpenGL ES 3.0 / WebGL2, one code path for
+// the desktop and the browser.
+//
+// Rules: construct, then init() with a current ES 3 context; draw() once per
+// frame into the default framebuffer; destroy (or shutdown()) while the
+// context is still current. Draw calls per frame are one per shape kind in
+// use, one for world quads and one for screen quads, whatever the number of
+// boxes, labels or images.
+//
+//   Renderer renderer;
+//   if (!renderer.init(error)) fail(error);
+//   renderer.draw(frame, width_px, height_px);
+
+#include <memory>
+#include <string>
+
+#include "render/draw_list.h"
+
+namespace sr::render {
+
+struct RenderStats {
+  int draw_calls = 0;
+  int triangles = 0;
+  int shapes = 0;
+  int quads = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool init(std::string& error);
+  void draw(const DrawList& frame, int width, int height);
+  void shutdown();
+  const RenderStats& stats() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace sr::render

@@ -1,0 +1,35 @@
+#include "render/screen_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sr::render {
+
+float canvas_scale(const Canvas& canvas, glm::vec2 screen) {
+  if (canvas.reference.x <= 0.0f || canvas.reference.y <= 0.0f ||
+      screen.x <= 0.0f || screen.y <= 0.0f) {
+    return 1.0f;
+  }
+  const float by_width = std::log2(screen.x / canvas.reference.x);
+  const float by_height = std::log2(screen.y / canvas.reference.y);
+  const float match = std::clamp(canvas.match, 0.0f, 1.0f);
+  return std::exp2(by_width + (by_height - by_width) * match);
+}
+
+glm::vec2 anchor_fraction(Anchor anchor) {
+  const int index = static_cast<int>(anchor);
+  return {static_cast<float>(index % 3) * 0.5f,
+          static_cast<float>(index / 3) * 0.5f};
+}
+
+PixelRect place_rect(const Canvas& canvas, glm::vec2 screen, Anchor anchor,
+                     glm::vec2 offset, glm::vec2 size) {
+  const float scale = canvas_scale(canvas, screen);
+  const glm::vec2 fraction = anchor_fraction(anchor);
+  const glm::vec2 pixel_size = size * scale;
+  const glm::vec2 at = fraction * screen + glm::vec2(offset.x, -offset.y) * scale;
+  const glm::vec2 min = at - fraction * pixel_size;
+  return {min, min + pixel_size};
+}
+
+}  // namespace sr::render

@@ -1,0 +1,42 @@
+#pragma once
+// Screen layout: where reference-canvas items land on the real screen.
+//
+// The UI is authored on a reference canvas (1080x1920 portrait by default);
+// the canvas is scaled uniformly to the framebuffer (see Canvas::match) and
+// items are placed relative to one of nine anchors. Everything returned here
+// is in framebuffer pixels, origin top-left, y down, the coordinates input
+// events use, so button hit tests and drawing agree by construction.
+//
+//   PixelRect r = place_rect(frame.canvas, {780, 1688}, Anchor::Top,
+//                            {0, -60}, {400, 120});
+//   if (r.contains(touch)) ...
+
+#include <glm/vec2.hpp>
+
+#include "render/draw_list.h"
+
+namespace sr::render {
+
+struct PixelRect {
+  glm::vec2 min{0.0f};  // top-left
+  glm::vec2 max{0.0f};  // bottom-right
+  glm::vec2 size() const { return max - min; }
+  glm::vec2 centre() const { return (min + max) * 0.5f; }
+  bool contains(glm::vec2 p) const {
+    return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y;
+  }
+};
+
+// Reference pixels to framebuffer pixels.
+float canvas_scale(const Canvas& canvas, glm::vec2 screen);
+
+// The anchor as fractions of the screen (and of the item): x 0 left .. 1
+// right, y 0 top .. 1 bottom.
+glm::vec2 anchor_fraction(Anchor anchor);
+
+// An item of `size` reference pixels placed at `offset` (reference pixels,
+// y up) from `anchor`.
+PixelRect place_rect(const Canvas& canvas, glm::vec2 screen, Anchor anchor,
+                     glm::vec2 offset, glm::vec2 size);
+
+}  // namespace sr::render

@@ -1,0 +1,216 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's two programs (see renderer.cpp).
+
+namespace sr::render::shaders {
+
+// Shapes: instanced unit meshes, lit per face (flat) in the vertex shader;
+// box faces print the instance's symbol and a thin dark rim.
+inline constexpr const char* kShapeVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec2 a_extra;  // capsule half, symbol face
+layout(location = 4) in vec3 i_position;
+layout(location = 5) in vec4 i_rotation;
+layout(location = 6) in vec3 i_size;
+layout(location = 7) in vec4 i_colour;
+layout(location = 8) in float i_symbol;
+
+uniform mat4 u_view_projection;
+uniform vec3 u_to_light;
+uniform vec3 u_light;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+
+out vec3 v_light;
+out vec3 v_base;
+out vec2 v_uv;
+flat out int v_symbol;
+flat out int v_rim;
+
+vec3 rotate(vec4 q, vec3 v) {
+  vec3 t = 2.0 * cross(q.xyz, v);
+  return v + q.w * t + cross(q.xyz, t);
+}
+
+void main() {
+  vec3 local;
+  vec3 stretch;
+  if (a_extra.x == 0.0) {
+    local = a_position * i_size;
+    stretch = i_size;
+  } else {  // capsule: round ends of diameter size.x, the middle grows
+    float middle = max(i_size.y - i_size.x, 0.0) * 0.5;
+    local = vec3(a_position.x * i_size.x, a_position.y * i_size.x + a_extra.x * middle,
+                 a_position.z * i_size.z);
+    stretch = vec3(i_size.x, i_size.x, i_size.z);
+  }
+  vec3 n = normalize(rotate(i_rotation, a_normal / max(abs(stretch), vec3(1e-4))));
+  gl_Position = u_view_projection * vec4(i_position + rotate(i_rotation, local), 1.0);
+  float sun = max(dot(n, u_to_light), 0.0);
+  v_light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light * sun;
+  v_base = i_colour.rgb;
+  v_uv = a_uv;
+  v_symbol = a_extra.y > 0.5 ? int(i_symbol + 0.5) : 0;
+  v_rim = a_extra.y > 0.5 ? 1 : 0;
+}
+)";
+
+inline constexpr const char* kShapeFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_light;
+in vec3 v_base;
+in vec2 v_uv;
+flat in int v_symbol;
+flat in int v_rim;
+out vec4 o_colour;
+
+float box2(vec2 p, vec2 b) {
+  vec2 d = abs(p) - b;
+  return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+}
+float triangle(vec2 p, float r) {
+  const float k = 1.7320508;
+  p.x = abs(p.x) - r;
+  p.y = p.y + r / k;
+  if (p.x + k * p.y > 0.0) p = vec2(p.x - k * p.y, -k * p.x - p.y) / 2.0;
+  p.x -= clamp(p.x, -2.0 * r, 0.0);
+  return -length(p) * sign(p.y);
+}
+float star5(vec2 p, float r, float rf) {
+  const vec2 k1 = vec2(0.809016994, -0.587785252);
+  const vec2 k2 = vec2(-k1.x, k1.y);
+  p.x = abs(p.x);
+  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+  p.x = abs(p.x);
+  p.y -= r;
+  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+float hexagon(vec2 p, float r) {
+  const vec3 k = vec3(-0.866025404, 0.5, 0.577350269);
+  p = abs(p);
+  p -= 2.0 * min(dot(k.xy, p), 0.0) * k.xy;
+  p -= vec2(clamp(p.x, -k.z * r, k.z * r), r);
+  return length(p) * sign(p.y);
+}
+float plus(vec2 p, float r, float w) { return min(box2(p, vec2(r, w)), box2(p, vec2(w, r))); }
+
+// Symbol ids follow render::Symbol; p spans the face, -1..1, y up.
+float symbol(int id, vec2 p) {
+  if (id == 1) return length(p) - 0.5;
+  if (id == 2) return box2(p, vec2(0.42));
+  if (id == 3) return triangle(p + vec2(0.0, 0.1), 0.6);
+  if (id == 4) return (abs(p.x) * 0.75 + abs(p.y) * 0.5 - 0.4) / 0.9014;
+  if (id == 5) return star5(p + vec2(0.0, 0.05), 0.62, 0.45);
+  if (id == 6) return plus(mat2(0.7071068, 0.7071068, -0.7071068, 0.7071068) * p, 0.6, 0.16);
+  if (id == 7) return abs(length(p) - 0.4) - 0.13;
+  if (id == 8) return plus(p, 0.55, 0.17);
+  return hexagon(p.yx, 0.5);
+}
+
+void main() {
+  vec3 colour = v_base;
+  if (v_rim == 1) {
+    // A thin dark rim along the face edges, about 1.5 pixels at any distance.
+    vec2 edge = min(v_uv, 1.0 - v_uv) / max(fwidth(v_uv), vec2(1e-5));
+    colour *= mix(0.72, 1.0, smoothstep(0.8, 2.0, min(edge.x, edge.y)));
+  }
+  if (v_symbol > 0) {
+    vec2 p = v_uv * 2.0 - 1.0;
+    float d = symbol(v_symbol, p);
+    float aa = fwidth(d) * 0.75;
+    float inside = 1.0 - smoothstep(-aa, aa, d);
+    float border = 1.0 - smoothstep(-aa, aa, d - 0.09);
+    colour = mix(colour, colour * 0.45, border);
+    colour = mix(colour, vec3(1.0), inside * 0.92);
+  }
+  o_colour = vec4(colour * v_light, 1.0);
+}
+)";
+
+// Quads: rounded rectangles with fills, distance-field glyphs, blob shadows,
+// rings; one layout for world and screen space (u_matrix picks which).
+inline constexpr const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec3 i_centre;
+layout(location = 2) in vec3 i_u;
+layout(location = 3) in vec3 i_v;
+layout(location = 4) in vec4 i_uv;
+layout(location = 5) in vec4 i_colour;
+layout(location = 6) in vec4 i_outline;
+layout(location = 7) in vec4 i_params;
+
+uniform mat4 u_matrix;
+
+out vec2 v_local;
+out vec2 v_uv;
+flat out vec2 v_half;
+flat out vec4 v_colour;
+flat out vec4 v_outline;
+flat out vec4 v_params;
+
+void main() {
+  gl_Position = u_matrix * vec4(i_centre + i_u * a_corner.x + i_v * a_corner.y, 1.0);
+  v_local = a_corner;
+  v_uv = mix(i_uv.xy, i_uv.zw, a_corner * 0.5 + 0.5);
+  v_half = vec2(length(i_u), length(i_v));
+  v_colour = i_colour;
+  v_outline = i_outline;
+  v_params = i_params;
+}
+)";
+
+inline constexpr const char* kQuadFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_local;
+in vec2 v_uv;
+flat in vec2 v_half;
+flat in vec4 v_colour;
+flat in vec4 v_outline;
+flat in vec4 v_params;
+uniform sampler2D u_atlas;
+out vec4 o_colour;
+
+void main() {
+  int mode = int(v_params.x + 0.5);
+  int fill = int(v_params.z + 0.5);
+  vec2 t = v_local * 0.5 + 0.5;
+  if (fill == 1 && t.x > v_params.y) discard;
+  if (fill == 2 && t.y > v_params.y) discard;
+  if (fill == 3) {
+    float a = atan(v_local.x, v_local.y);  // clockwise from twelve o'clock
+    if (a < 0.0) a += 6.2831853;
+    if (a > v_params.y * 6.2831853) discard;
+  }
+  vec4 c = v_colour;
+  if (mode == 0) {
+    vec2 p = v_local * v_half;
+    float r = min(v_params.w, min(v_half.x, v_half.y));
+    vec2 q = abs(p) - v_half + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    c.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+  } else if (mode == 1) {
+    float dist = texture(u_atlas, v_uv).r;
+    float w = max(fwidth(dist) * 0.6, 1e-3);
+    float body = smoothstep(0.5 - w, 0.5 + w, dist);
+    float rim = smoothstep(0.5 - v_params.w - w, 0.5 - v_params.w + w, dist) * v_outline.a;
+    float a = body * c.a + (1.0 - body) * rim;
+    vec3 rgb = mix(v_outline.rgb, c.rgb, body * c.a / max(a, 1e-4));
+    c = vec4(rgb, a);
+  } else if (mode == 2) {
+    float r = length(v_local);
+    c.a *= 1.0 - smoothstep(0.25, 1.0, r);
+  } else {
+    float r = length(v_local);
+    float aa = max(fwidth(r), 1e-5);
+    c.a *= clamp((1.0 - r) / aa, 0.0, 1.0) * clamp((r - v_params.w) / aa, 0.0, 1.0);
+  }
+  if (c.a < 0.004) discard;
+  o_colour = c;
+}
+)";
+
+}  // namespace sr::render::shaders

@@ -1,0 +1,116 @@
+// Shared pieces of the browser tests: a static server for the page folder,
+// Chromium found on this machine, and a phone-shaped page with the game loaded.
+//
+//   const server = await servePage();           // build/web/page on a free port
+//   const browser = await launchChromium();
+//   const { page, errors } = await openGame(browser, server.url);
+import { createServer } from "node:http";
+import { readFile, stat } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
+export const pageDir = process.env.STOCKROOM_PAGE_DIR
+  ? path.resolve(process.env.STOCKROOM_PAGE_DIR)
+  : path.join(repoRoot, "build/web/page");
+export const screenshotDir = path.join(repoRoot, "build/screenshots");
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".json": "application/json",
+  ".png": "image/png",
+  ".css": "text/css",
+};
+
+// Serves pageDir on 127.0.0.1 and a free port; every request is logged so a
+// test can tell what the page fetched.
+export async function servePage() {
+  if (!existsSync(path.join(pageDir, "index.html"))) {
+    throw new Error(`no page in ${pageDir}: build it first (cmake --build --preset web)`);
+  }
+  const requests = [];
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
+    const file = path.join(pageDir, path.normalize(name));
+    requests.push(url.pathname);
+    try {
+      if (!file.startsWith(pageDir) || !(await stat(file)).isFile()) throw new Error("not a file");
+      const body = await readFile(file);
+      res.writeHead(200, {
+        "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+        "Cache-Control": "no-store",
+      });
+      res.end(body);
+    } catch {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    requests,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// Chromium from a setting (CHROMIUM) or the PATH.
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome", "chrome"]) {
+    try {
+      const found = execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+      if (found) return found;
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error("no Chromium on PATH; install Debian's chromium or set CHROMIUM");
+}
+
+export async function launchChromium() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: [
+      "--disable-gpu",
+      "--use-angle=swiftshader",
+      "--enable-unsafe-swiftshader",
+      "--ignore-gpu-blocklist",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}
+
+// A phone-sized page (390x844 CSS pixels, pixel ratio 2, touch) with the game
+// started; resolves once the game has drawn `frames` frames.
+export async function openGame(browser, url, { frames = 3, viewport = { width: 390, height: 844 } } = {}) {
+  const context = await browser.newContext({
+    viewport,
+    deviceScaleFactor: 2,
+    hasTouch: true,
+    isMobile: true,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push(m.text());
+  });
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url);
+  await page.waitForFunction((n) => (window.stockroom?.state()?.frame ?? 0) >= n, frames, {
+    timeout: 30000,
+  });
+  return { context, page, errors, state: () => page.evaluate(() => window.stockroom.state()) };
+}
