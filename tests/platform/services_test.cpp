@@ -1,0 +1,113 @@
+// Random ranges, stored settings across worlds and damaged files, the
+// publisher SDK.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/world.h"
+
+namespace sr {
+namespace {
+
+TEST(RandomNumbers, IntegerRangeIsHalfOpenAndCoversEveryValue) {
+  Random rng(3);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = rng.Range(2, 6);
+    ASSERT_GE(v, 2);
+    ASSERT_LT(v, 6);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5}));
+  EXPECT_EQ(rng.Range(4, 4), 4) << "an empty range gives its start";
+  EXPECT_EQ(rng.Range(5, 1), 5);
+  EXPECT_EQ(Random(9).Range(-3, -2), -3);
+}
+
+TEST(RandomNumbers, FloatRangeIsClosedAndSeedsRepeat) {
+  Random rng(11);
+  float lo = 1, hi = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const float v = rng.Range(0.0f, 1.0f);
+    ASSERT_GE(v, 0.0f);
+    ASSERT_LE(v, 1.0f);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_LT(lo, 1e-4f);
+  EXPECT_GT(hi, 1.0f - 1e-4f);
+  Random a(42), b(42), c(43);
+  const int first = a.Range(0, 1 << 30);
+  EXPECT_EQ(first, b.Range(0, 1 << 30));
+  EXPECT_NE(first, c.Range(0, 1 << 30));
+}
+
+class StoredSettingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    DataFolder d(dir);
+    for (const char* f : {"settings.json", "settings.json.damaged"}) d.Delete(f);
+    ::rmdir(dir.c_str());
+  }
+  std::string dir = DataFolder::MakeTemporary();
+};
+
+TEST_F(StoredSettingsTest, SurviveANewWorldAndDeleteRemovesKeys) {
+  {
+    World w({.dataDir = dir});
+    w.Stored().Set("Tutorial", 3);
+    w.Stored().Set("Rack_RackBlue", 2);
+    w.Stored().Set("gone", 1);
+    w.Stored().Delete("gone");
+  }
+  World w({.dataDir = dir});
+  EXPECT_EQ(w.Stored().Get("Tutorial"), 3);
+  EXPECT_EQ(w.Stored().Get("Rack_RackBlue"), 2);
+  EXPECT_FALSE(w.Stored().Has("gone"));
+  EXPECT_EQ(w.Stored().Get("gone", -1), -1);
+  EXPECT_FALSE(w.Data().Exists("settings.json.new")) << "no temporary file left behind";
+}
+
+TEST_F(StoredSettingsTest, ADamagedFileIsReportedKeptAsideAndTreatedAsEmpty) {
+  for (const char* damaged : {"{\"Tutorial\": 3", "[1, 2]", "{\"Tutorial\": \"three\"}"}) {
+    {
+      DataFolder d(dir);
+      ASSERT_TRUE(d.Write("settings.json", damaged));
+    }
+    World w({.dataDir = dir});
+    EXPECT_FALSE(w.Stored().Has("Tutorial")) << damaged;
+    EXPECT_TRUE(w.GetLog().Contains("are damaged")) << damaged;
+    EXPECT_EQ(w.Data().Read("settings.json.damaged").value_or(""), damaged);
+    w.Stored().Set("Tutorial", 1);  // and the game goes on writing a sound file
+    EXPECT_EQ(World({.dataDir = dir}).Stored().Get("Tutorial"), 1);
+    w.Data().Delete("settings.json");
+  }
+}
+
+TEST(PublisherSdkTest, InitialisesOnceAndSaysSoInTheLog) {
+  World w;
+  w.GetLog().SetQuiet(true);
+  w.Sdk().Initialize(w.GetLog());
+  w.Sdk().Initialize(w.GetLog());
+  EXPECT_TRUE(w.Sdk().Initialized());
+  int notes = 0;
+  for (const auto& e : w.GetLog().Entries()) notes += e.message == "publisher SDK initialised";
+  EXPECT_EQ(notes, 1);
+}
+
+TEST(DataFolderTest, TemporaryFoldersAreFreshAndRemovedWithTheirWorld) {
+  std::string path;
+  {
+    World w;
+    path = w.Data().Path();
+    EXPECT_TRUE(w.Data().Ready());
+    EXPECT_FALSE(w.Data().Exists("game.QOR"));
+    EXPECT_TRUE(w.Data().Write("game.QOR", std::string("\0\1\2", 3)));
+    EXPECT_EQ(w.Data().Read("game.QOR")->size(), 3u);
+  }
+  EXPECT_FALSE(DataFolder(path).Exists("game.QOR"));
+  ::rmdir(path.c_str());
+}
+
+}  // namespace
+}  // namespace sr

@@ -1,0 +1,93 @@
+// Tweens: timing, easing, callbacks, and targets that go away.
+#include <gtest/gtest.h>
+
+#include "platform/world.h"
+
+namespace sr {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+TEST(Tweens, EaseCurvesHitTheirEndsAndOutCubicLeadsLinear) {
+  for (Ease e : {Ease::Linear, Ease::OutCubic}) {
+    EXPECT_FLOAT_EQ(Tweens::Apply(e, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Tweens::Apply(e, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Tweens::Apply(e, 2.0f), 1.0f);
+  }
+  EXPECT_FLOAT_EQ(Tweens::Apply(Ease::Linear, 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(Tweens::Apply(Ease::OutCubic, 0.5f), 0.875f);
+}
+
+TEST(Tweens, MoveReachesTheTargetExactlyAfterItsDurationThenCallsBack) {
+  World world;
+  Object& o = world.CreateObject("O");
+  o.SetPosition({0, 0, 0});
+  int done = 0;
+  world.GetTweens().Move(o, {3, 0, 0}, {.duration = 0.3f, .onComplete = [&] { ++done; }});
+  for (int i = 0; i < 9; ++i) world.Frame(kFrame);
+  EXPECT_NEAR(o.Position().x, 1.5f, 1e-4) << "halfway after 0.15 s";
+  for (int i = 0; i < 8; ++i) world.Frame(kFrame);
+  EXPECT_EQ(done, 0);
+  world.Frame(kFrame);  // 18 frames = 0.3 s
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(o.Position(), Vec3(3, 0, 0));
+  world.Frame(kFrame);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(world.GetTweens().Count(), 0u);
+}
+
+TEST(Tweens, EveryKindDrivesItsOwnProperty) {
+  World world;
+  Object& parent = world.CreateObject("P");
+  parent.SetPosition({10, 0, 0});
+  parent.SetLocalEuler({0, 90, 0});
+  Object& o = world.CreateObject("O", &parent);
+  auto& t = world.GetTweens();
+  const Quat q = FromEuler({0, 45, 0});
+  t.LocalMove(o, {0, 1, 0}, {.duration = 0.1f});
+  t.LocalRotate(o, q, {.duration = 0.1f});
+  t.Scale(o, {2, 2, 2}, {.duration = 0.1f, .ease = Ease::OutCubic});
+  for (int i = 0; i < 6; ++i) world.Frame(kFrame);
+  EXPECT_EQ(o.LocalPosition(), Vec3(0, 1, 0));
+  EXPECT_LT(AngleBetween(o.LocalRotation(), q), 0.01f);
+  EXPECT_EQ(o.LocalScale(), Vec3(2));
+  t.Move(o, {0, 0, 0}, {.duration = 0.1f});
+  t.Rotate(o, Identity(), {.duration = 0.1f});
+  for (int i = 0; i < 6; ++i) world.Frame(kFrame);
+  EXPECT_LT(glm::length(o.Position()), 1e-4f) << "world position, through the parent";
+  EXPECT_LT(AngleBetween(o.Rotation(), Identity()), 0.01f);
+}
+
+TEST(Tweens, DestroyedTargetEndsSilentlyAndKillSkipsTheCallback) {
+  World world;
+  Object& a = world.CreateObject("A");
+  Object& b = world.CreateObject("B");
+  int calls = 0;
+  world.GetTweens().Move(a, {1, 0, 0}, {.duration = 0.1f, .onComplete = [&] { ++calls; }});
+  const TweenId id =
+      world.GetTweens().Move(b, {1, 0, 0}, {.duration = 0.1f, .onComplete = [&] { ++calls; }});
+  world.Destroy(a);
+  world.Frame(kFrame);
+  world.GetTweens().Kill(id);
+  for (int i = 0; i < 10; ++i) world.Frame(kFrame);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(world.GetTweens().Count(), 0u);
+}
+
+TEST(Tweens, KeepRunningOnAnInactiveObjectAndMayChainFromTheirCallback) {
+  World world;
+  Object& o = world.CreateObject("O");
+  o.SetActive(false);
+  auto& t = world.GetTweens();
+  bool second = false;
+  t.LocalMove(o, {1, 0, 0}, {.duration = 0.05f, .onComplete = [&] {
+                               t.LocalMove(o, {2, 0, 0}, {.duration = 0.05f,
+                                                          .onComplete = [&] { second = true; }});
+                             }});
+  for (int i = 0; i < 8; ++i) world.Frame(kFrame);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(o.LocalPosition(), Vec3(2, 0, 0));
+}
+
+}  // namespace
+}  // namespace sr
