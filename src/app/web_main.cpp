@@ -30,6 +30,7 @@ struct Page {
   sr::render::KeyboardStick keys;
   int width = 0, height = 0;
   double pixel_ratio = 1.0;
+  bool antialias = false;
   long frame = 0;
   double last_ms = 0.0;
   double first_frame_ms = -1.0;
@@ -130,6 +131,26 @@ void frame() {
   }
 }
 
+// Multisampling costs a software renderer (SwiftShader, llvmpipe) about a
+// third of its frame rate at phone resolutions and a phone's GPU next to
+// nothing, so it is on unless GL is software; ?antialias=0 or 1 decides.
+bool want_antialias() {
+  return EM_ASM_INT({
+    const asked = new URLSearchParams(location.search).get("antialias");
+    if (asked !== null) return asked !== "0";
+    let renderer = "";
+    try {
+      const gl = document.createElement("canvas").getContext("webgl2");
+      const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+      renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+      const lose = gl && gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+    } catch (e) {
+    }
+    return /swiftshader|llvmpipe|software/i.test(renderer) ? 0 : 1;
+  }) != 0;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_state_json() {
@@ -141,9 +162,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_state_json() {
                 "{\"frame\":%ld,\"firstFrameMs\":%.1f,\"fps\":%.1f,"
                 "\"canvas\":{\"width\":%d,\"height\":%d,\"pixelRatio\":%.3f},"
                 "\"joystick\":{\"held\":%s,\"horizontal\":%.4f,\"vertical\":%.4f},"
-                "\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d}}",
+                "\"antialias\":%s,\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d}}",
                 page->frame, page->first_frame_ms, page->fps, page->width, page->height,
                 page->pixel_ratio, page->stick.held() ? "true" : "false", axes.x, axes.y,
+                page->antialias ? "true" : "false",
                 stats.draw_calls, stats.shapes, stats.quads, stats.triangles);
   page->state = buffer;
   return page->state.c_str();
@@ -156,7 +178,8 @@ int main() {
   attributes.majorVersion = 2;
   attributes.minorVersion = 0;
   attributes.alpha = EM_FALSE;
-  attributes.antialias = EM_TRUE;
+  page->antialias = want_antialias();
+  attributes.antialias = page->antialias ? EM_TRUE : EM_FALSE;
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;

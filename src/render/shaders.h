@@ -118,16 +118,18 @@ void main() {
     vec2 edge = min(v_uv, 1.0 - v_uv) / max(fwidth(v_uv), vec2(1e-5));
     colour *= mix(0.72, 1.0, smoothstep(0.8, 2.0, min(edge.x, edge.y)));
   }
+  colour *= v_light;
   if (v_symbol > 0) {
+    // White with a dark border, kept bright on shaded faces so it reads.
     vec2 p = v_uv * 2.0 - 1.0;
     float d = symbol(v_symbol, p);
     float aa = fwidth(d) * 0.75;
     float inside = 1.0 - smoothstep(-aa, aa, d);
     float border = 1.0 - smoothstep(-aa, aa, d - 0.09);
     colour = mix(colour, colour * 0.45, border);
-    colour = mix(colour, vec3(1.0), inside * 0.92);
+    colour = mix(colour, vec3(0.97) * max(max(v_light.r, v_light.g), 0.88), inside);
   }
-  o_colour = vec4(colour * v_light, 1.0);
+  o_colour = vec4(colour, 1.0);
 }
 )";
 

@@ -1,0 +1,54 @@
+// Figures for the web page, printed, never asserted (timings vary by machine):
+// the gzip size of what the page downloads, the time to the first frame, and
+// frames per second at phone size (390x844 CSS px, pixel ratio 2) in headless
+// Chromium with software GL, while a finger holds the stick.
+//
+//   npm run measure [-- --seconds 5] [--query '?antialias=0']
+import { readdir, readFile } from "node:fs/promises";
+import { gzipSync } from "node:zlib";
+import path from "node:path";
+import { launchChromium, openGame, pageDir, servePage } from "./lib/harness.mjs";
+
+const option = (name) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : undefined;
+};
+const seconds = Number(option("--seconds")) || 5;
+const query = option("--query") ?? "";  // e.g. "?antialias=0"
+
+let total = 0;
+const files = {};
+for (const name of (await readdir(pageDir)).sort()) {
+  const bytes = await readFile(path.join(pageDir, name));
+  const gz = gzipSync(bytes, { level: 9 }).length;
+  files[name] = { bytes: bytes.length, gzip: gz };
+  total += gz;
+}
+
+const server = await servePage();
+const browser = await launchChromium();
+try {
+  const game = await openGame(browser, server.url + query, { frames: 1 });
+  const firstFrameMs = await game.page.evaluate(() => window.stockroom.firstFrameMs);
+  const session = await game.page.context().newCDPSession(game.page);
+  await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 195, y: 600 }] });
+  await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: 230, y: 560 }] });
+  const before = await game.state();
+  const t0 = Date.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const after = await game.state();
+  const fps = ((after.frame - before.frame) * 1000) / (Date.now() - t0);
+  await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  console.log(JSON.stringify({
+    files,
+    gzipTotal: total,
+    firstFrameMs: Math.round(firstFrameMs),
+    fps: Math.round(fps * 10) / 10,
+    canvas: after.canvas,
+    draw: after.draw,
+    errors: game.errors,
+  }, null, 2));
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "render/batch.h"
+
+namespace sr::render {
+namespace {
+
+constexpr glm::vec2 kScreen{780, 1688};
+
+DrawList boxes(int count) {
+  DrawList frame;
+  frame.shapes.push_back({.kind = ShapeKind::Plane, .size = {10, 1, 10}});
+  for (int i = 0; i < count; ++i) {
+    frame.shapes.push_back({.kind = ShapeKind::Box, .position = {0.3f * i, 0.11f, 0},
+                            .size = glm::vec3(0.22f), .symbol = Symbol::Star, .shadow = 1});
+  }
+  frame.world_labels.push_back({.text = "MAX"});
+  frame.screen_labels.push_back({.text = "$10"});
+  return frame;
+}
+
+TEST(Batch, DrawCallsDoNotGrowWithTheNumberOfThings) {
+  FrameBatches few, many;
+  build_batches(boxes(1), kScreen, default_font(), few);
+  build_batches(boxes(1000), kScreen, default_font(), many);
+  EXPECT_EQ(few.draw_calls(), 4);  // planes, boxes, world quads, screen quads
+  EXPECT_EQ(many.draw_calls(), few.draw_calls());
+  EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)].size(), 1000u);
+  EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)][0].symbol,
+            static_cast<float>(Symbol::Star));
+}
+
+TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {
+  struct Case {
+    float bottom;  // height of the caster's underside above the ground
+    bool shadow;
+  } cases[] = {{0.0f, true}, {1.0f, true}, {2.6f, false}};
+  float previous_alpha = 2.0f;
+  for (const Case& c : cases) {
+    DrawList frame;
+    frame.ground_height = 0.5f;
+    frame.shapes.push_back({.position = {1, 0.5f + c.bottom + 0.5f, 2}, .shadow = 1});
+    frame.shapes.push_back({.position = {5, 1, 5}, .shadow = 0});  // casts none
+    FrameBatches b;
+    build_batches(frame, kScreen, default_font(), b);
+    ASSERT_EQ(b.world_quads.size(), c.shadow ? 1u : 0u) << c.bottom;
+    if (!c.shadow) continue;
+    const QuadInstance& q = b.world_quads[0];
+    EXPECT_EQ(q.params.x, static_cast<float>(QuadMode::Shadow));
+    EXPECT_NEAR(q.centre.y, 0.5f, 0.01f);
+    EXPECT_NEAR(q.centre.x, 1.0f, 1e-6f);
+    EXPECT_LT(q.colour.w, previous_alpha);
+    previous_alpha = q.colour.w;
+  }
+}
+
+TEST(Batch, ScreenItemsAreDrawnByLayerImagesFirst) {
+  DrawList frame;
+  frame.screen_labels.push_back({.text = "A", .layer = 0});
+  frame.screen_images.push_back({.colour = {1, 0, 0, 1}, .layer = 1});
+  frame.screen_images.push_back({.colour = {0, 1, 0, 1}, .layer = 0});
+  frame.joystick = {.visible = true, .centre = {100, 100}, .knob = {130, 100}, .radius = 50};
+  FrameBatches b;
+  build_batches(frame, kScreen, default_font(), b);
+  std::vector<std::pair<float, float>> order;  // mode, red
+  for (const QuadInstance& q : b.screen_quads) order.emplace_back(q.params.x, q.colour.x);
+  const float rect = 0, glyph = 1, ring = 3;
+  const std::vector<std::pair<float, float>> expected = {
+      {rect, 0}, {glyph, 1}, {rect, 1},        // layer 0 image, its label, layer 1 image
+      {ring, 1}, {rect, 0.1f}, {rect, 1}};     // the stick on top: ring, base, knob
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(b.screen_quads.back().centre, glm::vec3(130, 100, 0)) << "knob at the finger";
+}
+
+TEST(Batch, ScreenLabelsHangFromTheirAnchor) {
+  DrawList frame;
+  frame.screen_labels.push_back({.text = "W", .anchor = Anchor::TopLeft, .size = 100});
+  frame.screen_labels.push_back({.text = "W", .anchor = Anchor::BottomRight, .size = 100});
+  FrameBatches b;
+  build_batches(frame, {1080, 1920}, default_font(), b);
+  ASSERT_EQ(b.screen_quads.size(), 2u);
+  const QuadInstance& top_left = b.screen_quads[0];
+  const QuadInstance& bottom_right = b.screen_quads[1];
+  // Glyph boxes include the distance-field margin (and the side bearing).
+  const float margin = default_font().spread / default_font().pixel_height * 100 + 4;
+  EXPECT_NEAR(top_left.centre.x - std::abs(top_left.u.x), 0.0f, margin);
+  EXPECT_GT(top_left.centre.y, 0.0f);
+  EXPECT_LT(top_left.centre.y, 100.0f);
+  EXPECT_NEAR(bottom_right.centre.x + std::abs(bottom_right.u.x), 1080.0f, margin);
+  EXPECT_GT(bottom_right.centre.y, 1820.0f);
+  EXPECT_LT(bottom_right.centre.y, 1920.0f);
+}
+
+}  // namespace
+}  // namespace sr::render
