@@ -1,0 +1,14 @@
+#include "player/game_manager.h"
+
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace sr {
+
+SR_COMPONENT(GameManager) {
+  (void)type;
+}
+
+void GameManager::OnCreate() { GetWorld().Sdk().Initialize(GetWorld().GetLog()); }
+
+}  // namespace sr
