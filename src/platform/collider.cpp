@@ -1,0 +1,235 @@
+#include "platform/collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace sr {
+namespace {
+
+constexpr float kTiny = 1e-6f;
+// An edge axis of two boxes must beat the best face axis by this much, so
+// that nearly parallel boxes keep a face normal.
+constexpr float kEdgeBias = 1e-3f;
+
+Separation Spheres(const Vec3& a, float ra, const Vec3& b, float rb) {
+  const Vec3 d = a - b;
+  const float len = glm::length(d);
+  return {len > kTiny ? d / len : kUp, len - ra - rb};
+}
+
+// Signed distance from a point to a box, with the normal from the box
+// towards the point (the face normal of the nearest face when inside).
+Separation PointBox(const Vec3& p, const Shape& box) {
+  const Vec3 d = p - box.centre;
+  float local[3], q[3];
+  bool outside = false;
+  for (int i = 0; i < 3; ++i) {
+    local[i] = glm::dot(d, box.axis[i]);
+    q[i] = std::abs(local[i]) - box.half[i];
+    outside = outside || q[i] > 0.0f;
+  }
+  if (outside) {
+    Vec3 o(0.0f);
+    for (int i = 0; i < 3; ++i)
+      if (q[i] > 0.0f) o += box.axis[i] * (local[i] < 0.0f ? -q[i] : q[i]);
+    const float len = glm::length(o);
+    return {len > kTiny ? o / len : kUp, len};
+  }
+  int best = 0;
+  for (int i = 1; i < 3; ++i)
+    if (q[i] > q[best]) best = i;
+  return {box.axis[best] * (local[best] < 0.0f ? -1.0f : 1.0f), q[best]};
+}
+
+float ClosestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  return len2 > kTiny ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+}
+
+// Closest points of segments p1-q1 and p2-q2 (Ericson, Real-Time Collision
+// Detection, 5.1.9).
+void ClosestSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
+                     Vec3& c2) {
+  const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0.0f, t = 0.0f;
+  if (a <= kTiny && e <= kTiny) {
+    s = t = 0.0f;
+  } else if (a <= kTiny) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (e <= kTiny) {
+      s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = glm::dot(d1, d2), denom = a * e - b * b;
+      s = denom > kTiny ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0.0f) {
+        t = 0.0f;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1.0f) {
+        t = 1.0f;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  c1 = p1 + d1 * s;
+  c2 = p2 + d2 * t;
+}
+
+// The signed distance to a box is convex, so along a segment it has one
+// minimum (or a flat stretch); a ternary search finds it.
+Separation SegmentBox(const Vec3& a, const Vec3& b, float radius, const Shape& box) {
+  float lo = 0.0f, hi = 1.0f;
+  if (glm::dot(b - a, b - a) > kTiny) {
+    for (int k = 0; k < 24; ++k) {
+      const float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
+      if (PointBox(Lerp(a, b, m1), box).distance <= PointBox(Lerp(a, b, m2), box).distance) hi = m2;
+      else lo = m1;
+    }
+  }
+  Separation s = PointBox(Lerp(a, b, (lo + hi) * 0.5f), box);
+  s.distance -= radius;
+  return s;
+}
+
+Separation BoxBox(const Shape& a, const Shape& b) {
+  const Vec3 d = a.centre - b.centre;
+  Separation best{kUp, -std::numeric_limits<float>::max()};
+  auto test = [&](Vec3 l, float bias) {
+    const float len2 = glm::dot(l, l);
+    if (len2 < kTiny) return;
+    l /= std::sqrt(len2);
+    float ra = 0.0f, rb = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      ra += a.half[i] * std::abs(glm::dot(a.axis[i], l));
+      rb += b.half[i] * std::abs(glm::dot(b.axis[i], l));
+    }
+    const float dl = glm::dot(d, l);
+    const float sep = std::abs(dl) - ra - rb;
+    if (sep > best.distance + bias) best = {dl < 0.0f ? -l : l, sep};
+  };
+  for (int i = 0; i < 3; ++i) test(b.axis[i], 0.0f);
+  for (int i = 0; i < 3; ++i) test(a.axis[i], 0.0f);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) test(glm::cross(a.axis[i], b.axis[j]), kEdgeBias);
+  return best;
+}
+
+Separation Flip(Separation s) {
+  s.normal = -s.normal;
+  return s;
+}
+
+}  // namespace
+
+Bounds Shape::WorldBounds() const {
+  Vec3 extent(0.0f);
+  switch (kind) {
+    case Kind::Box:
+      for (int i = 0; i < 3; ++i) extent += glm::abs(axis[i]) * half[i];
+      break;
+    case Kind::Sphere:
+      extent = Vec3(radius);
+      break;
+    case Kind::Capsule:
+      extent = glm::abs(segment) + Vec3(radius);
+      break;
+  }
+  return {centre - extent, centre + extent};
+}
+
+Separation Separate(const Shape& a, const Shape& b) {
+  using K = Shape::Kind;
+  switch (a.kind) {
+    case K::Box:
+      if (b.kind == K::Box) return BoxBox(a, b);
+      return Flip(Separate(b, a));
+    case K::Sphere:
+      switch (b.kind) {
+        case K::Box: {
+          Separation s = PointBox(a.centre, b);
+          s.distance -= a.radius;
+          return s;
+        }
+        case K::Sphere:
+          return Spheres(a.centre, a.radius, b.centre, b.radius);
+        case K::Capsule: {
+          const Vec3 p0 = b.centre - b.segment, p1 = b.centre + b.segment;
+          return Spheres(a.centre, a.radius, Lerp(p0, p1, ClosestOnSegment(a.centre, p0, p1)), b.radius);
+        }
+      }
+      break;
+    case K::Capsule: {
+      const Vec3 p0 = a.centre - a.segment, p1 = a.centre + a.segment;
+      switch (b.kind) {
+        case K::Box:
+          return SegmentBox(p0, p1, a.radius, b);
+        case K::Sphere:
+          return Spheres(Lerp(p0, p1, ClosestOnSegment(b.centre, p0, p1)), a.radius, b.centre, b.radius);
+        case K::Capsule: {
+          Vec3 ca, cb;
+          ClosestSegments(p0, p1, b.centre - b.segment, b.centre + b.segment, ca, cb);
+          return Spheres(ca, a.radius, cb, b.radius);
+        }
+      }
+      break;
+    }
+  }
+  return {};
+}
+
+// ------------------------------------------------------------------ Collider
+
+Collider::Pose Collider::WorldPose(const Object& o) {
+  // One walk up the chain instead of three (position, rotation, scale).
+  Pose p{o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
+  for (const Object* q = o.Parent(); q; q = q->Parent()) {
+    p.position = q->LocalPosition() + q->LocalRotation() * (q->LocalScale() * p.position);
+    p.rotation = q->LocalRotation() * p.rotation;
+    p.scale = q->LocalScale() * p.scale;
+  }
+  p.rotation = glm::normalize(p.rotation);
+  return p;
+}
+
+Shape Collider::WorldShape() const {
+  Shape s;
+  MakeShape(WorldPose(GetObject()), s);
+  return s;
+}
+
+RigidBody* Collider::AttachedBody() const {
+  const Physics* physics = slot_.physics ? slot_.physics : GetWorld().FindService<Physics>();
+  return physics ? physics->FindAttachedBody(GetObject()) : nullptr;
+}
+
+void Collider::SetEnabled(bool on) {
+  if (on == enabled) return;
+  enabled = on;
+  if (slot_.physics) slot_.physics->Switched(*this);
+}
+
+void Collider::OnEnable() { GetWorld().Service<Physics>().Register(*this); }
+
+void Collider::OnDisable() {
+  if (slot_.physics) slot_.physics->Unregister(*this);
+}
+
+SR_COMPONENT(Collider) {
+  type.Field("center", &Collider::center)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("layer", &Collider::layer)
+      .Field("obstacle", &Collider::obstacle)
+      .Field("friction", &Collider::friction)
+      .Field("enabled", &Collider::enabled);
+}
+
+}  // namespace sr

@@ -1,0 +1,553 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/registry.h"
+#include "platform/rigid_body.h"
+
+namespace sr {
+namespace {
+
+constexpr int kVelocityIterations = 10;
+constexpr int kPositionIterations = 3;
+// Contacts closer than this at the start or the end of a sub-step are solved.
+constexpr float kContactOffset = 0.01f;
+// Overlap left alone, so that resting contacts stay touching.
+constexpr float kSlop = 0.002f;
+// Share of the remaining overlap removed per sub-step.
+constexpr float kPushOut = 0.8f;
+constexpr float kMargin = 0.005f;  // added to the swept bounds of moving bodies
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+Bounds Expand(const Bounds& b, const Vec3& motion, float margin) {
+  Bounds out = b;
+  out.min = glm::min(b.min, b.min + motion) - Vec3(margin);
+  out.max = glm::max(b.max, b.max + motion) + Vec3(margin);
+  return out;
+}
+
+float AxisMass(float w, const Vec3& lock, const Vec3& n) {
+  return w * (lock.x * n.x * n.x + lock.y * n.y * n.y + lock.z * n.z * n.z);
+}
+
+uint64_t PairKey(uint32_t first, uint32_t second) {
+  return (static_cast<uint64_t>(first) << 32) | second;
+}
+
+size_t HashObject(const Object* o, size_t mask) {
+  auto v = reinterpret_cast<uintptr_t>(o);
+  return static_cast<size_t>((static_cast<uint64_t>(v) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+}
+
+}  // namespace
+
+struct Physics::Entry {
+  Collider* collider;
+  Object* object;
+  RigidBody* body;  // attached body, or nullptr
+  int dyn;          // index in dyn_ when the body is dynamic, else -1
+  uint32_t serial;
+  int layer;
+  bool trigger;
+  float friction;
+  Shape shape;
+  Bounds bounds;  // of the shape now
+  Bounds swept;   // bounds over this sub-step's motion
+};
+
+struct Physics::Body {
+  RigidBody* rb;
+  Object* object;
+  Vec3 start;  // world position at the start of the step
+  Vec3 v;
+  Vec3 moved{0.0f};  // displacement so far in this step
+  Vec3 step{0.0f};   // displacement in this sub-step
+  Vec3 lock;         // 0 on frozen axes
+  float w;           // inverse mass
+};
+
+struct Physics::Contact {
+  int a, b;  // dyn_ indices; b is -1 for a static or kinematic side
+  Vec3 n;    // from b towards a
+  float sep;  // separation along n at the start of the sub-step
+  float friction;
+  float normalMass;
+  float jn = 0.0f;
+  Vec3 jt{0.0f};
+};
+
+struct Physics::Pair {
+  uint64_t key;
+  Collider* trigger;
+  Collider* other;
+  uint32_t genTrigger, genOther;
+};
+
+struct Physics::Event {
+  enum class Kind : uint8_t { Enter, Stay, Leave } kind;
+  Collider* trigger;
+  Collider* other;
+  uint32_t serialTrigger, serialOther, genTrigger, genOther;
+};
+
+Physics::Physics(World& world) : world_(world) {
+  ResetLayers();
+  world_.AddFixedStepSystem(this);
+}
+
+Physics::~Physics() {
+  for (Collider* c : colliders_) c->slot_ = {};
+  for (RigidBody* b : bodies_) b->slot_ = {};
+  world_.RemoveFixedStepSystem(this);
+}
+
+// -------------------------------------------------------------------- layers
+
+void Physics::SetLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) {
+    world_.GetLog().Error("physics: layer out of range 0..31: " + std::to_string(a) + ", " +
+                          std::to_string(b));
+    return;
+  }
+  const uint32_t ba = 1u << b, bb = 1u << a;
+  layerMask_[a] = collide ? (layerMask_[a] | ba) : (layerMask_[a] & ~ba);
+  layerMask_[b] = collide ? (layerMask_[b] | bb) : (layerMask_[b] & ~bb);
+}
+
+bool Physics::LayersCollide(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return false;
+  return (layerMask_[a] >> b) & 1u;
+}
+
+void Physics::ResetLayers() { std::fill(std::begin(layerMask_), std::end(layerMask_), kAllLayers); }
+
+// --------------------------------------------------------------- registration
+
+void Physics::Register(Collider& c) {
+  c.slot_.physics = this;
+  c.slot_.serial = nextSerial_++;
+  c.slot_.entry = -1;
+  colliders_.push_back(&c);
+  sweepOrder_.push_back(&c);
+  ++colliderVersion_;
+}
+
+void Physics::Unregister(Collider& c) {
+  DropPairs(c);
+  std::erase(colliders_, &c);
+  std::erase(sweepOrder_, &c);
+  c.slot_ = {};
+  ++colliderVersion_;
+}
+
+void Physics::Switched(Collider& c) {
+  if (!c.enabled) {
+    DropPairs(c);
+    ++c.slot_.generation;
+  }
+  ++colliderVersion_;
+}
+
+void Physics::DropPairs(const Collider& c) {
+  std::erase_if(pairs_, [&](const Pair& p) { return p.trigger == &c || p.other == &c; });
+}
+
+void Physics::Register(RigidBody& b) {
+  b.slot_.physics = this;
+  bodies_.push_back(&b);
+  bodyTableDirty_ = true;
+}
+
+void Physics::Unregister(RigidBody& b) {
+  std::erase(bodies_, &b);
+  b.slot_ = {};
+  bodyTableDirty_ = true;
+}
+
+bool Physics::Usable(const Collider& c) const {
+  return c.enabled && c.slot_.physics == this && !c.GetObject().IsDestroying();
+}
+
+void Physics::RebuildBodyTable() const {
+  size_t capacity = 16;
+  while (capacity < bodies_.size() * 2) capacity *= 2;
+  bodyTable_.assign(capacity, {nullptr, nullptr});
+  for (RigidBody* b : bodies_) {
+    const Object* o = &b->GetObject();
+    for (size_t i = HashObject(o, capacity - 1);; i = (i + 1) & (capacity - 1)) {
+      if (bodyTable_[i].first == o) break;  // the first body of an object counts
+      if (!bodyTable_[i].first) {
+        bodyTable_[i] = {o, b};
+        break;
+      }
+    }
+  }
+  bodyTableDirty_ = false;
+}
+
+RigidBody* Physics::BodyOf(const Object& o) const {
+  if (bodyTableDirty_) RebuildBodyTable();
+  const size_t mask = bodyTable_.size() - 1;
+  for (size_t i = HashObject(&o, mask);; i = (i + 1) & mask) {
+    if (bodyTable_[i].first == &o) return bodyTable_[i].second;
+    if (!bodyTable_[i].first) return nullptr;
+  }
+}
+
+RigidBody* Physics::FindAttachedBody(const Object& o) const {
+  for (const Object* p = &o; p; p = p->Parent())
+    if (RigidBody* b = BodyOf(*p)) return b;
+  return nullptr;
+}
+
+// ------------------------------------------------------------------ queries
+
+void Physics::OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,
+                         std::vector<Collider*>& out, uint32_t layerMask,
+                         bool includeTriggers) const {
+  Shape q;
+  q.kind = Shape::Kind::Box;
+  q.centre = centre;
+  q.axis[0] = rotation * kRight;
+  q.axis[1] = rotation * kUp;
+  q.axis[2] = rotation * kForward;
+  q.half = glm::abs(halfExtents);
+  for (Collider* c : colliders_) {
+    if (!Usable(*c) || (c->isTrigger && !includeTriggers)) continue;
+    if (c->layer < 0 || c->layer >= kLayers || !((layerMask >> c->layer) & 1u)) continue;
+    if (Separate(c->WorldShape(), q).distance < 0.0f) out.push_back(c);
+  }
+}
+
+void Physics::OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
+                            uint32_t layerMask, bool includeTriggers) const {
+  Shape q;
+  q.kind = Shape::Kind::Sphere;
+  q.centre = centre;
+  q.radius = std::abs(radius);
+  for (Collider* c : colliders_) {
+    if (!Usable(*c) || (c->isTrigger && !includeTriggers)) continue;
+    if (c->layer < 0 || c->layer >= kLayers || !((layerMask >> c->layer) & 1u)) continue;
+    if (Separate(c->WorldShape(), q).distance < 0.0f) out.push_back(c);
+  }
+}
+
+// --------------------------------------------------------------------- step
+
+void Physics::FixedStep(float dt) {
+  ++stats_.steps;
+  Gather();
+
+  // Gravity, forces and drag, once per step.
+  const Vec3 gravity = world_.Settings().gravity;
+  float fastest = 0.0f;
+  for (Body& b : dyn_) {
+    RigidBody& rb = *b.rb;
+    Vec3 v = rb.velocity;
+    if (rb.useGravity) v += gravity * dt;
+    v += rb.force_ * (b.w * dt);
+    rb.force_ = Vec3(0.0f);
+    if (rb.drag > 0.0f) v *= 1.0f / (1.0f + rb.drag * dt);
+    b.v = v * b.lock;
+    fastest = std::max(fastest, glm::length(b.v));
+  }
+  for (RigidBody* rb : bodies_)
+    if (rb->isKinematic) rb->force_ = Vec3(0.0f);
+
+  const int subSteps = std::clamp(static_cast<int>(std::ceil(fastest * dt / kMaxTravel)), 1, kMaxSubSteps);
+  stats_.subSteps = subSteps;
+  const float h = dt / static_cast<float>(subSteps);
+  if (!dyn_.empty())
+    for (int s = 0; s < subSteps; ++s) SubStep(h);
+
+  WriteBack(dt);
+  Triggers();
+}
+
+void Physics::Gather() {
+  dyn_.clear();
+  entries_.clear();
+  for (RigidBody* rb : bodies_) {
+    rb->slot_.entry = -1;
+    if (rb->isKinematic || rb->GetObject().IsDestroying()) continue;
+    rb->slot_.entry = static_cast<int>(dyn_.size());
+    const Vec3 lock(rb->freezePositionX ? 0.0f : 1.0f, rb->freezePositionY ? 0.0f : 1.0f,
+                    rb->freezePositionZ ? 0.0f : 1.0f);
+    dyn_.push_back(Body{rb, &rb->GetObject(), rb->GetObject().Position(), Vec3(0.0f), Vec3(0.0f),
+                        Vec3(0.0f), lock, 1.0f / std::max(rb->mass, 1e-4f)});
+  }
+  for (Collider* c : colliders_) {
+    c->slot_.entry = -1;
+    if (!Usable(*c)) continue;
+    Object& o = c->GetObject();
+    RigidBody* body = FindAttachedBody(o);
+    Entry e{c, &o, body, body ? body->slot_.entry : -1, c->slot_.serial, c->layer,
+            c->isTrigger, c->friction, {}, {}, {}};
+    c->MakeShape(Collider::WorldPose(o), e.shape);
+    e.bounds = e.swept = e.shape.WorldBounds();
+    c->slot_.entry = static_cast<int>(entries_.size());
+    entries_.push_back(e);
+  }
+}
+
+void Physics::BroadPhase(bool triggers) {
+  // Insertion sort: the order changes little from one step to the next.
+  const size_t n = sweepOrder_.size();
+  sweepKeys_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int e = sweepOrder_[i]->slot_.entry;
+    sweepKeys_[i] = e < 0 ? kInf : (triggers ? entries_[e].bounds.min.x : entries_[e].swept.min.x);
+  }
+  for (size_t i = 1; i < n; ++i) {
+    Collider* c = sweepOrder_[i];
+    const float k = sweepKeys_[i];
+    size_t j = i;
+    while (j > 0 && (sweepKeys_[j - 1] > k ||
+                     (sweepKeys_[j - 1] == k && sweepOrder_[j - 1]->slot_.serial > c->slot_.serial))) {
+      sweepOrder_[j] = sweepOrder_[j - 1];
+      sweepKeys_[j] = sweepKeys_[j - 1];
+      --j;
+    }
+    sweepOrder_[j] = c;
+    sweepKeys_[j] = k;
+  }
+
+  auto& out = triggers ? triggerCandidates_ : contactCandidates_;
+  out.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const int ia = sweepOrder_[i]->slot_.entry;
+    if (ia < 0) break;  // the unusable ones sort last
+    const Entry& a = entries_[ia];
+    const Bounds& ba = triggers ? a.bounds : a.swept;
+    for (size_t j = i + 1; j < n; ++j) {
+      const int ib = sweepOrder_[j]->slot_.entry;
+      if (ib < 0) break;
+      const Entry& b = entries_[ib];
+      const Bounds& bb = triggers ? b.bounds : b.swept;
+      if (bb.min.x > ba.max.x) break;
+      if (bb.min.y > ba.max.y || ba.min.y > bb.max.y || bb.min.z > ba.max.z || ba.min.z > bb.max.z)
+        continue;
+      if (triggers) {
+        if (!(a.trigger || b.trigger) || !(a.body || b.body)) continue;
+      } else {
+        if (a.trigger || b.trigger || (a.dyn < 0 && b.dyn < 0)) continue;
+      }
+      if (a.object == b.object || (a.body && a.body == b.body)) continue;
+      if (!LayersCollide(a.layer, b.layer)) continue;
+      out.emplace_back(ia, ib);
+    }
+  }
+}
+
+void Physics::SubStep(float h) {
+  for (Entry& e : entries_)
+    if (e.dyn >= 0) e.swept = Expand(e.bounds, dyn_[e.dyn].v * h, kMargin);
+  BroadPhase(false);
+  stats_.candidatePairs = static_cast<int>(contactCandidates_.size());
+
+  contacts_.clear();
+  for (auto [ia, ib] : contactCandidates_) {
+    if (entries_[ia].dyn < 0) std::swap(ia, ib);
+    const Entry& ea = entries_[ia];
+    const Entry& eb = entries_[ib];
+    const int a = ea.dyn, b = eb.dyn;
+    const Vec3 vb = b >= 0 ? dyn_[b].v : Vec3(0.0f);
+    // The normal is taken where the motion would end, so that a body sliding
+    // over the seam between two flush boxes meets the top face, not the
+    // side face of the next box; the separation is then read back along it
+    // to the start of the sub-step.
+    const Vec3 motion = (dyn_[a].v - vb) * h;
+    Shape moved = ea.shape;
+    moved.Translate(motion);
+    const Separation end = Separate(moved, eb.shape);
+    const float start = end.distance - glm::dot(motion, end.normal);
+    if (std::min(start, end.distance) >= kContactOffset) continue;
+    const float k = AxisMass(dyn_[a].w, dyn_[a].lock, end.normal) +
+                    (b >= 0 ? AxisMass(dyn_[b].w, dyn_[b].lock, end.normal) : 0.0f);
+    if (k <= 1e-9f) continue;
+    contacts_.push_back(Contact{a, b, end.normal, start, std::min(ea.friction, eb.friction), 1.0f / k});
+  }
+  stats_.contacts = static_cast<int>(contacts_.size());
+
+  Solve(h);
+
+  for (Entry& e : entries_) {
+    if (e.dyn < 0) continue;
+    const Vec3& d = dyn_[e.dyn].step;
+    e.shape.Translate(d);
+    e.bounds.min += d;
+    e.bounds.max += d;
+  }
+  for (Body& b : dyn_) b.moved += b.step;
+}
+
+void Physics::Solve(float h) {
+  const Vec3 zero(0.0f);
+  for (int it = 0; it < kVelocityIterations; ++it) {
+    for (Contact& c : contacts_) {
+      Body& A = dyn_[c.a];
+      Body* B = c.b >= 0 ? &dyn_[c.b] : nullptr;
+      const Vec3 vb = B ? B->v : zero;
+      // Normal: approach at most as fast as closes the gap in this sub-step.
+      const float vn = glm::dot(A.v - vb, c.n);
+      const float target = -std::max(c.sep, 0.0f) / h;
+      const float jn = std::max(c.jn + (target - vn) * c.normalMass, 0.0f);
+      const Vec3 pn = c.n * (jn - c.jn);
+      c.jn = jn;
+      A.v += pn * (A.w * A.lock);
+      if (B) B->v -= pn * (B->w * B->lock);
+
+      // Friction: oppose the sliding, at most friction × the normal impulse.
+      const Vec3 rel = A.v - (B ? B->v : zero);
+      const Vec3 vt = rel - c.n * glm::dot(rel, c.n);
+      const float speed = glm::length(vt);
+      if (speed < 1e-7f && glm::dot(c.jt, c.jt) == 0.0f) continue;
+      const Vec3 t = speed > 1e-7f ? vt / speed : glm::normalize(c.jt);
+      const float kt = AxisMass(A.w, A.lock, t) + (B ? AxisMass(B->w, B->lock, t) : 0.0f);
+      if (kt <= 1e-9f) continue;
+      Vec3 jt = c.jt - vt / kt;
+      jt -= c.n * glm::dot(jt, c.n);
+      const float limit = c.friction * c.jn;
+      const float len = glm::length(jt);
+      if (len > limit) jt *= len > 0.0f ? limit / len : 0.0f;
+      const Vec3 pt = jt - c.jt;
+      c.jt = jt;
+      A.v += pt * (A.w * A.lock);
+      if (B) B->v -= pt * (B->w * B->lock);
+    }
+  }
+
+  for (Body& b : dyn_) b.step = b.v * h;
+
+  // Overlap left after the motion is pushed out by moving positions only, so
+  // that it never turns into speed.
+  for (int it = 0; it < kPositionIterations; ++it) {
+    for (const Contact& c : contacts_) {
+      Body& A = dyn_[c.a];
+      Body* B = c.b >= 0 ? &dyn_[c.b] : nullptr;
+      const float s = c.sep + glm::dot(A.step - (B ? B->step : zero), c.n);
+      if (s >= -kSlop) continue;
+      const Vec3 push = c.n * (-(s + kSlop) * kPushOut * c.normalMass);
+      A.step += push * (A.w * A.lock);
+      if (B) B->step -= push * (B->w * B->lock);
+    }
+  }
+}
+
+void Physics::WriteBack(float dt) {
+  for (Body& b : dyn_) {
+    RigidBody& rb = *b.rb;
+    rb.velocity = b.v;
+    if (b.moved != Vec3(0.0f)) b.object->SetPosition(b.start + b.moved);
+    if (rb.freezeRotation) {
+      rb.angularVelocity = Vec3(0.0f);
+      continue;
+    }
+    if (rb.angularDrag > 0.0f) rb.angularVelocity *= 1.0f / (1.0f + rb.angularDrag * dt);
+    const float w = glm::length(rb.angularVelocity);
+    if (w > 1e-6f) {
+      const Quat turn = glm::angleAxis(w * dt, rb.angularVelocity / w);
+      b.object->SetRotation(turn * b.object->Rotation());
+    }
+  }
+}
+
+// ------------------------------------------------------------------ triggers
+
+void Physics::Triggers() {
+  for (Entry& e : entries_) e.swept = e.bounds;
+  BroadPhase(true);
+
+  nextPairs_.clear();
+  for (auto [ia, ib] : triggerCandidates_) {
+    const Entry* t = &entries_[ia];
+    const Entry* o = &entries_[ib];
+    if (!t->trigger || (o->trigger && o->serial < t->serial)) std::swap(t, o);
+    if (Separate(t->shape, o->shape).distance >= 0.0f) continue;
+    nextPairs_.push_back(Pair{PairKey(t->serial, o->serial), t->collider, o->collider,
+                              t->collider->slot_.generation, o->collider->slot_.generation});
+  }
+  std::sort(nextPairs_.begin(), nextPairs_.end(),
+            [](const Pair& a, const Pair& b) { return a.key < b.key; });
+
+  events_.clear();
+  auto event = [](Event::Kind kind, const Pair& p) {
+    return Event{kind, p.trigger, p.other, p.trigger->slot_.serial, p.other->slot_.serial,
+                 p.genTrigger, p.genOther};
+  };
+  // Leaves first: pairs that were there and are not any more.
+  size_t j = 0;
+  for (const Pair& p : pairs_) {
+    while (j < nextPairs_.size() && nextPairs_[j].key < p.key) ++j;
+    if (j < nextPairs_.size() && nextPairs_[j].key == p.key) continue;
+    if (Usable(*p.trigger) && Usable(*p.other) && p.trigger->slot_.generation == p.genTrigger &&
+        p.other->slot_.generation == p.genOther)
+      events_.push_back(event(Event::Kind::Leave, p));
+  }
+  size_t i = 0;
+  for (const Pair& p : nextPairs_) {
+    while (i < pairs_.size() && pairs_[i].key < p.key) ++i;
+    const bool known = i < pairs_.size() && pairs_[i].key == p.key;
+    events_.push_back(event(known ? Event::Kind::Stay : Event::Kind::Enter, p));
+  }
+  pairs_.swap(nextPairs_);
+  stats_.triggerPairs = static_cast<int>(pairs_.size());
+
+  // Callbacks may register and unregister colliders (which edits pairs_),
+  // but events_ is only read here.
+  std::vector<Event> events;
+  events.swap(events_);
+  for (const Event& e : events) Dispatch(e);
+  events_.swap(events);  // keeps the capacity
+}
+
+bool Physics::EventLive(const Event& e) const {
+  return Usable(*e.trigger) && Usable(*e.other) && e.trigger->slot_.serial == e.serialTrigger &&
+         e.other->slot_.serial == e.serialOther && e.trigger->slot_.generation == e.genTrigger &&
+         e.other->slot_.generation == e.genOther;
+}
+
+void Physics::Dispatch(const Event& e) {
+  // Components are never freed during a step (destruction waits for the end
+  // of the frame), so the pointers stay valid; EventLive tells whether the
+  // pair still stands.
+  auto deliver = [&](Object& target, Collider& other) {
+    for (size_t k = 0; k < target.Components().size(); ++k) {
+      if (!EventLive(e)) return false;
+      Component& c = *target.Components()[k];
+      if (!c.enabled_) continue;
+      switch (e.kind) {
+        case Event::Kind::Enter: c.OnTriggerEnter(other); break;
+        case Event::Kind::Stay: c.OnTriggerStay(other); break;
+        case Event::Kind::Leave: c.OnTriggerLeave(other); break;
+      }
+    }
+    return EventLive(e);
+  };
+  auto side = [&](Collider& self, Collider& other) {
+    Object& own = self.GetObject();
+    RigidBody* body = FindAttachedBody(own);
+    if (!deliver(own, other)) return false;
+    if (body && &body->GetObject() != &own) return deliver(body->GetObject(), other);
+    return true;
+  };
+  if (!EventLive(e)) return;
+  if (side(*e.trigger, *e.other)) side(*e.other, *e.trigger);
+}
+
+// ----------------------------------------------------------- CollisionLayers
+
+void CollisionLayers::OnCreate() {
+  Physics& physics = GetWorld().Service<Physics>();
+  physics.ResetLayers();
+  for (const LayerPair& p : ignore) physics.SetLayerCollision(p.a, p.b, false);
+}
+
+SR_RECORD(LayerPair) { type.Field("a", &LayerPair::a).Field("b", &LayerPair::b); }
+
+SR_COMPONENT(CollisionLayers) { type.Field("ignore", &CollisionLayers::ignore); }
+
+}  // namespace sr
