@@ -1,0 +1,38 @@
+#include "platform/camera.h"
+
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace sr {
+
+namespace {
+
+// The enabled cameras of a world, in enabling order.
+struct Cameras {
+  explicit Cameras(World&) {}
+  std::vector<Camera*> list;
+};
+
+}  // namespace
+
+Camera* Camera::Main(World& world) {
+  if (const Cameras* cameras = world.FindService<Cameras>())
+    for (Camera* c : cameras->list)
+      if (c->main) return c;
+  return nullptr;
+}
+
+void Camera::OnEnable() { GetWorld().Service<Cameras>().list.push_back(this); }
+
+void Camera::OnDisable() { std::erase(GetWorld().Service<Cameras>().list, this); }
+
+SR_COMPONENT(Camera) {
+  type.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip)
+      .Field("main", &Camera::main);
+}
+
+}  // namespace sr
