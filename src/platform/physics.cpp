@@ -75,8 +75,15 @@ struct Physics::Contact {
   float sep;  // separation along n at the start of the sub-step
   float friction;
   float normalMass;
-  float jn = 0.0f;
+  uint64_t key;  // serials of a's and b's colliders
+  float jn = 0.0f;  // accumulated impulses (per unit mass of a unit inverse mass)
   Vec3 jt{0.0f};
+};
+
+struct Physics::CachedImpulse {
+  uint64_t key;
+  float jn;  // per second, so that sub-steps of any length can start from it
+  Vec3 jt;
 };
 
 struct Physics::Pair {
@@ -241,18 +248,17 @@ void Physics::FixedStep(float dt) {
   ++stats_.steps;
   Gather();
 
-  // Gravity, forces and drag, once per step.
+  // Forces and drag, once per step; gravity, per sub-step.
   const Vec3 gravity = world_.Settings().gravity;
   float fastest = 0.0f;
   for (Body& b : dyn_) {
     RigidBody& rb = *b.rb;
     Vec3 v = rb.velocity;
-    if (rb.useGravity) v += gravity * dt;
     v += rb.force_ * (b.w * dt);
     rb.force_ = Vec3(0.0f);
     if (rb.drag > 0.0f) v *= 1.0f / (1.0f + rb.drag * dt);
     b.v = v * b.lock;
-    fastest = std::max(fastest, glm::length(b.v));
+    fastest = std::max(fastest, glm::length(b.v + (rb.useGravity ? gravity * dt : Vec3(0.0f))));
   }
   for (RigidBody* rb : bodies_)
     if (rb->isKinematic) rb->force_ = Vec3(0.0f);
@@ -343,6 +349,9 @@ void Physics::BroadPhase(bool triggers) {
 }
 
 void Physics::SubStep(float h) {
+  const Vec3 gravity = world_.Settings().gravity;
+  for (Body& b : dyn_)
+    if (b.rb->useGravity) b.v += gravity * h * b.lock;
   for (Entry& e : entries_)
     if (e.dyn >= 0) e.swept = Expand(e.bounds, dyn_[e.dyn].v * h, kMargin);
   BroadPhase(false);
@@ -350,7 +359,10 @@ void Physics::SubStep(float h) {
 
   contacts_.clear();
   for (auto [ia, ib] : contactCandidates_) {
-    if (entries_[ia].dyn < 0) std::swap(ia, ib);
+    // a is dynamic; of two dynamic ones, the earlier registered, so that the
+    // pair keeps its key from step to step.
+    if (entries_[ia].dyn < 0 || (entries_[ib].dyn >= 0 && entries_[ib].serial < entries_[ia].serial))
+      std::swap(ia, ib);
     const Entry& ea = entries_[ia];
     const Entry& eb = entries_[ib];
     const int a = ea.dyn, b = eb.dyn;
@@ -368,7 +380,8 @@ void Physics::SubStep(float h) {
     const float k = AxisMass(dyn_[a].w, dyn_[a].lock, end.normal) +
                     (b >= 0 ? AxisMass(dyn_[b].w, dyn_[b].lock, end.normal) : 0.0f);
     if (k <= 1e-9f) continue;
-    contacts_.push_back(Contact{a, b, end.normal, start, std::min(ea.friction, eb.friction), 1.0f / k});
+    contacts_.push_back(Contact{a, b, end.normal, start, std::min(ea.friction, eb.friction), 1.0f / k,
+                                PairKey(ea.serial, eb.serial)});
   }
   stats_.contacts = static_cast<int>(contacts_.size());
 
@@ -386,6 +399,19 @@ void Physics::SubStep(float h) {
 
 void Physics::Solve(float h) {
   const Vec3 zero(0.0f);
+  // Warm start: each contact begins with the impulse it ended with last
+  // time, which lets stacks settle within a few steps.
+  for (Contact& c : contacts_) {
+    auto it = std::lower_bound(cache_.begin(), cache_.end(), c.key,
+                               [](const CachedImpulse& ci, uint64_t k) { return ci.key < k; });
+    if (it == cache_.end() || it->key != c.key) continue;
+    c.jn = it->jn * h;
+    c.jt = (it->jt - c.n * glm::dot(it->jt, c.n)) * h;
+    const Vec3 p = c.n * c.jn + c.jt;
+    Body& A = dyn_[c.a];
+    A.v += p * (A.w * A.lock);
+    if (c.b >= 0) dyn_[c.b].v -= p * (dyn_[c.b].w * dyn_[c.b].lock);
+  }
   for (int it = 0; it < kVelocityIterations; ++it) {
     for (Contact& c : contacts_) {
       Body& A = dyn_[c.a];
@@ -419,6 +445,12 @@ void Physics::Solve(float h) {
       if (B) B->v -= pt * (B->w * B->lock);
     }
   }
+
+  cache_.clear();
+  for (const Contact& c : contacts_)
+    if (c.jn > 0.0f) cache_.push_back(CachedImpulse{c.key, c.jn / h, c.jt / h});
+  std::sort(cache_.begin(), cache_.end(),
+            [](const CachedImpulse& a, const CachedImpulse& b) { return a.key < b.key; });
 
   for (Body& b : dyn_) b.step = b.v * h;
 

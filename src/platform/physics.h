@@ -106,6 +106,7 @@ class Physics final : public FixedStepSystem {
   struct Entry;
   struct Body;
   struct Contact;
+  struct CachedImpulse;
   struct Pair;
   struct Event;
 
@@ -147,6 +148,7 @@ class Physics final : public FixedStepSystem {
   std::vector<Body> dyn_;
   std::vector<std::pair<int, int>> contactCandidates_, triggerCandidates_;
   std::vector<Contact> contacts_;
+  std::vector<CachedImpulse> cache_;  // last sub-step's impulses, sorted by key
   std::vector<Pair> pairs_, nextPairs_;  // overlapping trigger pairs, sorted by key
   std::vector<Event> events_;
   Stats stats_;
