@@ -1,0 +1,248 @@
+#include "goods/player_stack_box.h"
+
+#include <algorithm>
+
+#include "platform/box_collider.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace sr {
+
+SR_RECORD_AS(PlayerStackBox::rack, rack) {
+  type.Field("name", &PlayerStackBox::rack::name)
+      .Field("quantityEmpty", &PlayerStackBox::rack::quantityEmpty);
+}
+
+SR_COMPONENT(PlayerStackBox) {
+  type.Field("playerMove", &PlayerStackBox::playerMove)
+      .Field("stackPosition", &PlayerStackBox::stackPosition)
+      .Field("maxQuantity", &PlayerStackBox::maxQuantity)
+      .Field("checkingRacks", &PlayerStackBox::checkingRacks)
+      .Field("maxText", &PlayerStackBox::maxText)
+      .Field("itemWarehousing", &PlayerStackBox::itemWarehousing)
+      .State("ColorBox", &PlayerStackBox::ColorBox)
+      .State("ColorBox2", &PlayerStackBox::ColorBox2)
+      .State("StorageOfBoxes", &PlayerStackBox::StorageOfBoxes)
+      .State("OrderAccepted", &PlayerStackBox::OrderAccepted)
+      .State("Count", [](const PlayerStackBox& s) { return s.Count(); })
+      .State("racks", [](const PlayerStackBox& s) { return s.Racks(); });
+}
+
+namespace {
+
+constexpr float kFlightSeconds = 0.2f;
+constexpr float kDiscardInterval = 0.1f;
+const Vec3 kLabelAboveTop{0.0f, 0.3f, 0.0f};
+
+// The stacking height of a box: its box collider's size along local y.
+float HeightOf(const Object& box) {
+  const BoxCollider* c = box.Get<BoxCollider>();
+  return c ? c->size.y : 0.0f;
+}
+
+}  // namespace
+
+int PlayerStackBox::Count() const { return stackPosition ? stackPosition->ChildCount() : 0; }
+
+void PlayerStackBox::OnStart() {
+  if (CheckingRacks* hub = checkingRacks.Get()) {
+    hub->QuantitySpaces.Add<&PlayerStackBox::SetMeaning>(this);
+    // The hub may have made its first broadcast before this start; the
+    // catalogue holds what that broadcast said, so read it now.
+    SetMeaning(*hub);
+  }
+  if (maxText) _posTextMax = maxText->GetObject().Position();
+}
+
+void PlayerStackBox::SetMeaning(CheckingRacks& hub) {
+  racks.clear();
+  for (const Ref<ItemCatalogueEntry>& entry : hub.itemCatalogue)
+    if (entry) racks.push_back({entry->NameRack, entry->Empty});
+}
+
+void PlayerStackBox::SetColor(const std::string& color) {
+  ColorBox.push_back(color);
+  OrderAccepted = true;
+}
+
+void PlayerStackBox::SetColor2(const std::string& color) {
+  ColorBox2.push_back(color);
+  OrderAccepted = true;
+}
+
+// ------------------------------------------------------------- trigger
+
+void PlayerStackBox::OnTriggerEnter(Collider& other) {
+  Ref<Object> entered = &other.GetObject();
+  if (Box* box = entered->Get<Box>()) PickUp(*box, other);
+  if (!entered) return;
+  if (TriggerRack* trigger = entered->Get<TriggerRack>()) VisitRack(*trigger);
+  if (!entered) return;
+  if (Trashcan* bin = entered->Get<Trashcan>()) Discard(*bin);
+}
+
+void PlayerStackBox::OnTriggerLeave(Collider& other) {
+  if (Trashcan* bin = other.GetObject().Get<Trashcan>()) bin->SetOpen(false);
+}
+
+bool PlayerStackBox::InWarehouse(const Object& box) const {
+  const ItemWarehousing* warehouse = itemWarehousing.Get();
+  if (!warehouse) return false;
+  return std::any_of(warehouse->Items.begin(), warehouse->Items.end(),
+                     [&box](const Ref<Object>& item) { return item.Get() == &box; });
+}
+
+// ------------------------------------------------------------- taking
+
+void PlayerStackBox::PickUp(Box& box, Collider& collider) {
+  if (Count() >= maxQuantity || !box.IsTake) return;
+  // IsTake stays set for good, so a box in a rack slot, on a robot or on
+  // this stack would pass; only boxes lying in the warehouse are taken.
+  Object& item = box.GetObject();
+  if (!InWarehouse(item)) return;
+  for (rack& row : racks) {
+    if (row.name != box.ColorBox) continue;
+    --row.quantityEmpty;
+    Ref<Box> taken = &box;
+    itemWarehousing->CheckItems(item);
+    if (!taken) break;
+    collider.SetEnabled(false);
+    item.SetParent(stackPosition.Get());
+    box.Player = true;
+    StartRoutine(MoveToStack(taken));
+    break;  // one catalogue entry per colour
+  }
+  StorageOfBoxes = true;
+}
+
+void PlayerStackBox::TakeBox(TriggerRack& trigger) {
+  Ref<Rack> source = trigger.rack;
+  while (source && Count() < maxQuantity) {
+    Box* box = source->TakeBox();
+    if (!box) break;
+    Ref<Box> taken = box;
+    box->GetObject().SetParent(stackPosition.Get());
+    source->CheckEmptySpaces();
+    if (taken) StartRoutine(MoveToStack(taken));
+    OnTakeRack.Raise();
+  }
+}
+
+Routine PlayerStackBox::MoveToStack(Ref<Box> box) {
+  Object& item = box->GetObject();
+  Ref<Object> flying = &item;
+  // A tween still placing the box (a slot it has just been dropped into)
+  // would pull it back after the flight.
+  GetWorld().GetTweens().KillAll(item);
+  const Vec3 start = item.Position();
+  float height = 0.0f;
+  if (stackPosition) {
+    const auto& children = stackPosition->Children();
+    for (size_t i = 0; i + 1 < children.size(); ++i) height += HeightOf(*children[i]);
+  }
+  float t = 0.0f;
+  do {
+    // Only a box still on the stack is moved: one handed on meanwhile (to a
+    // rack, the bin or a customer) belongs to its new owner's tween.
+    if (flying && stackPosition && flying->Parent() == stackPosition.Get()) {
+      const Vec3 target = stackPosition->Position() + kUp * height;
+      flying->SetPosition(start + (target - start) * std::clamp(t, 0.0f, 1.0f));
+    }
+    co_await NextFrame{};
+    t += Dt() / kFlightSeconds;
+  } while (t < 1.0f);
+  OnTake.Raise();
+  UpdateStack();
+}
+
+// ------------------------------------------------------------- layout
+
+void PlayerStackBox::UpdateStack() {
+  PlayerMove* move = playerMove.Get();
+  if (CheckStack()) {
+    if (move) move->AnimBox(false);
+    // An empty stack is not full: the label must not stay up over it.
+    CheckMax();
+    return;
+  }
+  if (move) move->AnimBox(true);
+  Object& anchor = *stackPosition;
+  const auto& children = anchor.Children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    Object& child = *children[i];
+    if (i == 0) {
+      child.SetPosition(anchor.Position());
+    } else {
+      child.SetPosition(_parentPickup->Position());
+      child.SetLocalPosition(child.LocalPosition() + kUp * HeightOf(*_parentPickup));
+    }
+    _parentPickup = &child;
+    child.SetLocalRotation(Identity());
+  }
+  CheckMax();
+}
+
+void PlayerStackBox::CheckMax() {
+  if (!maxText) return;
+  Object* label = &maxText->GetObject();
+  const int count = Count();
+  if (count < maxQuantity) {
+    label->SetActive(false);
+    return;
+  }
+  label->SetActive(true);
+  if (count > 2)
+    label->SetPosition(stackPosition->Children().back()->Position() + kLabelAboveTop);
+  else
+    label->SetPosition(_posTextMax);
+}
+
+// ------------------------------------------------------------- dropping
+
+void PlayerStackBox::VisitRack(TriggerRack& trigger) {
+  Ref<Rack> target = trigger.rack;
+  if (!target) return;
+  _drop = false;
+  if (CheckStack()) {
+    TakeBox(trigger);
+  } else {
+    int i = 0;
+    while (target && stackPosition && i < Count()) {
+      Box* box = stackPosition->Child(i)->Get<Box>();
+      if (!box || box->ColorBox != target->ColorRack || target->EmptySpaces == 0) {
+        ++i;
+        continue;
+      }
+      Object& item = box->GetObject();
+      target->DropBox(*box);
+      UpdateStack();
+      OnDrop.Raise();
+      _drop = true;
+      // Left on the stack: the rack had no free slot after all (its count
+      // was stale); DropBox has recounted, so go on with the next box.
+      i = stackPosition && item.Parent() == stackPosition.Get() ? i + 1 : 0;
+    }
+    if (!_drop) TakeBox(trigger);
+  }
+  if (CheckStack()) StorageOfBoxes = false;
+}
+
+// ------------------------------------------------------------- discarding
+
+void PlayerStackBox::Discard(Trashcan& bin) {
+  bin.SetOpen(true);
+  StartRoutine(DiscardBoxes(&bin));
+}
+
+Routine PlayerStackBox::DiscardBoxes(Ref<Trashcan> bin) {
+  while (!CheckStack() && bin) {
+    Box* bottom = stackPosition->Child(0)->Get<Box>();
+    if (!bottom) break;  // only boxes ride on the stack
+    bin->DropBox(*bottom);
+    UpdateStack();
+    co_await WaitSeconds{kDiscardInterval};
+  }
+  StorageOfBoxes = false;
+}
+
+}  // namespace sr
