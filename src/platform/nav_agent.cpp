@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/navigation.h"
+#include "platform/registry.h"
 #include "platform/world.h"
 
 namespace sr {
@@ -139,6 +140,21 @@ void NavAgent::Walk(float dt) {
     const Vec3 facing = glm::normalize(Vec3(x - start.x, 0.0f, z - start.z));
     object.SetRotation(RotateTowards(object.Rotation(), LookRotation(facing), angularSpeed * dt));
   }
+}
+
+SR_COMPONENT(NavAgent) {
+  type.Field("speed", &NavAgent::speed)
+      .Field("angularSpeed", &NavAgent::angularSpeed)
+      .Field("acceleration", &NavAgent::acceleration)
+      .Field("stoppingDistance", &NavAgent::stoppingDistance)
+      .Field("autoBraking", &NavAgent::autoBraking)
+      .Field("updateRotation", &NavAgent::updateRotation)
+      .Field("isStopped", &NavAgent::isStopped)
+      .State("destination", [](const NavAgent& a) { return a.Destination(); })
+      .State("velocity", [](const NavAgent& a) { return a.Velocity(); })
+      .State("remainingDistance", [](const NavAgent& a) { return a.RemainingDistance(); })
+      .State("pathPending", [](const NavAgent& a) { return a.PathPending(); })
+      .State("hasPath", [](const NavAgent& a) { return a.HasPath(); });
 }
 
 }  // namespace sr

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/collider.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
 #include "platform/world.h"
 
 namespace sr {
@@ -60,6 +63,18 @@ void Navigation::SetExtraObstacles(std::vector<NavBox> boxes) {
 }
 
 void Navigation::EnsureBaked() {
+  // Colliders come and go all the time (boxes, customers); only a change in
+  // the obstacles themselves is worth a new bake.
+  if (const Physics* physics = world_.FindService<Physics>();
+      physics && physics->ColliderVersion() != collidersSeen_) {
+    collidersSeen_ = physics->ColliderVersion();
+    std::vector<NavBox> boxes;
+    CollectSceneObstacles(boxes);
+    if (boxes != sceneBoxes_) {
+      sceneBoxes_ = std::move(boxes);
+      dirty_ = true;
+    }
+  }
   if (dirty_) Bake();
 }
 
@@ -82,14 +97,26 @@ void Navigation::Bake() {
   closed_.assign(n, 0);
   search_ = 0;
 
-  std::vector<NavBox> boxes = extra_;
-  CollectSceneObstacles(boxes);
-  for (const NavBox& b : boxes) Block(b);
+  if (const Physics* physics = world_.FindService<Physics>()) {
+    collidersSeen_ = physics->ColliderVersion();
+    sceneBoxes_.clear();
+    CollectSceneObstacles(sceneBoxes_);
+  }
+  for (const NavBox& b : extra_) Block(b);
+  for (const NavBox& b : sceneBoxes_) Block(b);
   LabelRegions();
   PrecomputeJumps();
 }
 
-void Navigation::CollectSceneObstacles(std::vector<NavBox>& /*out*/) const { (void)world_; }
+void Navigation::CollectSceneObstacles(std::vector<NavBox>& out) const {
+  const Physics* physics = world_.FindService<Physics>();
+  if (!physics) return;
+  for (const Collider* c : physics->Colliders()) {
+    if (!c->obstacle || c->isTrigger || !c->Enabled() || !c->ActiveInHierarchy()) continue;
+    const Bounds b = c->WorldBounds();
+    out.push_back({b.min, b.max});
+  }
+}
 
 void Navigation::Block(const NavBox& box) {
   // Boxes lying on the floor (its own collider) or hanging above the agents
@@ -477,5 +504,20 @@ PathResult Navigation::FindPath(const Vec3& from, const Vec3& to, std::vector<Ve
     corners.pop_back();
   return reached ? PathResult::Complete : PathResult::Partial;
 }
+
+// ------------------------------------------------------------ registration
+
+SR_RECORD(NavSettings) {
+  type.Field("minX", &NavSettings::minX)
+      .Field("minZ", &NavSettings::minZ)
+      .Field("maxX", &NavSettings::maxX)
+      .Field("maxZ", &NavSettings::maxZ)
+      .Field("floorY", &NavSettings::floorY)
+      .Field("cellSize", &NavSettings::cellSize)
+      .Field("agentRadius", &NavSettings::agentRadius)
+      .Field("agentHeight", &NavSettings::agentHeight);
+}
+
+SR_COMPONENT(NavArea) { type.Field("settings", &NavArea::settings); }
 
 }  // namespace sr

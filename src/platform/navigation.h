@@ -14,7 +14,12 @@
 //
 // Rules:
 // - The grid is baked lazily: on the first request after the area or the
-//   obstacles changed (MarkDirty; a NavArea switched on or off marks it).
+//   obstacles changed. A NavArea switched on or off, SetExtraObstacles and a
+//   changed set of scene obstacles (colliders added, removed or switched,
+//   seen through Physics::ColliderVersion) count; an obstacle moved at run
+//   time needs MarkDirty.
+// - Scene obstacles are the enabled, solid (not trigger) colliders marked
+//   `obstacle` on active objects, by their world bounds.
 // - A destination off the grid or in a blocked cell is moved to the nearest
 //   walkable cell. A start in a blocked cell leaves from the nearest
 //   walkable one.
@@ -51,6 +56,7 @@ struct NavSettings {
 struct NavBox {
   Vec3 min{0.0f};
   Vec3 max{0.0f};
+  friend bool operator==(const NavBox&, const NavBox&) = default;
 };
 
 enum class PathResult : uint8_t {
@@ -85,7 +91,10 @@ class Navigation {
   // tests, benchmarks).
   void SetExtraObstacles(std::vector<NavBox> boxes);
   // The obstacles changed: bake again before the next request.
-  void MarkDirty() { dirty_ = true; }
+  void MarkDirty() {
+    dirty_ = true;
+    collidersSeen_ = kNever;
+  }
   void Bake();  // now, instead of lazily
 
   int Columns() const { return cols_; }
@@ -116,6 +125,7 @@ class Navigation {
   };
   void EnsureBaked();
   void CollectSceneObstacles(std::vector<NavBox>& out) const;
+  static constexpr uint64_t kNever = ~uint64_t{0};
   void Block(const NavBox& box);
   bool Walkable(int x, int z) const {
     return x >= 0 && z >= 0 && x < cols_ && z < rows_ && walkable_[Index(x, z)];
@@ -142,6 +152,8 @@ class Navigation {
   const NavArea* areaOwner_ = nullptr;  // the NavArea that set the area, if any
   bool dirty_ = true;
   std::vector<NavBox> extra_;
+  std::vector<NavBox> sceneBoxes_;     // the colliders' boxes at the last bake
+  uint64_t collidersSeen_ = kNever;    // the collider version they were read at
   int cols_ = 0, rows_ = 0;
   std::vector<uint8_t> walkable_;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/box_collider.h"
 #include "platform/navigation.h"
 #include "platform/random.h"
 #include "platform/world.h"
@@ -149,6 +150,42 @@ TEST(NavGrid, BakesLazilyAndAgainAfterChanges) {
   floor.SetActive(false);
   EXPECT_FALSE(nav.IsWalkable({1, 0, 0}));
   EXPECT_EQ(nav.FindPath({0, 0, 0}, {1, 0, 0}, corners), PathResult::NoGrid);
+}
+
+// Scene obstacles: solid colliders marked as obstacles, and only those; a
+// change among them bakes again, other colliders coming and going do not.
+TEST(NavGrid, BakesTheSceneObstacleColliders) {
+  World world;
+  world.SetSceneActive(false);
+  world.CreateObject("Floor").Add<NavArea>(NavSettings{.minX = -4, .minZ = -3, .maxX = 4, .maxZ = 3});
+  struct Made {
+    const char* name;
+    Vec3 at;
+    bool obstacle, trigger, blocks;
+  };
+  const Made made[] = {{"Rack", {-2, 0.5f, 0}, true, false, true},
+                       {"Box", {0, 0.5f, 0}, false, false, false},
+                       {"BuyPoint", {2, 0.5f, 0}, true, true, false}};
+  for (const Made& m : made) {
+    Object& o = world.CreateObject(m.name);
+    o.SetPosition(m.at);
+    BoxCollider& c = o.Add<BoxCollider>();
+    c.obstacle = m.obstacle;
+    c.isTrigger = m.trigger;
+  }
+  world.SetSceneActive(true);
+  Navigation& nav = world.Service<Navigation>();
+  for (const Made& m : made) EXPECT_EQ(nav.IsWalkable(m.at), !m.blocks) << m.name;
+
+  const uint64_t bakes = nav.GetStats().bakes;
+  world.CreateObject("AnotherBox").Add<BoxCollider>();
+  EXPECT_TRUE(nav.IsWalkable({-2, 0, 2}));
+  EXPECT_EQ(nav.GetStats().bakes, bakes) << "not an obstacle: no new bake";
+  world.Find("Rack")->SetActive(false);
+  EXPECT_TRUE(nav.IsWalkable({-2, 0, 0}));
+  EXPECT_EQ(nav.GetStats().bakes, bakes + 1);
+  world.Find("Rack")->SetActive(true);
+  EXPECT_FALSE(nav.IsWalkable({-2, 0, 0}));
 }
 
 // The reference: Dijkstra over the same cells and moves, without pruning.
