@@ -1,0 +1,38 @@
+#include "economy/wallet.h"
+
+#include "economy/money_format.h"
+#include "platform/registry.h"
+
+namespace sr {
+
+SR_COMPONENT(Wallet) {
+  type.Field("startMoney", &Wallet::startMoney)
+      .Field("moneyText", &Wallet::moneyText)
+      .State("MoneyValue", [](const Wallet& w) { return w.MoneyValue(); });
+}
+
+void Wallet::OnCreate() {
+  _moneyValue = startMoney;
+  UpdateText();
+}
+
+void Wallet::AddMoney(int count) {
+  _moneyValue += count;
+  UpdateText();
+}
+
+void Wallet::Buy(int count) {
+  _moneyValue -= count;
+  UpdateText();
+}
+
+void Wallet::LoadSave(int count) {
+  _moneyValue = count;
+  UpdateText();
+}
+
+void Wallet::UpdateText() {
+  if (TextLabel* label = moneyText.Get()) label->text = CompactMoney(_moneyValue, DeviceDecimalSeparator());
+}
+
+}  // namespace sr

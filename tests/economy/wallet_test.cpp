@@ -1,0 +1,138 @@
+// The wallet: money in, money out, and the compact label.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "economy/money_format.h"
+#include "economy/wallet.h"
+#include "platform/registry.h"
+#include "platform/text_label.h"
+#include "platform/world.h"
+
+namespace sr {
+namespace {
+
+struct LabelCase {
+  int amount;
+  const char* label;
+};
+
+// Amounts whose quotient / 1000 lands just off a rounding edge in single
+// precision are where a naive printf("%.1f") goes wrong (1.05f is below
+// 1.05, 1.25 is a tie that banker's rounding sends down).
+const LabelCase kLabels[] = {
+    {0, "0"},           {999, "999"},         {1000, "1.0K"},     {1050, "1.1K"},
+    {1250, "1.3K"},     {12345, "12.3K"},     {999999, "1000.0K"}, {1500000, "1500.0K"},
+    {-20, "-20"},       {-5000, "-5000"},     {1049, "1.0K"},      {1150, "1.2K"},
+    {2350, "2.4K"},     {9950, "10.0K"},      {99950, "100.0K"},   {1234567, "1234.6K"},
+    {2147483647, "2147484.0K"},  // 7 significant digits leave no decimal,
+};
+
+TEST(CompactMoney, MatchesTheLabelTable) {
+  for (const LabelCase& c : kLabels)
+    EXPECT_EQ(CompactMoney(c.amount, "."), c.label) << "amount " << c.amount;
+}
+
+TEST(CompactMoney, UsesTheGivenSeparator) {
+  EXPECT_EQ(CompactMoney(1250, ","), "1,3K");
+  EXPECT_EQ(CompactMoney(999999, ","), "1000,0K");
+  EXPECT_EQ(CompactMoney(999, ","), "999") << "no separator below 1000";
+}
+
+// Restores the C locale and the separator source after a test.
+class DeviceSeparator : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    std::setlocale(LC_NUMERIC, "C");
+    SetDecimalSeparatorSource(nullptr);
+  }
+};
+
+TEST_F(DeviceSeparator, FollowsTheNumericLocale) {
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(DeviceDecimalSeparator(), ".");
+  const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+  bool found = false;
+  for (const char* name : commaLocales)
+    if (std::setlocale(LC_NUMERIC, name)) {
+      found = true;
+      break;
+    }
+  if (!found) GTEST_SKIP() << "no comma-separator locale installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+  EXPECT_EQ(DeviceDecimalSeparator(), ",");
+  EXPECT_EQ(CompactMoney(1250, DeviceDecimalSeparator()), "1,3K");
+}
+
+TEST_F(DeviceSeparator, ASetSourceWinsAndAnEmptyAnswerFallsBack) {
+  std::setlocale(LC_NUMERIC, "C");
+  SetDecimalSeparatorSource([] { return std::string(","); });
+  EXPECT_EQ(DeviceDecimalSeparator(), ",");
+  SetDecimalSeparatorSource([] { return std::string(); });
+  EXPECT_EQ(DeviceDecimalSeparator(), ".");
+  SetDecimalSeparatorSource(nullptr);
+  EXPECT_EQ(DeviceDecimalSeparator(), ".");
+}
+
+struct WalletFixture {
+  World world;
+  TextLabel* label;
+  Wallet* wallet;
+
+  explicit WalletFixture(int startMoney) {
+    world.SetSceneActive(false);
+    Object& hud = world.CreateObject("Money");
+    label = &hud.Add<TextLabel>();
+    Object& player = world.CreateObject("Player");
+    wallet = &player.Add<Wallet>();
+    wallet->startMoney = startMoney;
+    wallet->moneyText = label;
+    world.SetSceneActive(true);
+  }
+};
+
+TEST_F(DeviceSeparator, WalletTakesStartMoneyAtCreationAndShowsIt) {
+  WalletFixture f(1250);
+  EXPECT_EQ(f.wallet->MoneyValue(), 1250);
+  EXPECT_EQ(f.label->text, "1.3K");
+}
+
+TEST_F(DeviceSeparator, WalletOperationsChangeTheAmountAndTheLabel) {
+  WalletFixture f(10);
+  f.wallet->AddMoney(995);
+  EXPECT_EQ(f.wallet->MoneyValue(), 1005);
+  EXPECT_EQ(f.label->text, "1.0K");
+  f.wallet->Buy(1025);
+  EXPECT_EQ(f.wallet->MoneyValue(), -20) << "the wallet never refuses";
+  EXPECT_EQ(f.label->text, "-20");
+  f.wallet->LoadSave(12345);
+  EXPECT_EQ(f.wallet->MoneyValue(), 12345);
+  EXPECT_EQ(f.label->text, "12.3K");
+}
+
+TEST_F(DeviceSeparator, WalletLabelReadsTheSeparatorAtEachRefresh) {
+  WalletFixture f(1250);
+  SetDecimalSeparatorSource([] { return std::string(","); });
+  f.wallet->AddMoney(0);
+  EXPECT_EQ(f.label->text, "1,3K");
+}
+
+TEST(Wallet, WorksWithoutALabel) {
+  World world;
+  Object& player = world.CreateObject("Player");
+  Wallet& wallet = player.Add<Wallet>();
+  wallet.AddMoney(7);
+  EXPECT_EQ(wallet.MoneyValue(), 7);
+}
+
+TEST(Wallet, IsRegisteredWithItsSceneFieldsAndState) {
+  const TypeInfo* t = Registry::Instance().Find("Wallet");
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(t->FindField("startMoney"), nullptr);
+  EXPECT_NE(t->FindField("moneyText"), nullptr);
+  ASSERT_EQ(t->state.size(), 1u);
+  EXPECT_EQ(t->state[0].name, "MoneyValue");
+}
+
+}  // namespace
+}  // namespace sr
