@@ -31,9 +31,12 @@ inline Box& MakeBox(World& world, const std::string& name = "Box", Object* paren
   return o.Add<Box>();
 }
 
+// A coloured box as the warehouse leaves it: kinematic, moved only by
+// tweens and re-parenting.
 inline Box& MakeColouredBox(World& world, const std::string& colour, Object* parent = nullptr) {
   Box& box = MakeBox(world, "Box" + colour, parent);
   box.ChangeColor(colour);
+  box.Get<RigidBody>()->isKinematic = true;
   return box;
 }
 

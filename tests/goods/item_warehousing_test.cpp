@@ -182,10 +182,10 @@ class Unloading : public ::testing::Test {
 
 TEST_F(Unloading, CatchesFallingBoxesAndIgnoresKinematicOnes) {
   Box& falling = MakeColouredBox(world, "RED");
+  falling.Get<RigidBody>()->isKinematic = false;
   falling.GetObject().SetPosition(Vec3{0.0f, 2.0f, 0.0f});
   Box& frozen = MakeColouredBox(world, "BLUE");
   frozen.GetObject().SetPosition(Vec3{0.5f, 0.5f, 0.5f});
-  frozen.Get<RigidBody>()->isKinematic = true;
   test::RunSeconds(world, 1.0f);
   ASSERT_EQ(warehouse->Items.size(), 1u);
   EXPECT_EQ(warehouse->Items[0].Get(), &falling.GetObject());
