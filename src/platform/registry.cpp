@@ -77,6 +77,14 @@ std::vector<const TypeInfo*> Registry::Components() const {
   return out;
 }
 
+std::vector<const TypeInfo*> Registry::Records() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : types_)
+    if (!t->cast) out.push_back(t.get());
+  std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
+  return out;
+}
+
 // ------------------------------------------------------------------ codecs
 
 namespace {

@@ -68,9 +68,13 @@ class ReadContext {
 
 struct FieldInfo {
   std::string name;
-  std::string typeName;  // for messages and documentation ("integer", "list of Shelf")
+  std::string typeName;  // as known at registration (other types may register later)
   std::function<void(void* owner, const Json& value, ReadContext& ctx)> read;  // null for state
   std::function<Json(const void* owner)> write;
+  std::function<std::string()> describe;  // the value type's name, asked now
+
+  // For messages and documentation ("an integer", "a list of a Shelf record").
+  std::string TypeName() const { return describe ? describe() : typeName; }
 };
 
 struct OperationInfo {
@@ -105,6 +109,7 @@ class Registry {
   std::vector<const FieldInfo*> AllState(const TypeInfo& t) const;
   const OperationInfo* FindOperation(const TypeInfo& t, std::string_view op) const;
   std::vector<const TypeInfo*> Components() const;
+  std::vector<const TypeInfo*> Records() const;  // registered records, by name
 
   TypeInfo& Add(TypeInfo info);
 
@@ -388,23 +393,28 @@ class TypeBuilder {
         [member](void* o, const Json& j, ReadContext& ctx) {
           Codec<M>::Read(j, static_cast<T*>(o)->*member, ctx);
         },
-        [member](const void* o) { return Json(Codec<M>::Write(static_cast<const T*>(o)->*member)); }});
+        [member](const void* o) { return Json(Codec<M>::Write(static_cast<const T*>(o)->*member)); },
+        [] { return Codec<M>::Name(); }});
     return *this;
   }
 
   template <class M>
   TypeBuilder& State(const char* name, M T::*member) {
-    info_.state.push_back(FieldInfo{name, Codec<M>::Name(), nullptr, [member](const void* o) {
+    info_.state.push_back(FieldInfo{name, Codec<M>::Name(), nullptr,
+                                    [member](const void* o) {
                                       return Json(Codec<M>::Write(static_cast<const T*>(o)->*member));
-                                    }});
+                                    },
+                                    [] { return Codec<M>::Name(); }});
     return *this;
   }
   template <class Getter, class = std::enable_if_t<std::is_invocable_v<Getter, const T&>>>
   TypeBuilder& State(const char* name, Getter getter) {
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
-    info_.state.push_back(FieldInfo{name, Codec<V>::Name(), nullptr, [getter](const void* o) {
+    info_.state.push_back(FieldInfo{name, Codec<V>::Name(), nullptr,
+                                    [getter](const void* o) {
                                       return Json(Codec<V>::Write(getter(*static_cast<const T*>(o))));
-                                    }});
+                                    },
+                                    [] { return Codec<V>::Name(); }});
     return *this;
   }
 

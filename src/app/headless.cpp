@@ -1,0 +1,94 @@
+#include "app/headless.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/registry.h"
+#include "scene/headless_run.h"
+
+#ifndef SR_SOURCE_DIR
+#define SR_SOURCE_DIR "."
+#endif
+
+namespace sr {
+
+namespace {
+
+const char* const kDefaultScene = "assets/scenes/shop.json";
+
+// The shipped scene, from the working folder or else from the source tree
+// the program was built from.
+std::string DefaultScene() {
+  if (std::ifstream(kDefaultScene)) return kDefaultScene;
+  const std::string fromSource = std::string(SR_SOURCE_DIR) + "/" + kDefaultScene;
+  if (std::ifstream(fromSource)) return fromSource;
+  return kDefaultScene;
+}
+
+void Usage(std::ostream& out) {
+  out << "usage: stockroom --headless [flags] | --list-components | --help\n" << HeadlessUsage();
+}
+
+void DescribeMembers(std::ostringstream& out, const char* kind, const std::vector<FieldInfo>& members) {
+  for (const FieldInfo& f : members) out << "  " << kind << " " << f.name << ": " << f.TypeName() << "\n";
+}
+
+}  // namespace
+
+std::string DescribeComponents() {
+  const Registry& reg = Registry::Instance();
+  std::ostringstream out;
+  for (const TypeInfo* t : reg.Components()) {
+    out << t->name << "\n";
+    for (std::type_index b : t->bases)
+      if (const TypeInfo* base = reg.Find(b)) out << "  extends " << base->name << "\n";
+    for (const FieldInfo* f : reg.AllFields(*t)) out << "  field " << f->name << ": " << f->TypeName() << "\n";
+    for (const FieldInfo* f : reg.AllState(*t)) out << "  state " << f->name << ": " << f->TypeName() << "\n";
+    std::vector<const TypeInfo*> types = {t};
+    for (size_t i = 0; i < types.size(); ++i) {
+      for (const OperationInfo& op : types[i]->operations) out << "  operation " << op.name << "\n";
+      for (std::type_index b : types[i]->bases)
+        if (const TypeInfo* base = reg.Find(b)) types.push_back(base);
+    }
+  }
+  for (const TypeInfo* t : reg.Records()) {
+    out << t->name << " (record)\n";
+    DescribeMembers(out, "field", t->fields);
+  }
+  return out.str();
+}
+
+int StockroomMain(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    std::cerr << "stockroom: the window comes with the renderer; for now run stockroom --headless "
+                 "(or scripts/play)\n";
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    Usage(std::cout);
+    return 0;
+  }
+  if (args[0] == "--list-components") {
+    if (args.size() > 1) {
+      std::cerr << "stockroom: --list-components takes no other flags\n";
+      return 2;
+    }
+    std::cout << DescribeComponents();
+    return 0;
+  }
+  if (args[0] != "--headless") {
+    std::cerr << "stockroom: expected --headless, --list-components or --help first (got " << args[0]
+              << "); the window comes with the renderer\n";
+    return 2;
+  }
+  RunOptions options;
+  std::string error;
+  if (!ParseRunOptions({args.begin() + 1, args.end()}, options, error)) {
+    std::cerr << "stockroom: " << error << "\n";
+    return 2;
+  }
+  return RunHeadless(options, DefaultScene(), std::cout, std::cerr);
+}
+
+}  // namespace sr

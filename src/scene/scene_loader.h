@@ -1,0 +1,120 @@
+#pragma once
+// SceneLoader: reads a scene file (JSON) into a World through the component
+// registry, checks all of it, and reports every problem with the file, the
+// JSON path, the object and what was expected. A scene with any problem is
+// refused: the world is left switched off.
+//
+// Rules:
+// - Build into a fresh World made with Settings(), so the fixed step,
+//   gravity and seed are the scene's.
+// - Objects and templates are made first, then every field is read, then
+//   references are resolved; only then is the scene switched on, so that
+//   creation and enabling run depth-first in scene order with every
+//   reference in place.
+// - Inside a template, object paths are relative to the template's root
+//   ("." is the root itself); a path starting with "/" is from the scene
+//   root, in templates and out of them.
+// - Overrides (--set) change the document before it is built and are
+//   checked like the file; their problems name the override instead of
+//   the file.
+//
+//   SceneLoader loader;
+//   if (!loader.ReadFile("assets/scenes/shop.json")) fail(loader.Problems());
+//   World world(loader.Settings());
+//   if (!loader.Build(world)) fail(loader.Problems());
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/world.h"
+#include "scene/scene_override.h"
+
+namespace sr {
+
+class SceneLoader final : public ReadContext {
+ public:
+  explicit SceneLoader(std::string fileName = "scene");
+  SceneLoader(const SceneLoader&) = delete;
+  SceneLoader& operator=(const SceneLoader&) = delete;
+
+  // Reads and parses; false (with a problem) if unreadable or not JSON.
+  bool ReadFile(const std::string& path);
+  bool Parse(std::string_view text);
+  const Json& Document() const { return doc_; }
+
+  // Applies an override to the document. False, with a one-line `error`,
+  // when its object or component is not in the scene.
+  bool Apply(const SceneOverride& o, std::string& error);
+
+  // The world settings the scene asks for; problems in them are kept and
+  // make Build fail.
+  WorldSettings Settings();
+
+  // Builds templates and objects into `world`, checks everything and, with
+  // no problem found, switches the scene on. Returns true if it did.
+  bool Build(World& world);
+
+  const std::vector<std::string>& Problems() const { return problems_; }
+  // Every problem lies in an override (a bad command line, not a bad file).
+  bool OnlyOverrideProblems() const { return !problems_.empty() && fileProblems_ == 0; }
+
+  // ReadContext
+  void Expected(const std::string& what) override;
+  void Push(const std::string& key) override { place_.path.push_back(key); }
+  void Pop() override { place_.path.pop_back(); }
+  void Resolve(const std::string& path, std::function<void(Object&)> use) override;
+  Object* FindTemplate(const std::string& name) override;
+
+ private:
+  struct Place {  // where the reader is: JSON path, object, template root
+    std::vector<std::string> path;
+    std::string object;
+    Object* base = nullptr;
+  };
+  struct PendingFields {
+    Component* component;
+    const TypeInfo* type;
+    const Json* json;
+    Place place;
+  };
+  struct PendingVisual {
+    Component* component;
+    const Json* json;
+    Place place;
+  };
+  struct PendingRef {
+    std::string path;
+    Place place;
+    std::function<void(Object&)> use;
+  };
+  struct OverrideMark {
+    std::string jsonPath;
+    std::string label;
+  };
+
+  void BuildObject(const Json& j, Object* parent, bool isTemplate);
+  void ReadPose(const Json& j, Object& o);
+  void ReadComponents(const Json& list, Object& o);
+  void ReadFields(PendingFields& p);
+  void ReadVisual(PendingVisual& p);
+  Object* Lookup(const std::string& path, Object* base) const;
+  std::string JsonPath() const;
+  std::string Where() const;
+  void Report(const std::string& message);
+
+  std::string fileName_;
+  Json doc_;
+  World* world_ = nullptr;
+  Place place_;
+  std::vector<PendingFields> fields_;
+  std::vector<PendingVisual> visuals_;
+  std::vector<PendingRef> refs_;
+  std::vector<OverrideMark> overrides_;
+  std::vector<std::string> problems_;
+  size_t fileProblems_ = 0;
+  bool settingsRead_ = false;
+  WorldSettings settings_;
+};
+
+}  // namespace sr

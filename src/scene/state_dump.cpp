@@ -1,0 +1,67 @@
+#include "scene/state_dump.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sr {
+
+namespace {
+
+// Writes the fields (or state) of `t` and its registered bases, bases
+// first, each through the type that declares it.
+void WriteMembers(const TypeInfo& t, Component& c, bool state, Json& out) {
+  for (std::type_index b : t.bases)
+    if (const TypeInfo* base = Registry::Instance().Find(b)) WriteMembers(*base, c, state, out);
+  const void* self = t.cast(c);
+  if (!self) return;
+  for (const FieldInfo& f : state ? t.state : t.fields) out[f.name] = f.write(self);
+}
+
+// Numbers that were floats are written with a float's precision (0.05, not
+// 0.05000000074505806).
+void ShortenFloats(Json& j) {
+  if (j.is_number_float()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", j.get<double>());
+    j = std::strtod(text, nullptr);
+  } else if (j.is_structured()) {
+    for (Json& child : j) ShortenFloats(child);
+  }
+}
+
+void DumpObject(const Object& o, Json& list) {
+  Json entry = {{"path", o.Path()},
+                {"active", o.ActiveSelf()},
+                {"activeInHierarchy", o.ActiveInHierarchy()},
+                {"position", Codec<Vec3>::Write(o.Position())}};
+  Json components = Json::array();
+  for (const auto& c : o.Components())
+    if (Json d = DumpComponent(*c); !d.is_null()) components.push_back(std::move(d));
+  entry["components"] = std::move(components);
+  ShortenFloats(entry["position"]);
+  list.push_back(std::move(entry));
+  for (const Object* child : o.Children()) DumpObject(*child, list);
+}
+
+}  // namespace
+
+Json DumpComponent(const Component& c) {
+  const TypeInfo* t = Registry::Instance().TypeOf(c);
+  if (!t) return nullptr;
+  Json fields = Json::object(), state = Json::object();
+  // The accessors take the component by its own type; none of them changes it.
+  Component& live = const_cast<Component&>(c);
+  WriteMembers(*t, live, false, fields);
+  WriteMembers(*t, live, true, state);
+  Json out = {{"type", t->name}, {"fields", std::move(fields)}, {"state", std::move(state)}};
+  ShortenFloats(out);
+  return out;
+}
+
+Json DumpState(const World& world) {
+  Json objects = Json::array();
+  for (const Object* root : world.Roots()) DumpObject(*root, objects);
+  return {{"time", world.Time()}, {"frames", world.FrameCount()}, {"objects", std::move(objects)}};
+}
+
+}  // namespace sr
