@@ -246,6 +246,7 @@ struct Codec<Ref<T>> {
       return;
     }
     ctx.Resolve(j.get<std::string>(), [&out, &ctx](Object& o) {
+      (void)ctx;  // unused when any object will do
       if constexpr (std::is_same_v<T, Object>) {
         out = &o;
       } else if (T* c = o.Get<T>()) {
