@@ -1,0 +1,67 @@
+#pragma once
+// SceneInput: a player's fingers, mouse and keys turned into what the game
+// sees — presses on its buttons and the axes of its joystick — and nothing
+// else.
+//
+// Rules:
+// - Buttons take presses first: a press on a clickable button (as the last
+//   SceneView build drew it) belongs to that button and never starts the
+//   stick. The button is clicked (Button::Click) when the same pointer is
+//   lifted over the same button; lifted elsewhere, or cancelled, it is not.
+// - Any other press places the floating stick (see render/joystick.h); only
+//   that pointer moves it, so other fingers tapping buttons never disturb it.
+// - feed() hands the axes (the stick while held, else the keys) to the
+//   world's main joystick before each frame, as a finger on it would.
+//
+//   SceneInput input(view);
+//   input.press(id, p); input.drag(id, p); input.release(id, p);
+//   input.feed(world);
+//   world.Frame(dt);
+#include <vector>
+
+#include "platform/ref.h"
+#include "render/joystick.h"
+#include "render/scene_view.h"
+
+namespace sr {
+class World;
+}
+
+namespace sr::render {
+
+class SceneInput {
+ public:
+  explicit SceneInput(const SceneView& view, JoystickSettings stick = {});
+  SceneInput(const SceneInput&) = delete;
+  SceneInput& operator=(const SceneInput&) = delete;
+
+  void press(int pointer, glm::vec2 position);
+  void drag(int pointer, glm::vec2 position);
+  void release(int pointer, glm::vec2 position);
+  // A cancelled touch: no click, the stick lets go if it was this finger.
+  void cancel(int pointer);
+  // Focus lost: every finger and key let go.
+  void reset();
+  void key(StickKey key, bool down) { keys_.set(key, down); }
+
+  // The axes to the world's main joystick (Joystick::Main), if it has one.
+  void feed(World& world) const;
+
+  glm::vec2 axes() const { return combined_axes(stick_, keys_); }
+  Joystick& stick() { return stick_; }
+  const Joystick& stick() const { return stick_; }
+  // Buttons held down by a pointer right now.
+  std::size_t pressed_buttons() const { return pressed_.size(); }
+
+ private:
+  struct Pressed {
+    int pointer;
+    Ref<Button> button;
+  };
+  const SceneView& view_;
+  Joystick stick_;
+  KeyboardStick keys_;
+  std::vector<Pressed> pressed_;
+};
+
+}  // namespace sr::render

@@ -1,0 +1,320 @@
+#include "render/scene_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/animator.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/image.h"
+#include "platform/line_renderer.h"
+#include "platform/object.h"
+#include "platform/text_label.h"
+#include "platform/visual.h"
+#include "platform/world.h"
+#include "render/font.h"
+
+namespace sr::render {
+namespace {
+
+// Canvases are stacked by sortOrder; a canvas's own layers stay below the next.
+constexpr int kLayersPerCanvas = 1000;
+
+// The stride: steps per second, and how far limbs swing at full run.
+constexpr float kStrideHz = 2.2f;
+constexpr float kLegSwingDegrees = 32.0f;
+constexpr float kArmSwingDegrees = 26.0f;
+constexpr float kCarryDegrees = 80.0f;  // arms held forward, near level
+constexpr float kBobShare = 0.045f;     // of the figure's height, at full run
+
+Colour colour_of(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+Anchor anchor_of(sr::Anchor a) { return static_cast<Anchor>(static_cast<int>(a)); }
+Fill fill_of(FillMethod f) { return static_cast<Fill>(static_cast<int>(f)); }
+ShapeKind kind_of(VisualShapeKind k) { return static_cast<ShapeKind>(static_cast<int>(k)); }
+Symbol symbol_of(VisualSymbol s) { return static_cast<Symbol>(static_cast<int>(s)); }
+
+Canvas list_canvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
+
+bool is_run_parameter(std::string_view name) { return name == "Velocity" || name == "velosity"; }
+bool is_carry_parameter(std::string_view name) { return name == "RunBox" || name == "Box"; }
+
+// A stable offset into the stride per figure, so a queue does not march in step.
+float phase_offset(const void* figure) {
+  auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(figure));
+  bits ^= bits >> 17;
+  bits *= 0xed5ad4bbu;
+  bits ^= bits >> 11;
+  return static_cast<float>(bits % 628u) / 100.0f;
+}
+
+// Where a figure's parts are, in its own axes.
+enum class Part { Body, LeftLeg, RightLeg, LeftArm, RightArm };
+
+Part part_of(const VisualShape& s, float height) {
+  const float x = s.offset.x;
+  const float y = s.offset.y;
+  const bool off_middle = std::abs(x) >= 0.03f * height;
+  if (y < 0.28f * height && off_middle) return x < 0 ? Part::LeftLeg : Part::RightLeg;
+  if (y > 0.3f * height && y < 0.75f * height && std::abs(x) > 0.15f * height)
+    return x < 0 ? Part::LeftArm : Part::RightArm;
+  return Part::Body;
+}
+
+glm::quat about_x(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+
+SceneView::SceneView(World& world) : world_(world) {
+  frame_.background = rgb(0x8ccf7e);
+}
+
+bool SceneView::is_figure(const Animator& animator) {
+  for (const Animator::Value& v : animator.Parameters())
+    if (is_run_parameter(v.name) || is_carry_parameter(v.name)) return true;
+  return false;
+}
+
+FigurePose SceneView::pose_of(const Animator& animator, double time) {
+  FigurePose pose;
+  for (const Animator::Value& v : animator.Parameters()) {
+    if (is_run_parameter(v.name) && v.type == AnimParameterType::Float && std::isfinite(v.f))
+      pose.run = std::max(pose.run, std::clamp(std::abs(v.f), 0.0f, 1.0f));
+    if (is_carry_parameter(v.name) && v.type != AnimParameterType::Float && v.b) pose.carry = true;
+  }
+  const double turns = time * kStrideHz;
+  pose.phase = static_cast<float>((turns - std::floor(turns)) * 2.0 * 3.14159265358979) +
+               phase_offset(&animator);
+  return pose;
+}
+
+const DrawList& SceneView::build(glm::vec2 screen, const JoystickOverlay& joystick) {
+  screen_ = glm::max(screen, glm::vec2(1.0f));
+  frame_.shapes.clear();
+  frame_.world_images.clear();
+  frame_.lines.clear();
+  frame_.world_labels.clear();
+  frame_.screen_images.clear();
+  frame_.screen_labels.clear();
+  frame_.canvas = Canvas{};
+  canvas_chosen_ = false;
+  buttons_.clear();
+  frame_.joystick = joystick;
+
+  if (sr::Camera* camera = sr::Camera::Main(world_)) {
+    const Object& eye = camera->GetObject();
+    frame_.camera.position = eye.Position();
+    frame_.camera.rotation = eye.Rotation();
+    frame_.camera.vertical_fov_degrees = camera->fieldOfView;
+    frame_.camera.near_plane = camera->nearClip;
+    frame_.camera.far_plane = camera->farClip;
+  } else {
+    frame_.camera = render::Camera{};  // over the origin from -Z, looking down
+    frame_.camera.rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0));
+  }
+
+  for (const Object* root : world_.Roots())
+    if (root->ActiveInHierarchy()) visit(*root, nullptr);
+  return frame_;
+}
+
+SceneView::CanvasInfo SceneView::canvas_info(const sr::Canvas& canvas) const {
+  const float own = canvas_scale(list_canvas(canvas), screen_);
+  const float list = canvas_scale(frame_.canvas, screen_);
+  return {&canvas, list > 0.0f ? own / list : 1.0f, canvas.sortOrder * kLayersPerCanvas};
+}
+
+void SceneView::visit(const Object& object, const CanvasInfo* canvas) {
+  CanvasInfo own{};
+  if (const auto* c = object.Get<sr::Canvas>()) {
+    if (!canvas_chosen_) {
+      frame_.canvas = list_canvas(*c);
+      canvas_chosen_ = true;
+    }
+    own = canvas_info(*c);
+    canvas = &own;
+  }
+
+  if (const auto* visual = object.Get<Visual>(); visual && visual->visible && !visual->shapes.empty()) {
+    const auto* animator = object.Get<Animator>();
+    if (animator && is_figure(*animator))
+      add_figure(object, *visual, pose_of(*animator, world_.Time()));
+    else
+      add_visual(object, *visual);
+  }
+  if (canvas) add_screen_items(object, *canvas);
+  else add_world_items(object);
+
+  for (const Object* child : object.Children())
+    if (child->ActiveSelf()) visit(*child, canvas);
+}
+
+void SceneView::add_visual(const Object& object, const Visual& visual) {
+  const glm::mat4 world = object.LocalToWorld();
+  const glm::quat rotation = object.Rotation();
+  const glm::vec3 scale = object.LossyScale();
+  const std::size_t first = frame_.shapes.size();
+  std::size_t widest = first;
+  float widest_area = -1.0f;
+  for (const VisualShape& s : visual.shapes) {
+    Shape shape{.kind = kind_of(s.shape),
+                .position = glm::vec3(world * glm::vec4(s.offset, 1.0f)),
+                .rotation = rotation * s.rotation,
+                .size = glm::abs(s.size * scale),
+                .colour = colour_of(s.color),
+                .symbol = symbol_of(s.symbol)};
+    const float area = shape.size.x * shape.size.z;
+    if (area > widest_area) {
+      widest_area = area;
+      widest = frame_.shapes.size();
+    }
+    frame_.shapes.push_back(shape);
+  }
+  if (visual.shadow > 0.0f && widest < frame_.shapes.size())
+    frame_.shapes[widest].shadow = std::min(visual.shadow, 1.0f);
+}
+
+void SceneView::add_figure(const Object& object, const Visual& visual, const FigurePose& pose) {
+  float height = 0.0f;
+  for (const VisualShape& s : visual.shapes) height = std::max(height, s.offset.y + s.size.y * 0.5f);
+  if (height <= 0.0f) height = 1.0f;
+
+  // Hips and shoulders: the tops of the legs and arms, per side.
+  float hip[2] = {0.0f, 0.0f}, shoulder[2] = {0.0f, 0.0f};
+  for (const VisualShape& s : visual.shapes) {
+    const float top = s.offset.y + s.size.y * 0.5f;
+    switch (part_of(s, height)) {
+      case Part::LeftLeg: hip[0] = std::max(hip[0], top); break;
+      case Part::RightLeg: hip[1] = std::max(hip[1], top); break;
+      case Part::LeftArm: shoulder[0] = std::max(shoulder[0], top); break;
+      case Part::RightArm: shoulder[1] = std::max(shoulder[1], top); break;
+      case Part::Body: break;
+    }
+  }
+
+  const float swing = std::sin(pose.phase) * pose.run;
+  const float bob = std::abs(std::sin(pose.phase)) * pose.run * kBobShare * height;
+  Visual posed;
+  posed.shadow = visual.shadow;
+  posed.shapes.reserve(visual.shapes.size());
+  for (const VisualShape& s : visual.shapes) {
+    VisualShape p = s;
+    float degrees = 0.0f;
+    float pivot = 0.0f;
+    switch (part_of(s, height)) {
+      case Part::LeftLeg: degrees = kLegSwingDegrees * swing; pivot = hip[0]; break;
+      case Part::RightLeg: degrees = -kLegSwingDegrees * swing; pivot = hip[1]; break;
+      case Part::LeftArm:
+        degrees = pose.carry ? -kCarryDegrees : -kArmSwingDegrees * swing;
+        pivot = shoulder[0];
+        break;
+      case Part::RightArm:
+        degrees = pose.carry ? -kCarryDegrees : kArmSwingDegrees * swing;
+        pivot = shoulder[1];
+        break;
+      case Part::Body: break;
+    }
+    if (degrees != 0.0f) {
+      const glm::quat turn = about_x(degrees);
+      const glm::vec3 joint{s.offset.x, pivot, 0.0f};
+      p.offset = joint + turn * (s.offset - joint);
+      p.rotation = turn * s.rotation;
+    }
+    p.offset.y += bob;
+    posed.shapes.push_back(p);
+  }
+  add_visual(object, posed);
+}
+
+void SceneView::add_screen_items(const Object& object, const CanvasInfo& canvas) {
+  const float ratio = canvas.ratio;
+  const auto* image = object.Get<Image>();
+  const auto* label = object.Get<TextLabel>();
+  if (image && image->enabled) {
+    frame_.screen_images.push_back({.anchor = anchor_of(image->anchor),
+                                    .offset = image->offset * ratio,
+                                    .size = image->size * ratio,
+                                    .colour = colour_of(image->colour),
+                                    .fill_method = fill_of(image->fillMethod),
+                                    .fill = image->FillAmount(),
+                                    .corner_radius = image->cornerRadius * ratio,
+                                    .layer = canvas.layer_base + image->layer});
+  }
+  if (label && label->enabled && !label->text.empty()) {
+    frame_.screen_labels.push_back({.text = label->text,
+                                    .anchor = anchor_of(label->anchor),
+                                    .offset = label->offset * ratio,
+                                    .size = label->size * ratio,
+                                    .colour = colour_of(label->colour),
+                                    .outline = colour_of(label->outline),
+                                    .layer = canvas.layer_base + label->layer});
+  }
+  auto* button = object.Get<Button>();
+  if (!button) return;
+  if (image && image->enabled) {
+    buttons_.push_back({button,
+                        place_rect(frame_.canvas, screen_, anchor_of(image->anchor),
+                                   image->offset * ratio, image->size * ratio),
+                        canvas.layer_base + image->layer});
+  } else if (label && label->enabled && !label->text.empty()) {
+    TextLayout layout;
+    layout_text(default_font(), label->text, 0.5f, layout);
+    buttons_.push_back({button,
+                        place_rect(frame_.canvas, screen_, anchor_of(label->anchor),
+                                   label->offset * ratio, layout.size * label->size * ratio),
+                        canvas.layer_base + label->layer});
+  }
+}
+
+void SceneView::add_world_items(const Object& object) {
+  if (const auto* label = object.Get<TextLabel>(); label && label->enabled && !label->text.empty()) {
+    frame_.world_labels.push_back({.text = label->text,
+                                   .position = object.Position(),
+                                   .size = label->size,
+                                   .colour = colour_of(label->colour),
+                                   .outline = colour_of(label->outline),
+                                   .face_camera = label->faceCamera,
+                                   .rotation = object.Rotation()});
+  }
+  if (const auto* image = object.Get<Image>(); image && image->enabled) {
+    const glm::vec3 scale = object.LossyScale();
+    frame_.world_images.push_back({.position = object.Position(),
+                                   .rotation = object.Rotation(),
+                                   .size = image->size * glm::vec2(scale.x, scale.y),
+                                   .colour = colour_of(image->colour),
+                                   .fill_method = fill_of(image->fillMethod),
+                                   .fill = image->FillAmount(),
+                                   .corner_radius = image->cornerRadius * scale.x});
+  }
+  if (const auto* line = object.Get<LineRenderer>(); line && line->enabled) {
+    for (int i = 0; i + 1 < line->PositionCount(); ++i) {
+      frame_.lines.push_back({.from = line->GetPosition(i),
+                              .to = line->GetPosition(i + 1),
+                              .width = line->width,
+                              .colour = colour_of(line->colour)});
+    }
+  }
+}
+
+Button* SceneView::button_at(glm::vec2 point) const {
+  Button* best = nullptr;
+  int best_layer = 0;
+  for (const ButtonRect& b : buttons_) {
+    Button* button = b.button.Get();
+    if (!button || !button->CanClick() || !b.rect.contains(point)) continue;
+    if (!best || b.layer >= best_layer) {
+      best = button;
+      best_layer = b.layer;
+    }
+  }
+  return best;
+}
+
+}  // namespace sr::render
