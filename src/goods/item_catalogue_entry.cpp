@@ -9,8 +9,7 @@ SR_COMPONENT(ItemCatalogueEntry) {
       .Field("IsActivate", &ItemCatalogueEntry::IsActivate)
       .Field("amountDollars", &ItemCatalogueEntry::amountDollars)
       .State("Empty", &ItemCatalogueEntry::Empty)
-      .State("Filled", &ItemCatalogueEntry::Filled)
-      .State("IsActivate", &ItemCatalogueEntry::IsActivate);
+      .State("Filled", &ItemCatalogueEntry::Filled);
 }
 
 }  // namespace sr

@@ -23,7 +23,6 @@ SR_COMPONENT(Rack) {
       .Field("ColorRack", &Rack::ColorRack)
       .State("EmptySpaces", &Rack::EmptySpaces)
       .State("FilledSpaces", &Rack::FilledSpaces)
-      .State("levelRack", &Rack::levelRack)
       .Operation("CheckEmptySpaces", &Rack::CheckEmptySpaces)
       .Operation("ActivateUpgrade", &Rack::ActivateUpgrade)
       .Operation("DeactivateUpgrade", &Rack::DeactivateUpgrade)
