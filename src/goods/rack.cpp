@@ -31,7 +31,9 @@ SR_COMPONENT(Rack) {
 
 namespace {
 constexpr float kDropSeconds = 0.3f;
-constexpr float kStationSeconds = 0.3f;
+#if SR_RACK_UPGRADE_STATION
+constexpr float kStationSeconds = 0.3f;  // station pop-up and shrink
+#endif
 }  // namespace
 
 std::string Rack::SaveKey() const { return "Rack_" + GetObject().Name(); }
