@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "customers/visitor.h"
 #include "platform/box_collider.h"
 #include "platform/registry.h"
 #include "platform/world.h"
@@ -243,6 +244,41 @@ Routine PlayerStackBox::DiscardBoxes(Ref<Trashcan> bin) {
     co_await WaitSeconds{kDiscardInterval};
   }
   StorageOfBoxes = false;
+}
+
+// ------------------------------------------------------------- handing over
+
+void PlayerStackBox::GiveBoxToVisitor(Visitor& visitor) { GiveBoxes(visitor, ColorBox); }
+
+void PlayerStackBox::GiveBoxToVisitor2(Visitor& visitor) { GiveBoxes(visitor, ColorBox2); }
+
+void PlayerStackBox::GiveBoxes(Visitor& visitor, std::vector<std::string>& order) {
+  if (!CheckStack()) {
+    size_t i = 0;
+    while (i < order.size() && stackPosition) {
+      const std::string wanted = order[i];
+      Object* found = nullptr;
+      for (Object* child : stackPosition->Children())
+        if (const Box* box = child->Get<Box>(); box && box->ColorBox == wanted) {
+          found = child;
+          break;
+        }
+      if (!found) {
+        ++i;
+        continue;
+      }
+      visitor.TakeBox(*found);
+      // A customer that could not take the box (no stack anchor) ends the
+      // hand-over instead of being offered the same box for ever.
+      if (found->Parent() == stackPosition.Get()) break;
+      UpdateStack();
+      OnDropVisitor.Raise();
+      if (auto owed = std::find(order.begin(), order.end(), wanted); owed != order.end()) order.erase(owed);
+      i = 0;
+    }
+    if (order.empty()) OrderAccepted = false;
+  }
+  CheckMax();
 }
 
 }  // namespace sr

@@ -41,6 +41,8 @@
 
 namespace sr {
 
+class Visitor;
+
 class PlayerStackBox : public ComponentOf<PlayerStackBox> {
  public:
   // One row of the per-colour table, rebuilt on every needs broadcast.
@@ -87,6 +89,13 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   // Shows the capacity label over a full stack, hides it otherwise.
   void CheckMax();
   const std::vector<rack>& Racks() const { return racks; }
+  // Hands the front customer of the first / second queue every carried box
+  // that the first / second order list still asks for (each through the
+  // customer's TakeBox, one list entry used up per box), then refreshes the
+  // capacity label. Called by the desk on every physics step the player
+  // stands there while the front customer has ordered.
+  void GiveBoxToVisitor(Visitor& visitor);
+  void GiveBoxToVisitor2(Visitor& visitor);
 
  protected:
   void OnStart() override;
@@ -100,6 +109,7 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   bool InWarehouse(const Object& box) const;
   Routine MoveToStack(Ref<Box> box);
   Routine DiscardBoxes(Ref<Trashcan> bin);
+  void GiveBoxes(Visitor& visitor, std::vector<std::string>& order);
 
   Ref<Object> _parentPickup;  // the box below the one being placed, during a layout
   std::vector<rack> racks;    // the per-colour table
