@@ -318,13 +318,13 @@ void SceneLoader::BuildObject(const Json& j, Object* parent, bool isTemplate) {
   std::string name;
   if (!j.contains("name")) {
     Expected("a \"name\"");
-  } else if (!j["name"].is_string() || j["name"].get<std::string>().empty() ||
-             j["name"].get<std::string>().find('/') != std::string::npos) {
-    Push("name");
-    Expected("a name: a non-empty string without /");
-    Pop();
   } else {
-    name = j["name"].get<std::string>();
+    if (j["name"].is_string()) name = j["name"].get<std::string>();
+    if (name.empty() || name.find('/') != std::string::npos) {
+      Push("name");
+      Expected("a name: a non-empty string without /");
+      Pop();
+    }
   }
   const bool top = parent == nullptr;
   if (isTemplate && top && !name.empty() && world_->FindTemplate(name)) {

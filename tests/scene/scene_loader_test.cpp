@@ -1,0 +1,266 @@
+// Loading scene files: every problem of a broken file reported with its
+// place, nothing started on a broken scene, templates whose inner references
+// follow each copy, and overrides checked like the file.
+#include <gtest/gtest.h>
+
+#include "platform/button.h"
+#include "platform/registry.h"
+#include "platform/visual.h"
+#include "platform/world.h"
+#include "scene/scene_loader.h"
+
+namespace sr {
+namespace {
+
+struct CrateSlot {
+  Ref<Object> slotObj;
+  int count = 0;
+};
+
+class Crate : public ComponentOf<Crate> {
+ public:
+  int maxQuantity = 0;
+  float speed = 0;
+  Ref<Object> anchor;
+  Ref<Crate> partner;
+  TemplateRef<Crate> spawn;
+  std::vector<CrateSlot> slots;
+  int Bumps = 0;
+  void Bump() { ++Bumps; }
+  static inline int created = 0;
+
+ protected:
+  void OnCreate() override {
+    ++created;
+    // Moments run with every reference in place.
+    if (anchor) anchorSeenAtCreation = anchor->Name();
+  }
+
+ public:
+  std::string anchorSeenAtCreation;
+};
+
+SR_RECORD(CrateSlot) { type.Field("slotObj", &CrateSlot::slotObj).Field("count", &CrateSlot::count); }
+SR_COMPONENT(Crate) {
+  type.Field("maxQuantity", &Crate::maxQuantity)
+      .Field("speed", &Crate::speed)
+      .Field("anchor", &Crate::anchor)
+      .Field("partner", &Crate::partner)
+      .Field("spawn", &Crate::spawn)
+      .Field("slots", &Crate::slots)
+      .State("Bumps", &Crate::Bumps)
+      .Operation("Bump", &Crate::Bump);
+}
+
+struct Loaded {
+  std::unique_ptr<World> world;
+  std::unique_ptr<SceneLoader> loader;
+  bool ok = false;
+};
+
+Loaded Load(const std::string& text, const std::vector<std::string>& overrides = {}) {
+  Loaded l;
+  l.loader = std::make_unique<SceneLoader>("test.json");
+  if (!l.loader->Parse(text)) return l;
+  for (const std::string& o : overrides) {
+    std::string error;
+    auto parsed = ParseOverride(o, error);
+    EXPECT_TRUE(parsed) << error;
+    EXPECT_TRUE(l.loader->Apply(*parsed, error)) << error;
+  }
+  l.world = std::make_unique<World>(l.loader->Settings());
+  l.ok = l.loader->Build(*l.world);
+  return l;
+}
+
+TEST(SceneLoader, RefusesBrokenScenesAndReportsEveryProblemWithItsPlace) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Crat"}]}]})",
+       {"test.json: /objects/0/components/0/type (A): expected a registered component type (there is no "
+        "component \"Crat\")"}},
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantty": 5}]}]})",
+       {"test.json: /objects/0/components/0/maxQuantty (A): expected a field of Crate (there is no field "
+        "\"maxQuantty\")"}},
+      {"wrong value types, all of them",
+       R"({"objects": [{"name": "A", "position": [1, 2],
+            "components": [{"type": "Crate", "maxQuantity": 1.5, "speed": "fast"}]}]})",
+       {"test.json: /objects/0/position (A): expected [x, y, z]",
+        "test.json: /objects/0/components/0/maxQuantity (A): expected an integer",
+        "test.json: /objects/0/components/0/speed (A): expected a number"}},
+      {"reference to a missing object, deep in a record",
+       R"({"objects": [{"name": "Shop", "children": [{"name": "A",
+            "components": [{"type": "Crate", "slots": [{"count": 1}, {"slotObj": "Shop/Nowhere"}]}]}]}]})",
+       {"test.json: /objects/0/children/0/components/0/slots/1/slotObj (Shop/A): expected an existing object "
+        "(no \"Shop/Nowhere\")"}},
+      {"reference to an object without the component",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crate", "partner": "B"}]}, {"name": "B"}]})",
+       {"test.json: /objects/0/components/0/partner (A): expected object \"B\" to have a Crate component"}},
+      {"unknown template", R"({"objects": [{"name": "A", "components": [{"type": "Crate", "spawn": "Kart"}]}]})",
+       {"test.json: /objects/0/components/0/spawn (A): expected a known template (no template \"Kart\")"}},
+      {"button bound to an unknown operation",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crate"}]},
+            {"name": "Buy", "components": [{"type": "Button", "onClick": ["A.Bump", "A.BuyUpgrade"]}]}]})",
+       {"test.json: /objects/1/components/0/onClick/1 (Buy): expected a component on \"A\" with the operation "
+        "BuyUpgrade"}},
+      {"inner reference of a template that is not inside it",
+       R"({"templates": [{"name": "Cart", "components": [{"type": "Crate", "anchor": "Shop"}]}],
+           "objects": [{"name": "Shop"}]})",
+       {"test.json: /templates/0/components/0/anchor (template Cart): expected an existing object (no \"Shop\" in "
+        "template \"Cart\"; start with / for a scene path)"}},
+      {"object keys, names and settings",
+       R"({"settings": {"fixedStep": 0, "gravty": [0, -9, 0]},
+           "objects": [{"components": []}, {"name": "A", "colour": "red", "children": [{"name": "x/y"}]}]})",
+       {"test.json: /settings/fixedStep: expected a number above 0",
+        "test.json: /settings/gravty: expected one of fixedStep, gravity, seed, maxFrameTime, maxFixedSteps (there "
+        "is no setting \"gravty\")",
+        "test.json: /objects/0: expected a \"name\"",
+        "test.json: /objects/1/colour (A): expected one of name, active, position, rotation, scale, components, "
+        "visual, children (there is no \"colour\")",
+        "test.json: /objects/1/children/0/name (A): expected a name: a non-empty string without /"}},
+      {"visual shorthand", R"({"objects": [{"name": "A", "visual": {"shape": "cube", "size": 1}}]})",
+       {"test.json: /objects/0/visual/shape (A): expected one of \"box\" \"cylinder\" \"sphere\" \"capsule\" \"plane\"",
+        "test.json: /objects/0/visual/size (A): expected [x, y, z]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Crate::created = 0;
+    Loaded l = Load(c.scene);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.loader->Problems(), c.problems);
+    EXPECT_EQ(Crate::created, 0) << "a broken scene must not start";
+  }
+}
+
+TEST(SceneLoader, BuildsTheTreeAndStartsItWithEveryReferenceInPlace) {
+  Crate::created = 0;
+  Loaded l = Load(R"({
+    "settings": {"fixedStep": 0.01, "seed": 42},
+    "objects": [
+      {"name": "Shop", "position": [1, 0, 0], "rotation": [0, 90, 0], "children": [
+        {"name": "A", "position": [0, 0, 2],
+         "components": [{"type": "Crate", "maxQuantity": 5, "anchor": "Shop/Late", "partner": "/Shop/A"}],
+         "visual": [{"shape": "box", "color": "#ff0000", "symbol": "star"}, {"shape": "sphere", "offset": [0, 1, 0]}]},
+        {"name": "Off", "active": false, "components": [{"type": "Crate"}]},
+        {"name": "Late"}
+      ]}
+    ]})");
+  ASSERT_TRUE(l.ok) << l.loader->Problems().front();
+  EXPECT_FLOAT_EQ(l.world->Settings().fixedStep, 0.01f);
+  EXPECT_EQ(l.world->Settings().seed, 42u);
+  Object* a = l.world->Find("Shop/A");
+  ASSERT_NE(a, nullptr);
+  const Vec3 p = a->Position();  // (0, 0, 2) turned 90 degrees about +Y, then moved by (1, 0, 0)
+  EXPECT_NEAR(p.x, 3.0f, 1e-5);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5);
+  Crate& crate = *a->Get<Crate>();
+  EXPECT_EQ(crate.partner.Get(), &crate);
+  EXPECT_EQ(crate.anchorSeenAtCreation, "Late");  // a later object, resolved before the scene started
+  ASSERT_EQ(a->Get<Visual>()->shapes.size(), 2u);
+  EXPECT_EQ(a->Get<Visual>()->shapes[0].symbol, VisualSymbol::Star);
+  EXPECT_EQ(a->Get<Visual>()->shapes[1].shape, VisualShapeKind::Sphere);
+  EXPECT_EQ(Crate::created, 1);  // the object switched off waits for its first activation
+  l.world->Find("Shop/Off")->SetActive(true);
+  EXPECT_EQ(Crate::created, 2);
+}
+
+TEST(SceneLoader, TemplateCopiesPointTheirInnerReferencesAtTheirOwnParts) {
+  Loaded l = Load(R"({
+    "templates": [
+      {"name": "Cart",
+       "components": [{"type": "Crate", "anchor": "Body/Anchor", "partner": "Body", "slots": [{"slotObj": "/Depot"}]}],
+       "children": [
+         {"name": "Body", "components": [{"type": "Crate", "partner": ".", "anchor": "./Body"}],
+          "children": [{"name": "Anchor"}]}
+       ]}
+    ],
+    "objects": [
+      {"name": "Depot"},
+      {"name": "Spawner", "components": [{"type": "Crate", "spawn": "Cart"}]}
+    ]})");
+  ASSERT_TRUE(l.ok) << l.loader->Problems().front();
+  World& world = *l.world;
+  const Crate& spawner = *world.Find("Spawner")->Get<Crate>();
+  ASSERT_TRUE(spawner.spawn);
+  Object& first = world.Instantiate(*spawner.spawn.Root(), {1, 0, 0}, Identity());
+  Object& second = world.Instantiate(*spawner.spawn.Root(), {2, 0, 0}, Identity());
+  for (Object* copy : {&first, &second}) {
+    SCOPED_TRACE(copy->Position().x);
+    const Crate& root = *copy->Get<Crate>();
+    Object* body = copy->Find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(root.anchor.Get(), copy->Find("Body/Anchor"));
+    EXPECT_EQ(root.partner.Get(), body->Get<Crate>());
+    EXPECT_EQ(body->Get<Crate>()->partner.Get(), &root);
+    EXPECT_EQ(body->Get<Crate>()->anchor.Get(), body);
+    EXPECT_EQ(root.slots[0].slotObj.Get(), world.Find("Depot"));  // out of the template: kept
+  }
+  EXPECT_NE(first.Get<Crate>()->anchor.Get(), second.Get<Crate>()->anchor.Get());
+  // The template itself still points at its own parts.
+  const Object& cart = *spawner.spawn.Root();
+  EXPECT_EQ(cart.Get<Crate>()->anchor.Get(), cart.Find("Body/Anchor"));
+}
+
+TEST(SceneLoader, OverridesChangeTheDocumentAndAreCheckedLikeTheFile) {
+  const char* scene = R"({
+    "templates": [{"name": "Cart", "components": [{"type": "Crate", "maxQuantity": 1}]}],
+    "objects": [{"name": "Shop", "children": [
+      {"name": "A", "components": [{"type": "Crate", "maxQuantity": 5, "slots": [{"count": 1}, {"count": 2}]}]},
+      {"name": "B"}
+    ]}]})";
+  Loaded l = Load(scene, {"Shop/A:Crate.maxQuantity=7", "Shop/A:Crate.slots.1.count=4",
+                          "Shop/A:Crate.anchor=Shop/B", "Shop/B:active=false", "Shop/B:position=[1,2,3]",
+                          "Cart:Crate.maxQuantity=9"});
+  ASSERT_TRUE(l.ok) << l.loader->Problems().front();
+  const Crate& a = *l.world->Find("Shop/A")->Get<Crate>();
+  EXPECT_EQ(a.maxQuantity, 7);
+  EXPECT_EQ(a.slots[1].count, 4);
+  EXPECT_EQ(a.slots[0].count, 1);
+  EXPECT_EQ(a.anchor.Get(), l.world->Find("Shop/B"));  // a bare string, resolved as a path
+  EXPECT_FALSE(l.world->Find("Shop/B")->ActiveSelf());
+  EXPECT_EQ(l.world->Find("Shop/B")->Position(), Vec3(1, 2, 3));
+  EXPECT_EQ(l.world->FindTemplate("Cart")->Get<Crate>()->maxQuantity, 9);
+
+  // A value of the wrong type is reported under the override, not the file.
+  Loaded bad = Load(scene, {"Shop/A:Crate.speed=fast", "Shop/A:Crate.partner=Shop/B"});
+  EXPECT_FALSE(bad.ok);
+  EXPECT_TRUE(bad.loader->OnlyOverrideProblems());
+  const std::vector<std::string> expected = {
+      "--set Shop/A:Crate.speed=fast: expected a number",
+      "--set Shop/A:Crate.partner=Shop/B: expected object \"Shop/B\" to have a Crate component"};
+  EXPECT_EQ(bad.loader->Problems(), expected);
+
+  // What cannot be applied at all, or not even parsed.
+  struct Refused {
+    const char* text;
+    const char* error;
+  };
+  const Refused refused[] = {
+      {"Shop/C:Crate.speed=1", "--set Shop/C:Crate.speed=1: there is no object \"Shop/C\" in the scene"},
+      {"Shop/B:Crate.speed=1", "--set Shop/B:Crate.speed=1: object \"Shop/B\" has no Crate component"},
+      {"Shop/A:Crate.slots.5.count=1", "--set Shop/A:Crate.slots.5.count=1: \"5\" is not an index of the list at "
+                                       "/objects/0/children/0/components/0/slots/5"},
+      {"Shop/A:Crate.speed", "--set Shop/A:Crate.speed: expected OBJECT_PATH:Component.field=VALUE"},
+      {"Shop/A:Crate..speed=1", "--set Shop/A:Crate..speed=1: expected OBJECT_PATH:Component.field=VALUE"},
+      {"Shop/A:colour=1", "--set Shop/A:colour=1: expected Component.field or one of active, position, rotation, "
+                          "scale"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.text);
+    SceneLoader loader("test.json");
+    ASSERT_TRUE(loader.Parse(scene));
+    std::string error;
+    auto parsed = ParseOverride(r.text, error);
+    if (parsed) {
+      EXPECT_FALSE(loader.Apply(*parsed, error));
+    }
+    EXPECT_EQ(error, r.error);
+  }
+}
+
+}  // namespace
+}  // namespace sr
