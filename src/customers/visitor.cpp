@@ -141,7 +141,7 @@ Routine Visitor::MoveToStack(Ref<Object> obj) {
 }
 
 Routine Visitor::Pay() {
-  if (canvas) canvas->GetObject().SetActive(false);
+  if (canvas) canvas->SetActive(false);
   CheckingRacks* hub = _checkingRacks.Get();
   if (!hub) co_return;
   hub->CheckingFullness();

@@ -32,7 +32,6 @@
 #include "goods/checking_racks.h"
 #include "goods/player_stack_box.h"
 #include "platform/animator.h"
-#include "platform/canvas.h"
 #include "platform/component.h"
 #include "platform/event.h"
 #include "platform/nav_agent.h"
@@ -44,7 +43,9 @@ namespace sr {
 class Visitor : public ComponentOf<Visitor> {
  public:
   // --- fields the template sets ---
-  Ref<Canvas> canvas;                              // the order badge
+  // The order badge: the object holding the lines, a world-space group over
+  // the customer (a Canvas would put its labels on the screen).
+  Ref<Object> canvas;
   std::vector<Ref<VisitorUIBoxColor>> uiBoxColors; // badge lines, each named as a colour
   Ref<Object> stackPosition;                       // anchor of the received boxes
   Ref<Object> dollarTemplate;                      // the banknote to copy (part of the customer)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "customers/look_at_ui.h"
 #include "customers/stotage_dollars.h"
 #include "customers/visitor.h"
 #include "customers/visitor_ui_box_color.h"
@@ -86,7 +87,8 @@ struct Shop {
     auto& visitor = root.Add<Visitor>();
     Object& badge = world.CreateObject("Badge", &root);
     badge.SetLocalPosition({0.0f, 2.2f, 0.0f});
-    visitor.canvas = &badge.Add<Canvas>();
+    badge.Add<LookAtUI>();
+    visitor.canvas = &badge;
     for (const char* colour : {"BLUE", "RED"}) {
       Object& line = world.CreateObject(colour, &badge);
       line.SetActive(false);

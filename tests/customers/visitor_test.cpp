@@ -90,7 +90,7 @@ TEST(VisitorReceiving, BoxesHandedTogetherLandTogetherAndTheLastLandingPays) {
   ASSERT_TRUE(s.shop.RunUntil([&] { return s.v->ColorBox.empty(); }, 0.3f));
   EXPECT_EQ(Shop::LineText(*s.v, "BLUE"), "3/3");
   EXPECT_FALSE(Shop::LineShown(*s.v, "BLUE"));
-  EXPECT_FALSE(s.v->canvas->GetObject().ActiveSelf()) << "the badge hides when the order is complete";
+  EXPECT_FALSE(s.v->canvas->ActiveSelf()) << "the badge hides when the order is complete";
   EXPECT_EQ(s.Banknotes(), 1) << "the first banknote at once (BLUE pays 1 per box)";
   // Laid out as a column on the anchor.
   Object& anchor = *s.v->stackPosition;
@@ -114,7 +114,7 @@ TEST(VisitorReceiving, PartialDeliveryShowsProgressAndNeitherPaysNorLeaves) {
   s.shop.Run(3.0f);
   EXPECT_EQ(s.Banknotes(), 0);
   EXPECT_EQ(s.left, 0);
-  EXPECT_TRUE(s.v->canvas->GetObject().ActiveSelf());
+  EXPECT_TRUE(s.v->canvas->ActiveSelf());
 }
 
 TEST(VisitorPaying, PaysAmountDollarsPerBoxOnePerDelayThenLeaves) {
