@@ -119,6 +119,7 @@ class Registry {
 
 template <class T>
 std::string TypeNameOf() {
+  if constexpr (std::is_same_v<T, Component>) return "component";
   if (const TypeInfo* t = Registry::Instance().Find(std::type_index(typeid(T)))) return t->name;
   return typeid(T).name();
 }
