@@ -1,5 +1,7 @@
 #include "app/headless.h"
 
+#include "app/desktop.h"
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,7 +29,10 @@ std::string DefaultScene() {
 }
 
 void Usage(std::ostream& out) {
-  out << "usage: stockroom --headless [flags] | --list-components | --help\n" << HeadlessUsage();
+  out << "usage: stockroom [window flags] | --headless [flags] | --list-components | --help\n"
+      << "window (the default):\n"
+      << app::DesktopUsage() << "--headless:\n"
+      << HeadlessUsage();
 }
 
 void DescribeMembers(std::ostringstream& out, const char* kind, const std::vector<FieldInfo>& members) {
@@ -60,11 +65,7 @@ std::string DescribeComponents() {
 }
 
 int StockroomMain(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::cerr << "stockroom: the window comes with the renderer; for now run stockroom --headless "
-                 "(or scripts/play)\n";
-    return 2;
-  }
+  if (args.empty()) return app::RunDesktop(args, DefaultScene());
   if (args[0] == "--help" || args[0] == "-h") {
     Usage(std::cout);
     return 0;
@@ -77,11 +78,7 @@ int StockroomMain(const std::vector<std::string>& args) {
     std::cout << DescribeComponents();
     return 0;
   }
-  if (args[0] != "--headless") {
-    std::cerr << "stockroom: expected --headless, --list-components or --help first (got " << args[0]
-              << "); the window comes with the renderer\n";
-    return 2;
-  }
+  if (args[0] != "--headless") return app::RunDesktop(args, DefaultScene());
   RunOptions options;
   std::string error;
   if (!ParseRunOptions({args.begin() + 1, args.end()}, options, error)) {

@@ -1,10 +1,16 @@
-// The browser program: WebGL2 on the page's #canvas (assets/web/index.html),
-// drawing the demo until the scene bridge exists. Touch and mouse drive the
-// floating stick, WASD / the arrows the keyboard stick. The canvas is kept at
-// its CSS size times devicePixelRatio, checked every frame.
+// The browser program: the game on the page's #canvas (assets/web/index.html)
+// with WebGL2. Touch and mouse drive the floating stick and the buttons,
+// WASD / the arrows the keyboard stick. The canvas is kept at its CSS size
+// times devicePixelRatio, checked every frame.
 //
-// The page reads sr_state_json() through window.stockroom.state(): a
-// read-only view for tests (frame count, first-frame time, fps, canvas, stick).
+// Start-up: the player's data folder /data is mounted from IndexedDB (IDBFS)
+// and synced in before the World is made (it reads its stored settings when
+// made); every write to the folder is synced back out. The scene comes from
+// the files embedded at /scenes: shop.json, or ?scene=NAME for NAME.json.
+//
+// The page reads two read-only views through window.stockroom:
+//   state()  sr_state_json(): the world as `stockroom --headless --dump-state` writes it;
+//   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -12,22 +18,23 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "render/demo.h"
-#include "render/joystick.h"
+#include "app/game_session.h"
+#include "economy/money_format.h"
 #include "render/renderer.h"
+#include "scene/state_dump.h"
 
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+constexpr const char* kDataDir = "/data";
 constexpr int kMousePointer = -1;  // touches have their own ids, from 0
 constexpr double kMaxPixelRatio = 3.0;
 
 struct Page {
   sr::render::Renderer renderer;
-  sr::render::Demo demo;
-  sr::render::Joystick stick;
-  sr::render::KeyboardStick keys;
+  sr::app::GameSession game;
   int width = 0, height = 0;
   double pixel_ratio = 1.0;
   bool antialias = false;
@@ -37,7 +44,9 @@ struct Page {
   double fps = 0.0;
   double fps_window_start = 0.0;
   long fps_window_frames = 0;
+  long data_writes = 0;
   std::string state;
+  std::string page_state;
 };
 
 Page* page = nullptr;
@@ -58,33 +67,37 @@ void fit_canvas() {
     page->width = width;
     page->height = height;
   }
-  page->stick.set_radius(0.14f * static_cast<float>(std::min(width, height)));
 }
 
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void*) {
+  if (!page->game.started()) return EM_TRUE;
+  sr::render::SceneInput& input = page->game.input();
   for (int i = 0; i < event->numTouches; ++i) {
     const EmscriptenTouchPoint& t = event->touches[i];
     if (!t.isChanged) continue;
     const int id = static_cast<int>(t.identifier);
     const glm::vec2 at = to_pixels(t.targetX, t.targetY);
     switch (type) {
-      case EMSCRIPTEN_EVENT_TOUCHSTART: page->stick.press(id, at); break;
-      case EMSCRIPTEN_EVENT_TOUCHMOVE: page->stick.drag(id, at); break;
-      default: page->stick.release(id); break;  // end and cancel
+      case EMSCRIPTEN_EVENT_TOUCHSTART: input.press(id, at); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: input.drag(id, at); break;
+      case EMSCRIPTEN_EVENT_TOUCHEND: input.release(id, at); break;
+      default: input.cancel(id); break;
     }
   }
   return EM_TRUE;  // no scrolling, zooming or emulated mouse events
 }
 
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void*) {
+  if (!page->game.started()) return EM_TRUE;
+  sr::render::SceneInput& input = page->game.input();
   const glm::vec2 at = to_pixels(event->targetX, event->targetY);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (event->button == 0) page->stick.press(kMousePointer, at);
+      if (event->button == 0) input.press(kMousePointer, at);
       break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: page->stick.drag(kMousePointer, at); break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: input.drag(kMousePointer, at); break;
     default:
-      if (event->button == 0) page->stick.release(kMousePointer);
+      if (event->button == 0) input.release(kMousePointer, at);
       break;
   }
   return EM_TRUE;
@@ -99,24 +112,24 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
   else if (code == "KeyW" || code == "ArrowUp") key = StickKey::Up;
   else if (code == "KeyS" || code == "ArrowDown") key = StickKey::Down;
   else return EM_FALSE;
-  page->keys.set(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+  if (page->game.started()) page->game.input().key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
   return EM_TRUE;
 }
 
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
-  page->stick.reset();
-  page->keys.reset();
+  if (page->game.started()) page->game.input().reset();
   return EM_FALSE;
 }
 
 void frame() {
   const double now = emscripten_get_now();
-  const float dt = page->frame == 0 ? 0.0f
-                                    : static_cast<float>(std::min((now - page->last_ms) / 1000.0, 0.1));
+  // Real time; the world caps a long frame (a tab in the background).
+  const float dt = page->frame == 0 ? 0.0f : static_cast<float>((now - page->last_ms) / 1000.0);
   page->last_ms = now;
   fit_canvas();
-  page->demo.update(dt, sr::render::combined_axes(page->stick, page->keys));
-  page->renderer.draw(page->demo.frame(page->stick.overlay()), page->width, page->height);
+  page->game.frame(dt);
+  const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
+  page->renderer.draw(page->game.draw(screen), page->width, page->height);
   ++page->frame;
   if (page->first_frame_ms < 0.0) {
     page->first_frame_ms = now;
@@ -151,24 +164,84 @@ bool want_antialias() {
   }) != 0;
 }
 
+// From the page: the scene named by ?scene=NAME (letters, digits, '_' and
+// '-' kept), and the decimal separator of the page's language.
+EM_JS(void, js_scene_name, (char* out, int size), {
+  const name = (new URLSearchParams(location.search).get("scene") || "").replace(/[^A-Za-z0-9_-]/g, "");
+  stringToUTF8(name, out, size);
+});
+EM_JS(void, js_decimal_separator, (char* out, int size), {
+  let separator = ".";
+  try {
+    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal");
+    if (part) separator = part.value;
+  } catch (e) {
+  }
+  stringToUTF8(separator, out, size);
+});
+
+std::string scene_path() {
+  char name[64] = {};
+  js_scene_name(name, sizeof name);
+  return "/scenes/" + (name[0] ? std::string(name) : std::string("shop")) + ".json";
+}
+
+void fail(const std::string& text) {
+  EM_ASM({ window.stockroom && window.stockroom.fail(UTF8ToString($0)); }, text.c_str());
+}
+
 }  // namespace
 
+// The data folder is in: make the world and start the frame loop.
+extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
+  if (!page || page->game.started()) return;
+  // The wallet label uses the separator of the page's language.
+  static std::string separator = [] {
+    char text[16] = {};
+    js_decimal_separator(text, sizeof text);
+    return std::string(text[0] ? text : ".");
+  }();
+  sr::SetDecimalSeparatorSource([] { return separator; });
+
+  std::vector<std::string> problems;
+  const std::string scene = scene_path();
+  if (!page->game.start({.scene = scene, .dataDir = kDataDir}, problems)) {
+    for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    fail("The shop could not be opened (" + scene + ").");
+    return;
+  }
+  page->game.world().Data().OnWritten = [] {
+    ++page->data_writes;
+    EM_ASM({ Module.srPersist(); });
+  };
+  emscripten_set_main_loop(frame, 0, EM_FALSE);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_state_json() {
+  if (!page || !page->game.started()) return "null";
+  page->state = sr::DumpState(page->game.world()).dump();
+  return page->state.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
   if (!page) return "null";
-  const glm::vec2 axes = sr::render::combined_axes(page->stick, page->keys);
+  const bool started = page->game.started();
+  const glm::vec2 axes = started ? page->game.input().axes() : glm::vec2(0.0f);
+  const bool held = started && page->game.input().stick().held();
   const auto& stats = page->renderer.stats();
-  char buffer[512];
+  char buffer[640];
   std::snprintf(buffer, sizeof buffer,
-                "{\"frame\":%ld,\"firstFrameMs\":%.1f,\"fps\":%.1f,"
+                "{\"started\":%s,\"frame\":%ld,\"firstFrameMs\":%.1f,\"fps\":%.1f,"
                 "\"canvas\":{\"width\":%d,\"height\":%d,\"pixelRatio\":%.3f},"
                 "\"joystick\":{\"held\":%s,\"horizontal\":%.4f,\"vertical\":%.4f},"
-                "\"antialias\":%s,\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d}}",
-                page->frame, page->first_frame_ms, page->fps, page->width, page->height,
-                page->pixel_ratio, page->stick.held() ? "true" : "false", axes.x, axes.y,
-                page->antialias ? "true" : "false",
-                stats.draw_calls, stats.shapes, stats.quads, stats.triangles);
-  page->state = buffer;
-  return page->state.c_str();
+                "\"antialias\":%s,\"dataWrites\":%ld,"
+                "\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d}}",
+                started ? "true" : "false", page->frame, page->first_frame_ms, page->fps,
+                page->width, page->height, page->pixel_ratio, held ? "true" : "false", axes.x,
+                axes.y, page->antialias ? "true" : "false", page->data_writes, stats.draw_calls,
+                stats.shapes, stats.quads, stats.triangles);
+  page->page_state = buffer;
+  return page->page_state.c_str();
 }
 
 int main() {
@@ -185,16 +258,17 @@ int main() {
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
-    EM_ASM({ window.stockroom && window.stockroom.fail("This browser cannot show WebGL 2."); });
+    fail("This browser cannot show WebGL 2.");
     return 1;
   }
   emscripten_webgl_make_context_current(context);
   std::string error;
   if (!page->renderer.init(error)) {
     std::fprintf(stderr, "renderer: %s\n", error.c_str());
-    EM_ASM({ window.stockroom && window.stockroom.fail("The renderer could not start."); });
+    fail("The renderer could not start.");
     return 1;
   }
+  fit_canvas();
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, on_touch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, on_touch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, on_touch);
@@ -205,6 +279,39 @@ int main() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_blur);
-  emscripten_set_main_loop(frame, 0, EM_FALSE);
+
+  // The data folder from IndexedDB first; writes go back one sync at a time
+  // (a write during a sync asks for one more when it ends).
+  EM_ASM(
+      {
+        const dir = UTF8ToString($0);
+        FS.mkdir(dir);
+        FS.mount(IDBFS, {}, dir);
+        let busy = false;
+        let again = false;
+        const sync = function() {
+          busy = true;
+          Module.srSyncs = (Module.srSyncs || 0) + 1;
+          FS.syncfs(false, function(err) {
+            if (err) console.warn("Stockroom could not save: " + err);
+            busy = false;
+            Module.srSynced = (Module.srSynced || 0) + 1;
+            if (again) {
+              again = false;
+              sync();
+            }
+          });
+        };
+        Module.srPersist = function() {
+          if (busy) again = true;
+          else sync();
+        };
+        Module.srSaved = function() { return !busy && !again; };
+        FS.syncfs(true, function(err) {
+          if (err) console.warn("Stockroom could not read its saved data: " + err);
+          Module._sr_start();
+        });
+      },
+      kDataDir);
   return 0;
 }

@@ -3,7 +3,7 @@
 // frames per second at phone size (390x844 CSS px, pixel ratio 2) in headless
 // Chromium with software GL, while a finger holds the stick.
 //
-//   npm run measure [-- --seconds 5] [--query '?antialias=0']
+//   npm run measure [-- --seconds 10] [--query '?antialias=0']
 import { readdir, readFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import path from "node:path";
@@ -13,7 +13,7 @@ const option = (name) => {
   const at = process.argv.indexOf(name);
   return at > 0 ? process.argv[at + 1] : undefined;
 };
-const seconds = Number(option("--seconds")) || 5;
+const seconds = Number(option("--seconds")) || 10;
 const query = option("--query") ?? "";  // e.g. "?antialias=0"
 
 let total = 0;
@@ -33,10 +33,10 @@ try {
   const session = await game.page.context().newCDPSession(game.page);
   await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 195, y: 600 }] });
   await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: 230, y: 560 }] });
-  const before = await game.state();
+  const before = await game.info();
   const t0 = Date.now();
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  const after = await game.state();
+  const after = await game.info();
   const fps = ((after.frame - before.frame) * 1000) / (Date.now() - t0);
   await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   console.log(JSON.stringify({

@@ -3,7 +3,9 @@
 //
 //   const server = await servePage();           // build/web/page on a free port
 //   const browser = await launchChromium();
-//   const { page, errors } = await openGame(browser, server.url);
+//   const game = await openGame(browser, server.url);   // a fresh profile
+//   await game.state();   // the world, as --dump-state writes it
+//   await game.info();    // frames, canvas, stick, draw calls (window.stockroom.page())
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
@@ -93,8 +95,15 @@ export async function launchChromium() {
   });
 }
 
-// A phone-sized page (390x844 CSS pixels, pixel ratio 2, touch) with the game
-// started; resolves once the game has drawn `frames` frames.
+// Resolves once the page's game has drawn `frames` frames in all.
+export async function waitForFrames(page, frames) {
+  await page.waitForFunction((n) => (window.stockroom?.page()?.frame ?? 0) >= n, frames, {
+    timeout: 30000,
+  });
+}
+
+// A phone-sized page (390x844 CSS pixels, pixel ratio 2, touch) in a fresh
+// profile with the game started; resolves once it has drawn `frames` frames.
 export async function openGame(browser, url, { frames = 3, viewport = { width: 390, height: 844 } } = {}) {
   const context = await browser.newContext({
     viewport,
@@ -109,8 +118,29 @@ export async function openGame(browser, url, { frames = 3, viewport = { width: 3
   });
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(url);
-  await page.waitForFunction((n) => (window.stockroom?.state()?.frame ?? 0) >= n, frames, {
-    timeout: 30000,
-  });
-  return { context, page, errors, state: () => page.evaluate(() => window.stockroom.state()) };
+  await waitForFrames(page, frames);
+  return {
+    context,
+    page,
+    errors,
+    state: () => page.evaluate(() => window.stockroom.state()),
+    info: () => page.evaluate(() => window.stockroom.page()),
+  };
+}
+
+// One object of a state dump by path, or undefined.
+export function objectAt(state, path) {
+  return state.objects.find((o) => o.path === path);
+}
+
+// One component of a dumped object by type, or undefined.
+export function componentOf(object, type) {
+  return object?.components.find((c) => c.type === type);
+}
+
+// Waits for `count` animation frames of the page.
+export async function frames(page, count) {
+  await page.evaluate(async (n) => {
+    for (let i = 0; i < n; ++i) await new Promise(requestAnimationFrame);
+  }, count);
 }

@@ -1,19 +1,20 @@
-// The web page in headless Chromium at phone size: it loads cleanly, draws a
-// picture, and a touch drag moves the stick the right way.
+// The web page in headless Chromium at phone size: it loads cleanly, draws
+// the shop, a touch drag steers the player, a tap reaches a button's
+// operation, and the data folder survives a reload.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
-import { launchChromium, openGame, screenshotDir, servePage } from "../lib/harness.mjs";
+import {
+  componentOf, frames, launchChromium, objectAt, openGame, screenshotDir, servePage, waitForFrames,
+} from "../lib/harness.mjs";
 
 let server;
 let browser;
-let game;
 
 before(async () => {
   server = await servePage();
   browser = await launchChromium();
-  game = await openGame(browser, server.url);
 });
 
 after(async () => {
@@ -44,7 +45,7 @@ async function distinctColours(png) {
   }
 }
 
-// A touch drag through the DevTools protocol (Playwright's touchscreen only taps).
+// Touches through the DevTools protocol (Playwright's touchscreen only taps).
 async function touch(session, type, points) {
   await session.send("Input.dispatchTouchEvent", {
     type,
@@ -52,7 +53,28 @@ async function touch(session, type, points) {
   });
 }
 
-describe("the page", () => {
+// Holds a finger down at `from`, moves it to `to`, keeps it there for
+// `frameCount` frames and lifts it.
+async function drag(game, from, to, frameCount) {
+  const session = await game.page.context().newCDPSession(game.page);
+  await touch(session, "touchStart", [from]);
+  await touch(session, "touchMove", [to]);
+  await frames(game.page, frameCount);
+  await touch(session, "touchEnd", []);
+  await session.detach();
+}
+
+const playerPosition = async (game, path = "Shop/Player") => objectAt(await game.state(), path).position;
+
+describe("the shop page", () => {
+  let game;
+  before(async () => {
+    game = await openGame(browser, server.url);
+  });
+  after(async () => {
+    await game?.context.close();
+  });
+
   test("loads with no console errors and fetches only its own files", async () => {
     assert.deepEqual(game.errors, []);
     const files = new Set(server.requests);
@@ -62,7 +84,7 @@ describe("the page", () => {
   });
 
   test("fills the viewport at the device pixel ratio, without scrolling", async () => {
-    const s = await game.state();
+    const s = await game.info();
     assert.deepEqual([s.canvas.width, s.canvas.height, s.canvas.pixelRatio], [780, 1688, 2]);
     const scroll = await game.page.evaluate(() => [
       document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
@@ -72,41 +94,104 @@ describe("the page", () => {
     assert.ok(loadingHidden, "the loading screen goes once the first frame is drawn");
   });
 
+  test("the state hook is the world's dump", async () => {
+    const s = await game.state();
+    assert.ok(s.time > 0 && s.frames > 0, `time ${s.time}, frames ${s.frames}`);
+    const player = objectAt(s, "Shop/Player");
+    assert.ok(componentOf(player, "PlayerMove"), "the player and its movement are in the dump");
+  });
+
   test("draws the shop (screenshot in build/screenshots/shop.png)", async () => {
+    await frames(game.page, 30);
     await mkdir(screenshotDir, { recursive: true });
     const png = await game.page.screenshot({ path: path.join(screenshotDir, "shop.png") });
     // A blank or single-colour canvas has a handful of colours; the shop has
     // shading, labels and symbols.
     assert.ok((await distinctColours(png)) > 200, "the screenshot shows a drawn scene");
-    const s = await game.state();
+    const s = await game.info();
     assert.ok(s.draw.calls > 0 && s.draw.calls <= 8, `draw calls: ${s.draw.calls}`);
+    assert.ok(s.draw.shapes > 10, `shapes: ${s.draw.shapes}`);
   });
 
-  test("a touch drag moves the stick; a second finger does not; lifting resets it", async () => {
-    const session = await game.page.context().newCDPSession(game.page);
-    const start = [195, 600];
-    // The ring is 0.14 of the shorter side (about 55 CSS px here): moves past it give full tilt.
+  test("a touch drag steers the player the way the finger goes", async () => {
+    // The stick maps up to world +X and right to world -Z.
     const cases = [
-      { name: "right", move: [255, 600], horizontal: 1, vertical: 0 },
-      { name: "up", move: [195, 540], horizontal: 0, vertical: 1 },
-      { name: "down-left", move: [120, 675], horizontal: -0.7071, vertical: -0.7071 },
-      { name: "inside the dead zone", move: [197, 601], horizontal: 0, vertical: 0 },
+      { name: "up", to: [195, 540], axis: 0, sign: 1 },
+      { name: "right", to: [255, 600], axis: 2, sign: -1 },
     ];
     for (const c of cases) {
-      await touch(session, "touchStart", [start]);
-      await touch(session, "touchMove", [c.move]);
-      // A second finger landing and moving elsewhere leaves the stick alone.
-      await touch(session, "touchStart", [c.move, [80, 200]]);
-      await touch(session, "touchMove", [c.move, [20, 260]]);
-      await game.page.evaluate(() => new Promise(requestAnimationFrame));
-      const held = (await game.state()).joystick;
-      assert.ok(held.held, `${c.name}: held`);
-      assert.ok(Math.abs(held.horizontal - c.horizontal) < 0.05, `${c.name}: horizontal ${held.horizontal}`);
-      assert.ok(Math.abs(held.vertical - c.vertical) < 0.05, `${c.name}: vertical ${held.vertical}`);
-      await touch(session, "touchEnd", []);
-      const released = (await game.state()).joystick;
-      assert.deepEqual([released.held, released.horizontal, released.vertical], [false, 0, 0], c.name);
+      const before = await playerPosition(game);
+      await drag(game, [195, 600], c.to, 20);
+      const after = await playerPosition(game);
+      const moved = (after[c.axis] - before[c.axis]) * c.sign;
+      assert.ok(moved > 0.2, `${c.name}: moved ${moved} along axis ${c.axis}`);
     }
+    const released = (await game.info()).joystick;
+    assert.deepEqual([released.held, released.horizontal, released.vertical], [false, 0, 0]);
+  });
+
+  test("a second finger does not take the stick; lifting resets it", async () => {
+    const session = await game.page.context().newCDPSession(game.page);
+    await touch(session, "touchStart", [[195, 600]]);
+    await touch(session, "touchMove", [[255, 600]]);
+    await touch(session, "touchStart", [[255, 600], [80, 200]]);
+    await touch(session, "touchMove", [[255, 600], [20, 260]]);
+    await frames(game.page, 1);
+    const held = (await game.info()).joystick;
+    assert.ok(held.held && Math.abs(held.horizontal - 1) < 0.05 && Math.abs(held.vertical) < 0.05,
+      `held by the first finger: ${JSON.stringify(held)}`);
+    await touch(session, "touchEnd", []);
+    const released = (await game.info()).joystick;
+    assert.deepEqual([released.held, released.horizontal, released.vertical], [false, 0, 0]);
+    await session.detach();
     assert.deepEqual(game.errors, []);
+  });
+});
+
+describe("a button (the walk_to_wall demo scene's Stop)", () => {
+  test("a tap reaches its operation: the player's stick is switched off", async () => {
+    const game = await openGame(browser, `${server.url}?scene=walk_to_wall`);
+    try {
+      const stick = async () => componentOf(objectAt(await game.state(), "UI/Joystick"), "Joystick");
+      assert.equal((await stick()).fields.interactable, true);
+      // "Stop": a 64 px line anchored at the bottom, 200 reference px up, on a
+      // 1080x1920 canvas (match 0.5) scaled to 780x1688 framebuffer pixels.
+      const scale = Math.sqrt((780 / 1080) * (1688 / 1920));
+      const y = (1688 - (200 + 32) * scale) / 2;
+      // A tap on the button never starts the stick.
+      await game.page.touchscreen.tap(195, y);
+      await frames(game.page, 2);
+      assert.equal((await stick()).fields.interactable, false, "PlayerMove.DisableJoystick ran");
+      const before = await playerPosition(game, "Player");
+      await drag(game, [195, 300], [195, 240], 20);
+      const after = await playerPosition(game, "Player");
+      assert.ok(Math.abs(after[0] - before[0]) < 1e-3, `the player stays: ${before} -> ${after}`);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+});
+
+describe("the data folder", () => {
+  test("a stored setting survives a reload (IndexedDB)", async () => {
+    const game = await openGame(browser, server.url);
+    try {
+      const level = async () =>
+        componentOf(objectAt(await game.state(), "Shop/Racks/RackBlue"), "Rack").fields.levelRack;
+      assert.equal(await level(), 1, "a fresh profile starts with no stored settings");
+      // The rack reads its level from the stored settings when it is switched on.
+      await game.page.evaluate(() => {
+        FS.writeFile("/data/settings.json", JSON.stringify({ Rack_RackBlue: 3 }));
+        Module.srPersist();
+      });
+      await game.page.waitForFunction(() => window.stockroom.saved());
+      await game.page.reload();
+      await waitForFrames(game.page, 2);
+      assert.equal(await level(), 3, "read back from IndexedDB after the reload");
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
   });
 });

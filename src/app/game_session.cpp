@@ -1,0 +1,49 @@
+#include "app/game_session.h"
+
+#include <algorithm>
+
+#include "scene/scene_loader.h"
+
+namespace sr::app {
+
+GameSession::GameSession() = default;
+GameSession::~GameSession() {
+  // The input and the view read the world; they go first.
+  input_.reset();
+  view_.reset();
+  world_.reset();
+}
+
+bool GameSession::start(const SessionOptions& options, std::vector<std::string>& problems) {
+  SceneLoader loader(options.scene);
+  if (!loader.ReadFile(options.scene)) {
+    problems = loader.Problems();
+    return false;
+  }
+  WorldSettings settings = loader.Settings();
+  if (options.seed) settings.seed = *options.seed;
+  settings.dataDir = options.dataDir;
+  auto world = std::make_unique<World>(settings);
+  if (!loader.Build(*world)) {
+    problems = loader.Problems();
+    return false;
+  }
+  world_ = std::move(world);
+  view_ = std::make_unique<render::SceneView>(*world_);
+  input_ = std::make_unique<render::SceneInput>(*view_);
+  return true;
+}
+
+void GameSession::frame(float dt) {
+  input_->feed(*world_);
+  world_->Frame(dt);
+}
+
+const render::DrawList& GameSession::draw(glm::vec2 screen) {
+  input_->stick().set_radius(stick_radius(screen));
+  return view_->build(screen, input_->stick().overlay());
+}
+
+float stick_radius(glm::vec2 screen) { return 0.14f * std::min(screen.x, screen.y); }
+
+}  // namespace sr::app
