@@ -12,18 +12,20 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
-  if (p.continuation) return p.continuation;
-  p.done = true;  // the root: the scheduler destroys it
-  return coro::noop_coroutine();
+  if (!p.continuation) p.done = true;  // the root: the scheduler destroys it
 }
 
-coro::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
   promise_type& child = handle_.promise();
   child.root = parent.promise().root;
   child.continuation = parent;
-  return handle_;
+  child.root->leaf = handle_;
+  handle_.resume();
+  // Finished without waiting: the parent goes on at once. Otherwise the
+  // child (or one of its own children) has set itself as the leaf.
+  return !handle_.done();
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
@@ -75,7 +77,15 @@ RoutineId RoutineScheduler::Start(Routine routine, Component* owner) {
 void RoutineScheduler::Resume(Routine::Handle h) {
   Routine::promise_type& p = h.promise();
   p.running = true;
-  p.leaf.resume();
+  Routine::Handle leaf = p.leaf;
+  leaf.resume();
+  // A nested routine that has ended hands over to the one awaiting it, which
+  // may end too, and so on up the chain.
+  while (leaf.done() && leaf.promise().continuation) {
+    leaf = leaf.promise().continuation;
+    p.leaf = leaf;
+    leaf.resume();
+  }
   p.running = false;
   if (p.error) {
     std::exception_ptr error = std::exchange(p.error, nullptr);

@@ -36,20 +36,23 @@ class Routine {
   struct promise_type;
   using Handle = coro::coroutine_handle<promise_type>;
 
+  // Every routine stops at its end; the scheduler goes on with the routine
+  // that awaited it. (No symmetric transfer: the browser build's WebAssembly
+  // target has no tail calls.)
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
   struct promise_type {
-    promise_type* root = this;            // the top-level routine of this chain
-    coro::coroutine_handle<> continuation;  // the routine awaiting this one
+    promise_type* root = this;  // the top-level routine of this chain
+    Handle continuation;        // the routine awaiting this one
     // Bookkeeping kept on the root only.
     RoutineScheduler* scheduler = nullptr;
     Component* owner = nullptr;
     RoutineId id = 0;
-    coro::coroutine_handle<> leaf;  // innermost suspended routine, resumed next
+    Handle leaf;  // innermost suspended routine, resumed next
     double wakeTime = 0.0;
     uint64_t suspendedInFrame = 0;
     bool running = false;
@@ -78,9 +81,9 @@ class Routine {
   ~Routine() { Reset(); }
 
   // Awaiting a nested routine: it runs at once; the awaiting one resumes when
-  // it has finished.
+  // it has finished (at once, if it finished without waiting).
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
   Handle Release() { return std::exchange(handle_, {}); }

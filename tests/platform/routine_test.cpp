@@ -43,6 +43,20 @@ class Runner : public ComponentOf<Runner> {
     co_await Child();
     finished = true;
   }
+  Routine Instant() {
+    log.push_back("instant");
+    co_return;
+  }
+  Routine Deep(int depth) {
+    if (depth == 0) {
+      co_await NextFrame{};
+      log.push_back("bottom");
+      co_return;
+    }
+    co_await Instant();
+    co_await Deep(depth - 1);
+    log.push_back("up " + std::to_string(depth));
+  }
   Routine SwitchesItselfOff() {
     co_await NextFrame{};
     GetObject().SetActive(false);  // stops this very routine once it is suspended
@@ -98,6 +112,15 @@ TEST_F(Routines, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
                                              "parent resumes", "child begins"}));
   Run(6);
   EXPECT_TRUE(r.finished);
+  EXPECT_EQ(world.Routines().Count(), 0u);
+}
+
+TEST_F(Routines, NestedRoutinesThatEndWithoutWaitingAndDeepChainsUnwindInOrder) {
+  r.StartRoutine(r.Deep(3));
+  EXPECT_EQ(r.log, (std::vector<std::string>{"instant", "instant", "instant"}));
+  Run(1);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"instant", "instant", "instant", "bottom", "up 1",
+                                             "up 2", "up 3"}));
   EXPECT_EQ(world.Routines().Count(), 0u);
 }
 
