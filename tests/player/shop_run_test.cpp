@@ -1,0 +1,148 @@
+// The default shop, headless, through the scene file and an input script:
+// the truck delivers, the player walks into the warehouse and picks up the
+// settled boxes, walks to the BLUE rack, the boxes move into its slots, the
+// needs broadcast reaches the truck's colour list, and the low warehouse
+// brings the truck back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "goods/box.h"
+#include "goods/item_catalogue_entry.h"
+#include "goods/item_warehousing.h"
+#include "goods/player_stack_box.h"
+#include "goods/rack.h"
+#include "platform/world.h"
+#include "scene/headless_run.h"
+#include "scene/input_script.h"
+#include "scene/scene_loader.h"
+#include "supply/car.h"
+
+// This test program links the engine and the game but not the scene
+// library, so the loader's sources are compiled in here.
+#include "scene/input_script.cpp"     // NOLINT
+#include "scene/scene_loader.cpp"     // NOLINT
+#include "scene/scene_override.cpp"   // NOLINT
+
+namespace sr {
+namespace {
+
+// The repository's root, from this file's place in it (tests/player/).
+std::string SourceRoot() {
+  std::string file = __FILE__;
+  for (int up = 0; up < 3; ++up) file = file.substr(0, file.find_last_of('/'));
+  return file;
+}
+const std::string kShop = SourceRoot() + "/assets/scenes/shop.json";
+
+// From the start at (1.5, -1.3): stick left (world +Z) into the warehouse,
+// rest there, stick right back to the aisle, stick up (+X) into the BLUE
+// rack's trigger volume.
+const char* const kScript = R"({"events": [
+  {"at": 7.0, "joystick": [-1, 0]},
+  {"at": 8.0, "joystick": [0, 0]},
+  {"at": 8.5, "joystick": [1, 0]},
+  {"at": 9.5, "joystick": [0, 1]},
+  {"at": 10.0, "joystick": [0, 0]}
+]})";
+
+class ShopRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(loader.ReadFile(kShop)) << Problems();
+    world = std::make_unique<World>(loader.Settings());
+    ASSERT_TRUE(loader.Build(*world)) << Problems();
+    InputScript script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ParseInputScript(Json::parse(kScript), "script", script, problems));
+    input = std::make_unique<InputPlayer>(*world, script);
+    warehouse = Find<ItemWarehousing>("Shop/Warehouse/Grid");
+    stack = Find<PlayerStackBox>("Shop/Player");
+    blue = Find<Rack>("Shop/Racks/RackBlue");
+    truck = Find<Car>("Shop/Truck");
+    blueEntry = Find<ItemCatalogueEntry>("Shop/Catalogue/BLUE");
+  }
+
+  template <class T>
+  T* Find(const char* path) {
+    Object* o = world->Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    T* c = o ? o->Get<T>() : nullptr;
+    EXPECT_NE(c, nullptr) << path;
+    return c;
+  }
+  std::string Problems() const {
+    std::string all;
+    for (const std::string& p : loader.Problems()) all += p + "\n";
+    return all;
+  }
+  void RunTo(double seconds) {
+    while (world->Time() < seconds - 1e-6) {
+      input->Update(world->Time());
+      world->Frame(kHeadlessFrameTime);
+    }
+  }
+  int SettledInWarehouse() const {
+    int n = 0;
+    for (const Ref<Object>& item : warehouse->Items)
+      if (item && item->Get<Box>() && item->Get<Box>()->IsTake) ++n;
+    return n;
+  }
+
+  SceneLoader loader{"shop.json"};
+  std::unique_ptr<World> world;
+  std::unique_ptr<InputPlayer> input;
+  ItemWarehousing* warehouse = nullptr;
+  PlayerStackBox* stack = nullptr;
+  Rack* blue = nullptr;
+  Car* truck = nullptr;
+  ItemCatalogueEntry* blueEntry = nullptr;
+};
+
+TEST_F(ShopRun, BoxesGoFromTheTruckThroughTheWarehouseOntoTheStackAndIntoTheBlueRack) {
+  ASSERT_TRUE(warehouse && stack && blue && truck && blueEntry);
+  const int slots = blue->EmptySpaces + blue->FilledSpaces;
+  const int capacity = stack->maxQuantity;
+  ASSERT_GT(slots, 0);
+  ASSERT_GT(capacity, slots) << "the run expects a box left over on the stack";
+  RunTo(0.05);  // the needs hub's first broadcast, before its first frame
+  EXPECT_EQ(truck->ColorName, (std::vector<std::string>{"BLUE"})) << "only the BLUE rack has room";
+
+  RunTo(6.9);  // the truck has delivered and left
+  const int delivered = static_cast<int>(warehouse->Items.size());
+  ASSERT_GT(delivered, capacity);
+  EXPECT_EQ(SettledInWarehouse(), delivered);
+  EXPECT_FALSE(truck->GetObject().ActiveSelf());
+  EXPECT_EQ(stack->Count(), 0);
+
+  RunTo(8.4);  // in the warehouse
+  EXPECT_EQ(stack->Count(), capacity);
+  EXPECT_EQ(static_cast<int>(warehouse->Items.size()), delivered - capacity);
+  EXPECT_TRUE(stack->StorageOfBoxes);
+  for (Object* carried : stack->stackPosition->Children()) {
+    ASSERT_NE(carried->Get<Box>(), nullptr);
+    EXPECT_TRUE(carried->Get<Box>()->Player);
+    EXPECT_EQ(carried->Get<Box>()->ColorBox, "BLUE");
+  }
+  Object* zone = world->Find("Shop/WarehouseZone");
+  ASSERT_NE(zone, nullptr);
+  EXPECT_TRUE(zone->ActiveSelf()) << "the zone marker is shown in the warehouse";
+
+  RunTo(10.5);  // at the BLUE rack
+  EXPECT_EQ(blue->FilledSpaces, slots);
+  EXPECT_EQ(stack->Count(), capacity - slots);
+  EXPECT_EQ(blueEntry->Empty, 0);
+  EXPECT_TRUE(truck->ColorName.empty()) << "the needs broadcast reached the truck";
+  EXPECT_TRUE(truck->GetObject().ActiveSelf()) << "the low warehouse asked for a delivery";
+  for (const Ref<ShelvingShelf>& slot : blue->Slots()) {
+    ASSERT_TRUE(slot->box);
+    EXPECT_NEAR(glm::length(slot->box->GetObject().Position() - slot->GetObject().Position()), 0.0f, 1e-3f);
+  }
+
+  RunTo(16.0);  // the second delivery has landed
+  EXPECT_GT(static_cast<int>(warehouse->Items.size()), delivered - capacity);
+}
+
+}  // namespace
+}  // namespace sr
