@@ -186,9 +186,41 @@ std::string scene_path() {
   return "/scenes/" + (name[0] ? std::string(name) : std::string("shop")) + ".json";
 }
 
-void fail(const std::string& text) {
-  EM_ASM({ window.stockroom && window.stockroom.fail(UTF8ToString($0)); }, text.c_str());
-}
+EM_JS(void, js_fail, (const char* text), {
+  if (window.stockroom) window.stockroom.fail(UTF8ToString(text));
+});
+
+void fail(const std::string& text) { js_fail(text.c_str()); }
+
+// The data folder from IndexedDB first, then sr_start(); writes go back one
+// sync at a time (a write during a sync asks for one more when it ends).
+EM_JS(void, js_mount_data_folder, (const char* folder), {
+  const dir = UTF8ToString(folder);
+  FS.mkdir(dir);
+  FS.mount(IDBFS, {}, dir);
+  let busy = false;
+  let again = false;
+  const sync = function() {
+    busy = true;
+    FS.syncfs(false, function(err) {
+      if (err) console.warn("Stockroom could not save: " + err);
+      busy = false;
+      if (again) {
+        again = false;
+        sync();
+      }
+    });
+  };
+  Module.srPersist = function() {
+    if (busy) again = true;
+    else sync();
+  };
+  Module.srSaved = function() { return !busy && !again; };
+  FS.syncfs(true, function(err) {
+    if (err) console.warn("Stockroom could not read its saved data: " + err);
+    Module._sr_start();
+  });
+});
 
 }  // namespace
 
@@ -280,38 +312,6 @@ int main() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_blur);
 
-  // The data folder from IndexedDB first; writes go back one sync at a time
-  // (a write during a sync asks for one more when it ends).
-  EM_ASM(
-      {
-        const dir = UTF8ToString($0);
-        FS.mkdir(dir);
-        FS.mount(IDBFS, {}, dir);
-        let busy = false;
-        let again = false;
-        const sync = function() {
-          busy = true;
-          Module.srSyncs = (Module.srSyncs || 0) + 1;
-          FS.syncfs(false, function(err) {
-            if (err) console.warn("Stockroom could not save: " + err);
-            busy = false;
-            Module.srSynced = (Module.srSynced || 0) + 1;
-            if (again) {
-              again = false;
-              sync();
-            }
-          });
-        };
-        Module.srPersist = function() {
-          if (busy) again = true;
-          else sync();
-        };
-        Module.srSaved = function() { return !busy && !again; };
-        FS.syncfs(true, function(err) {
-          if (err) console.warn("Stockroom could not read its saved data: " + err);
-          Module._sr_start();
-        });
-      },
-      kDataDir);
+  js_mount_data_folder(kDataDir);
   return 0;
 }
