@@ -1,7 +1,7 @@
 #pragma once
 // DrawList: everything the renderer draws in one frame, as plain data.
 //
-// Whoever builds the frame (the scene bridge, a demo, a test) fills a DrawList
+// Whoever builds the frame (the scene bridge, a test) fills a DrawList
 // and hands it to Renderer::draw. Nothing in here refers to GL, to the scene or
 // to any live object; a DrawList can be built, copied, compared and printed in
 // a unit test.

@@ -116,8 +116,12 @@ const DrawList& SceneView::build(glm::vec2 screen, const JoystickOverlay& joysti
     frame_.camera.near_plane = camera->nearClip;
     frame_.camera.far_plane = camera->farClip;
   } else {
-    frame_.camera = render::Camera{};  // over the origin from -Z, looking down
-    frame_.camera.rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0));
+    // No camera: the shop's own view of the origin, from the -X side looking
+    // towards +X and down, so the stick's up is up the screen.
+    frame_.camera = render::Camera{};
+    frame_.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                             glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0));
+    frame_.camera.position = -(frame_.camera.rotation * glm::vec3(0, 0, 1)) * 13.0f;
   }
 
   for (const Object* root : world_.Roots())

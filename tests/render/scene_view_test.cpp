@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -17,6 +18,7 @@
 #include "platform/text_label.h"
 #include "platform/visual.h"
 #include "platform/world.h"
+#include "render/camera.h"
 #include "render/scene_input.h"
 #include "render/scene_view.h"
 
@@ -143,9 +145,17 @@ TEST_F(SceneViewTest, TheViewIsTheMainCameras) {
   expect_near(frame.camera.rotation * glm::vec3(0, 0, 1), eye.Forward(), "looking");
   EXPECT_FLOAT_EQ(frame.camera.vertical_fov_degrees, 42.0f);
 
-  eye.SetActive(false);  // no camera left: a default view, still a picture
+  // No camera left: the origin seen from -X and above, so that the stick's
+  // up (+X) is up the screen.
+  eye.SetActive(false);
   const DrawList& fallback = build();
-  EXPECT_GT(fallback.camera.position.y, 0.0f);
+  const std::optional<glm::vec2> origin = world_to_screen(fallback.camera, kScreen, {0, 0, 0});
+  const std::optional<glm::vec2> ahead = world_to_screen(fallback.camera, kScreen, {1, 0, 0});
+  ASSERT_TRUE(origin && ahead);
+  EXPECT_NEAR(origin->x, kScreen.x * 0.5f, 1.0f);
+  EXPECT_NEAR(origin->y, kScreen.y * 0.5f, 1.0f);
+  EXPECT_LT(ahead->y, origin->y - 10.0f);
+  EXPECT_NEAR(ahead->x, origin->x, 1.0f);
 }
 
 // A canvas with two buttons that overlap at the screen centre.
