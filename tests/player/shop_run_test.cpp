@@ -13,6 +13,7 @@
 #include "goods/item_warehousing.h"
 #include "goods/player_stack_box.h"
 #include "goods/rack.h"
+#include "platform/animator.h"
 #include "platform/world.h"
 #include "scene/headless_run.h"
 #include "scene/input_script.h"
@@ -38,13 +39,17 @@ const std::string kShop = SourceRoot() + "/assets/scenes/shop.json";
 
 // From the start at (1.5, -1.3): stick left (world +Z) into the warehouse,
 // rest there, stick right back to the aisle, stick up (+X) into the BLUE
-// rack's trigger volume.
+// rack's trigger volume; then down (-X) along the aisle and left (+Z) to the
+// trash bin.
 const char* const kScript = R"({"events": [
   {"at": 7.0, "joystick": [-1, 0]},
   {"at": 8.0, "joystick": [0, 0]},
   {"at": 8.5, "joystick": [1, 0]},
   {"at": 9.5, "joystick": [0, 1]},
-  {"at": 10.0, "joystick": [0, 0]}
+  {"at": 10.0, "joystick": [0, 0]},
+  {"at": 10.5, "joystick": [0, -1]},
+  {"at": 11.37, "joystick": [-1, 0]},
+  {"at": 12.1, "joystick": [0, 0]}
 ]})";
 
 class ShopRun : public ::testing::Test {
@@ -139,6 +144,14 @@ TEST_F(ShopRun, BoxesGoFromTheTruckThroughTheWarehouseOntoTheStackAndIntoTheBlue
     ASSERT_TRUE(slot->box);
     EXPECT_NEAR(glm::length(slot->box->GetObject().Position() - slot->GetObject().Position()), 0.0f, 1e-3f);
   }
+
+  std::vector<Ref<Object>> leftOver;
+  for (Object* carried : stack->stackPosition->Children()) leftOver.push_back(carried);
+  RunTo(12.6);  // at the trash bin
+  EXPECT_EQ(stack->Count(), 0);
+  EXPECT_FALSE(stack->StorageOfBoxes);
+  for (const Ref<Object>& gone : leftOver) EXPECT_FALSE(gone) << "discarded boxes are destroyed";
+  EXPECT_TRUE(Find<Animator>("Shop/TrashBin")->GetBool("Open"));
 
   RunTo(16.0);  // the second delivery has landed
   EXPECT_GT(static_cast<int>(warehouse->Items.size()), delivered - capacity);
