@@ -20,12 +20,6 @@
 #include "scene/scene_loader.h"
 #include "supply/car.h"
 
-// This test program links the engine and the game but not the scene
-// library, so the loader's sources are compiled in here.
-#include "scene/input_script.cpp"     // NOLINT
-#include "scene/scene_loader.cpp"     // NOLINT
-#include "scene/scene_override.cpp"   // NOLINT
-
 namespace sr {
 namespace {
 
