@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "goods/box.h"
-#include "platform/box_collider.h"
+#include "goods/carried_stack.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -31,10 +31,6 @@ constexpr float kWalkOffSeconds = 5.0f;
 constexpr float kAside = 0.5f;
 constexpr float kWalkOff = 7.0f;
 
-float HeightOf(const Object& box) {
-  const BoxCollider* c = box.Get<BoxCollider>();
-  return c ? c->size.y : 0.0f;
-}
 
 }  // namespace
 
@@ -100,25 +96,12 @@ void Visitor::TakeBox(Object& box) {
 
 void Visitor::UpdateStack() {
   if (!stackPosition || stackPosition->ChildCount() == 0) return;
-  Object& anchor = *stackPosition;
-  for (int i = 0; i < anchor.ChildCount(); ++i) {
-    Object& child = *anchor.Child(i);
-    if (i == 0) {
-      child.SetPosition(anchor.Position());
-    } else {
-      child.SetPosition(_parentPickup->Position());
-      child.SetLocalPosition(child.LocalPosition() + kUp * HeightOf(*_parentPickup));
-    }
-    _parentPickup = &child;
-    child.SetLocalRotation(Identity());
-  }
+  LayOutStack(*stackPosition, _parentPickup);
 }
 
 Routine Visitor::MoveToStack(Ref<Object> obj) {
   const Vec3 start = obj->Position();
-  float height = 0.0f;
-  const int below = stackPosition->ChildCount() - 1;
-  for (int i = 0; i < below; ++i) height += HeightOf(*stackPosition->Child(i));
+  const float height = HeightBelowTop(*stackPosition);
   for (float t = 0.0f;;) {
     if (!obj || !stackPosition) co_return;
     obj->SetPosition(Lerp(start, stackPosition->Position() + kUp * height, t));

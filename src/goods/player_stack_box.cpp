@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "customers/visitor.h"
-#include "platform/box_collider.h"
+#include "goods/carried_stack.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -34,12 +34,6 @@ namespace {
 constexpr float kFlightSeconds = 0.2f;
 constexpr float kDiscardInterval = 0.1f;
 const Vec3 kLabelAboveTop{0.0f, 0.3f, 0.0f};
-
-// The stacking height of a box: its box collider's size along local y.
-float HeightOf(const Object& box) {
-  const BoxCollider* c = box.Get<BoxCollider>();
-  return c ? c->size.y : 0.0f;
-}
 
 }  // namespace
 
@@ -136,11 +130,7 @@ Routine PlayerStackBox::MoveToStack(Ref<Box> box) {
   // would pull it back after the flight.
   GetWorld().GetTweens().KillAll(item);
   const Vec3 start = item.Position();
-  float height = 0.0f;
-  if (stackPosition) {
-    const auto& children = stackPosition->Children();
-    for (size_t i = 0; i + 1 < children.size(); ++i) height += HeightOf(*children[i]);
-  }
+  const float height = stackPosition ? HeightBelowTop(*stackPosition) : 0.0f;
   float t = 0.0f;
   do {
     // Only a box still on the stack is moved: one handed on meanwhile (to a
@@ -167,19 +157,7 @@ void PlayerStackBox::UpdateStack() {
     return;
   }
   if (move) move->AnimBox(true);
-  Object& anchor = *stackPosition;
-  const auto& children = anchor.Children();
-  for (size_t i = 0; i < children.size(); ++i) {
-    Object& child = *children[i];
-    if (i == 0) {
-      child.SetPosition(anchor.Position());
-    } else {
-      child.SetPosition(_parentPickup->Position());
-      child.SetLocalPosition(child.LocalPosition() + kUp * HeightOf(*_parentPickup));
-    }
-    _parentPickup = &child;
-    child.SetLocalRotation(Identity());
-  }
+  LayOutStack(*stackPosition, _parentPickup);
   CheckMax();
 }
 
