@@ -16,6 +16,8 @@
 namespace sr {
 namespace {
 
+constexpr int kPlayer = 1, kCarried = 2;
+
 struct Shop {
   World world;
   std::vector<Object*> moving;  // kinematic, moved every step
@@ -41,7 +43,7 @@ struct Shop {
     for (int i = 0; i < bodies; ++i) {
       Object& o = world.CreateObject("Box");
       const bool isDynamic = i < dynamic;
-      Vec3 at(Uniform(-8, 8), Uniform(0.2f, 1.5f), Uniform(-6, 6));
+      Vec3 at(Uniform(-8, 8), Uniform(0.7f, 1.6f), Uniform(-6, 6));  // carried, above the floor's boxes
       if (isDynamic && i % 4 == 3) {
         at = last + Vec3(0, 0.25f, 0);  // on top of the one before
       } else if (isDynamic) {
@@ -50,7 +52,9 @@ struct Shop {
       }
       last = at;
       o.SetPosition(at);
-      o.Add<BoxCollider>().size = {0.22f, 0.25f, 0.22f};
+      auto& box = o.Add<BoxCollider>();
+      box.size = {0.22f, 0.25f, 0.22f};
+      box.layer = isDynamic ? 0 : kCarried;
       auto& body = o.Add<RigidBody>();
       body.isKinematic = !isDynamic;
       body.freezeRotation = true;
@@ -69,6 +73,8 @@ struct Shop {
     capsule.radius = 0.25f;
     capsule.height = 1.0f;
     capsule.friction = 0;
+    capsule.layer = kPlayer;
+    world.Service<Physics>().SetLayerCollision(kPlayer, kCarried, false);  // as the shop's scene does
     player.Add<RigidBody>().freezeRotation = true;
     // Let everything settle.
     for (int i = 0; i < 50; ++i) world.Frame(0.02f);
@@ -94,6 +100,8 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
   state.counters["contacts"] = static_cast<double>(physics.GetStats().contacts);
   state.counters["triggerPairs"] = static_cast<double>(physics.GetStats().triggerPairs);
+  state.counters["broadPhases"] = physics.GetStats().broadPhases;
+  state.counters["subSteps"] = physics.GetStats().subSteps;
   state.counters["candidates"] = static_cast<double>(physics.GetStats().candidatePairs);
 }
 BENCHMARK(BM_PhysicsStep)->Args({500, 100})->Args({100, 20})->Unit(benchmark::kMicrosecond);

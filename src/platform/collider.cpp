@@ -100,26 +100,57 @@ Separation SegmentBox(const Vec3& a, const Vec3& b, float radius, const Shape& b
   return s;
 }
 
+// Separating axes of two oriented boxes (Gottschalk's formulation): the
+// faces of each, then the cross products of their edges.
+bool Square(const Shape& s) {  // axes exactly the world's, as most of the shop stands
+  return s.axis[0].x == 1.0f && s.axis[1].y == 1.0f && s.axis[2].z == 1.0f;
+}
+
 Separation BoxBox(const Shape& a, const Shape& b) {
   const Vec3 d = a.centre - b.centre;
-  Separation best{kUp, -std::numeric_limits<float>::max()};
-  auto test = [&](Vec3 l, float bias) {
-    const float len2 = glm::dot(l, l);
-    if (len2 < kTiny) return;
-    l /= std::sqrt(len2);
-    float ra = 0.0f, rb = 0.0f;
+  if (Square(a) && Square(b)) {
+    Separation best{kUp, -std::numeric_limits<float>::max()};
     for (int i = 0; i < 3; ++i) {
-      ra += a.half[i] * std::abs(glm::dot(a.axis[i], l));
-      rb += b.half[i] * std::abs(glm::dot(b.axis[i], l));
+      const float sep = std::abs(d[i]) - a.half[i] - b.half[i];
+      if (sep > best.distance) best = {d[i] < 0.0f ? -b.axis[i] : b.axis[i], sep};
     }
-    const float dl = glm::dot(d, l);
-    const float sep = std::abs(dl) - ra - rb;
-    if (sep > best.distance + bias) best = {dl < 0.0f ? -l : l, sep};
-  };
-  for (int i = 0; i < 3; ++i) test(b.axis[i], 0.0f);
-  for (int i = 0; i < 3; ++i) test(a.axis[i], 0.0f);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) test(glm::cross(a.axis[i], b.axis[j]), kEdgeBias);
+    return best;
+  }
+  float r[3][3], ar[3][3], ta[3], tb[3];
+  for (int i = 0; i < 3; ++i) {
+    ta[i] = glm::dot(d, a.axis[i]);
+    tb[i] = glm::dot(d, b.axis[i]);
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+      ar[i][j] = std::abs(r[i][j]);
+    }
+  }
+  Separation best{kUp, -std::numeric_limits<float>::max()};
+  for (int j = 0; j < 3; ++j) {
+    const float sep = std::abs(tb[j]) - b.half[j] -
+                      (a.half[0] * ar[0][j] + a.half[1] * ar[1][j] + a.half[2] * ar[2][j]);
+    if (sep > best.distance) best = {tb[j] < 0.0f ? -b.axis[j] : b.axis[j], sep};
+  }
+  for (int i = 0; i < 3; ++i) {
+    const float sep = std::abs(ta[i]) - a.half[i] -
+                      (b.half[0] * ar[i][0] + b.half[1] * ar[i][1] + b.half[2] * ar[i][2]);
+    if (sep > best.distance) best = {ta[i] < 0.0f ? -a.axis[i] : a.axis[i], sep};
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const float len2 = 1.0f - r[i][j] * r[i][j];  // |a_i x b_j|^2 for unit axes
+      if (len2 < kTiny) continue;                     // parallel edges: the faces decide
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const Vec3 l = glm::cross(a.axis[i], b.axis[j]);
+      const float ra = a.half[i1] * ar[i2][j] + a.half[i2] * ar[i1][j];
+      const float rb = b.half[j1] * ar[i][j2] + b.half[j2] * ar[i][j1];
+      const float dl = glm::dot(d, l);
+      const float inv = 1.0f / std::sqrt(len2);
+      const float sep = (std::abs(dl) - ra - rb) * inv;
+      if (sep > best.distance + kEdgeBias) best = {(dl < 0.0f ? -l : l) * inv, sep};
+    }
+  }
   return best;
 }
 

@@ -11,7 +11,8 @@
 namespace sr {
 namespace {
 
-constexpr int kVelocityIterations = 10;
+constexpr int kVelocityIterations = 8;
+constexpr float kConverged = 1e-5f;  // impulse change (per unit inverse mass) that ends the passes early
 constexpr int kPositionIterations = 3;
 // Contacts closer than this at the start or the end of a sub-step are solved.
 constexpr float kContactOffset = 0.01f;
@@ -21,6 +22,8 @@ constexpr float kSlop = 0.002f;
 constexpr float kPushOut = 0.8f;
 constexpr float kMargin = 0.005f;  // added to the swept bounds of moving bodies
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr uint8_t kItemDynamic = 1, kItemTrigger = 2, kItemBody = 4;
+constexpr float kCellSize = 1.0f;  // broad-phase grid; about four boxes across
 
 Bounds Expand(const Bounds& b, const Vec3& motion, float margin) {
   Bounds out = b;
@@ -31,6 +34,20 @@ Bounds Expand(const Bounds& b, const Vec3& motion, float margin) {
 
 float AxisMass(float w, const Vec3& lock, const Vec3& n) {
   return w * (lock.x * n.x * n.x + lock.y * n.y * n.y + lock.z * n.z * n.z);
+}
+
+bool WorldAligned(const Shape& s) {
+  return s.kind == Shape::Kind::Box && s.axis[0].x == 1.0f && s.axis[1].y == 1.0f && s.axis[2].z == 1.0f;
+}
+
+// Strict overlap; boxes that stand square to the world axes (most of the
+// shop) need only their bounds.
+bool Overlapping(const Shape& a, const Bounds& ba, const Shape& b, const Bounds& bb) {
+  if (!(ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y && bb.min.y < ba.max.y &&
+        ba.min.z < bb.max.z && bb.min.z < ba.max.z))
+    return false;
+  if (WorldAligned(a) && WorldAligned(b)) return true;
+  return Separate(a, b).distance < 0.0f;
 }
 
 uint64_t PairKey(uint32_t first, uint32_t second) {
@@ -56,6 +73,13 @@ struct Physics::Entry {
   Shape shape;
   Bounds bounds;  // of the shape now
   Bounds swept;   // bounds over this sub-step's motion
+};
+
+struct Physics::SweepItem {
+  Vec3 min, max;
+  int entry;
+  uint8_t flags;        // kItem...
+  int x0, x1, z0, z1;   // the grid cells it covers
 };
 
 struct Physics::Body {
@@ -138,14 +162,12 @@ void Physics::Register(Collider& c) {
   c.slot_.serial = nextSerial_++;
   c.slot_.entry = -1;
   colliders_.push_back(&c);
-  sweepOrder_.push_back(&c);
   ++colliderVersion_;
 }
 
 void Physics::Unregister(Collider& c) {
   DropPairs(c);
   std::erase(colliders_, &c);
-  std::erase(sweepOrder_, &c);
   c.slot_ = {};
   ++colliderVersion_;
 }
@@ -246,11 +268,11 @@ void Physics::OverlapSphere(const Vec3& centre, float radius, std::vector<Collid
 
 void Physics::FixedStep(float dt) {
   ++stats_.steps;
+  stats_.broadPhases = 0;
   Gather();
 
   // Forces and drag, once per step; gravity, per sub-step.
   const Vec3 gravity = world_.Settings().gravity;
-  float fastest = 0.0f;
   for (Body& b : dyn_) {
     RigidBody& rb = *b.rb;
     Vec3 v = rb.velocity;
@@ -258,19 +280,45 @@ void Physics::FixedStep(float dt) {
     rb.force_ = Vec3(0.0f);
     if (rb.drag > 0.0f) v *= 1.0f / (1.0f + rb.drag * dt);
     b.v = v * b.lock;
-    fastest = std::max(fastest, glm::length(b.v + (rb.useGravity ? gravity * dt : Vec3(0.0f))));
   }
   for (RigidBody* rb : bodies_)
     if (rb->isKinematic) rb->force_ = Vec3(0.0f);
 
-  const int subSteps = std::clamp(static_cast<int>(std::ceil(fastest * dt / kMaxTravel)), 1, kMaxSubSteps);
+  // Sub-steps only for fast bodies with something in reach this step (a box
+  // falling off the world must not slow every step down).
+  int subSteps = 1;
+  if (!dyn_.empty()) {
+    const Vec3 fall = gravity * dt;
+    for (Entry& e : entries_) {
+      if (e.dyn < 0) continue;
+      const RigidBody& rb = *dyn_[e.dyn].rb;
+      e.swept = Expand(e.bounds, (dyn_[e.dyn].v + (rb.useGravity ? fall : Vec3(0.0f))) * dt, kMargin);
+    }
+    BroadPhase(true, true, true);
+    float fastest = 0.0f;
+    for (auto [ia, ib] : contactCandidates_)
+      for (int e : {ia, ib})
+        if (entries_[e].dyn >= 0)
+          fastest = std::max(fastest, glm::length(dyn_[entries_[e].dyn].v) + glm::length(fall));
+    subSteps = std::clamp(static_cast<int>(std::ceil(fastest * dt / kMaxTravel)), 1, kMaxSubSteps);
+    const float h = dt / static_cast<float>(subSteps);
+    // With one sub-step, the candidates over the whole step are the ones.
+    for (int s = 0; s < subSteps; ++s) SubStep(h, subSteps > 1);
+  } else {
+    BroadPhase(false, false, true);
+  }
   stats_.subSteps = subSteps;
-  const float h = dt / static_cast<float>(subSteps);
-  if (!dyn_.empty())
-    for (int s = 0; s < subSteps; ++s) SubStep(h);
 
+  // The trigger candidates found before the motion still hold if every
+  // body ended within the bounds it was swept over.
+  bool triggersKnown = subSteps == 1;
+  for (const Entry& e : entries_)
+    if (e.dyn >= 0 && triggersKnown)
+      triggersKnown = e.swept.min.x <= e.bounds.min.x && e.swept.min.y <= e.bounds.min.y &&
+                      e.swept.min.z <= e.bounds.min.z && e.bounds.max.x <= e.swept.max.x &&
+                      e.bounds.max.y <= e.swept.max.y && e.bounds.max.z <= e.swept.max.z;
   WriteBack(dt);
-  Triggers();
+  Triggers(triggersKnown);
 }
 
 void Physics::Gather() {
@@ -299,62 +347,90 @@ void Physics::Gather() {
   }
 }
 
-void Physics::BroadPhase(bool triggers) {
-  // Insertion sort: the order changes little from one step to the next.
-  const size_t n = sweepOrder_.size();
-  sweepKeys_.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const int e = sweepOrder_[i]->slot_.entry;
-    sweepKeys_[i] = e < 0 ? kInf : (triggers ? entries_[e].bounds.min.x : entries_[e].swept.min.x);
+void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
+  ++stats_.broadPhases;
+  // A uniform grid over x and z (the shop is flat): each collider goes into
+  // the cells its bounds cover; a pair is tested in the one cell that holds
+  // the low corner of their common part, so it is reported once.
+  const size_t n = entries_.size();
+  if (contacts) contactCandidates_.clear();
+  if (triggers) triggerCandidates_.clear();
+  if (n < 2) return;
+  sweepItems_.clear();
+  Vec3 lo(kInf), hi(-kInf);
+  for (size_t e = 0; e < n; ++e) {
+    const Entry& en = entries_[e];
+    const Bounds& b = swept ? en.swept : en.bounds;
+    const uint8_t flags = static_cast<uint8_t>((en.dyn >= 0 ? kItemDynamic : 0) | (en.trigger ? kItemTrigger : 0) |
+                                               (en.body ? kItemBody : 0));
+    sweepItems_.push_back(SweepItem{b.min, b.max, static_cast<int>(e), flags, 0, 0, 0, 0});
+    lo = glm::min(lo, b.min);
+    hi = glm::max(hi, b.max);
   }
-  for (size_t i = 1; i < n; ++i) {
-    Collider* c = sweepOrder_[i];
-    const float k = sweepKeys_[i];
-    size_t j = i;
-    while (j > 0 && (sweepKeys_[j - 1] > k ||
-                     (sweepKeys_[j - 1] == k && sweepOrder_[j - 1]->slot_.serial > c->slot_.serial))) {
-      sweepOrder_[j] = sweepOrder_[j - 1];
-      sweepKeys_[j] = sweepKeys_[j - 1];
-      --j;
-    }
-    sweepOrder_[j] = c;
-    sweepKeys_[j] = k;
+  constexpr int kMaxCells = 64;  // per axis
+  const float cell = std::max({kCellSize, (hi.x - lo.x) / kMaxCells, (hi.z - lo.z) / kMaxCells});
+  const float inv = 1.0f / cell;
+  const int cols = std::clamp(static_cast<int>((hi.x - lo.x) * inv) + 1, 1, kMaxCells + 1);
+  const int rows = std::clamp(static_cast<int>((hi.z - lo.z) * inv) + 1, 1, kMaxCells + 1);
+  auto cx = [&](float x) { return std::clamp(static_cast<int>((x - lo.x) * inv), 0, cols - 1); };
+  auto cz = [&](float z) { return std::clamp(static_cast<int>((z - lo.z) * inv), 0, rows - 1); };
+
+  // Counting sort of (cell, item) into cellItems_.
+  cellStart_.assign(static_cast<size_t>(cols * rows + 1), 0);
+  for (SweepItem& it : sweepItems_) {
+    it.x0 = cx(it.min.x);
+    it.x1 = cx(it.max.x);
+    it.z0 = cz(it.min.z);
+    it.z1 = cz(it.max.z);
+    for (int z = it.z0; z <= it.z1; ++z)
+      for (int x = it.x0; x <= it.x1; ++x) ++cellStart_[static_cast<size_t>(z * cols + x + 1)];
+  }
+  for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  cellItems_.resize(static_cast<size_t>(cellStart_.back()));
+  cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+  for (size_t i = 0; i < sweepItems_.size(); ++i) {
+    const SweepItem& it = sweepItems_[i];
+    for (int z = it.z0; z <= it.z1; ++z)
+      for (int x = it.x0; x <= it.x1; ++x) cellItems_[static_cast<size_t>(cellFill_[static_cast<size_t>(z * cols + x)]++)] = static_cast<int>(i);
   }
 
-  auto& out = triggers ? triggerCandidates_ : contactCandidates_;
-  out.clear();
-  for (size_t i = 0; i < n; ++i) {
-    const int ia = sweepOrder_[i]->slot_.entry;
-    if (ia < 0) break;  // the unusable ones sort last
-    const Entry& a = entries_[ia];
-    const Bounds& ba = triggers ? a.bounds : a.swept;
-    for (size_t j = i + 1; j < n; ++j) {
-      const int ib = sweepOrder_[j]->slot_.entry;
-      if (ib < 0) break;
-      const Entry& b = entries_[ib];
-      const Bounds& bb = triggers ? b.bounds : b.swept;
-      if (bb.min.x > ba.max.x) break;
-      if (bb.min.y > ba.max.y || ba.min.y > bb.max.y || bb.min.z > ba.max.z || ba.min.z > bb.max.z)
-        continue;
-      if (triggers) {
-        if (!(a.trigger || b.trigger) || !(a.body || b.body)) continue;
-      } else {
-        if (a.trigger || b.trigger || (a.dyn < 0 && b.dyn < 0)) continue;
+  for (int z = 0; z < rows; ++z) {
+    for (int x = 0; x < cols; ++x) {
+      const size_t c = static_cast<size_t>(z * cols + x);
+      const int begin = cellStart_[c], end = cellStart_[c + 1];
+      for (int p = begin; p < end; ++p) {
+        const SweepItem& a = sweepItems_[static_cast<size_t>(cellItems_[static_cast<size_t>(p)])];
+        for (int q = p + 1; q < end; ++q) {
+          const SweepItem& b = sweepItems_[static_cast<size_t>(cellItems_[static_cast<size_t>(q)])];
+          const uint8_t both = a.flags | b.flags;
+          const bool trigger = both & kItemTrigger;
+          if (trigger ? !(triggers && (both & kItemBody)) : !(contacts && (both & kItemDynamic))) continue;
+          if (b.min.x > a.max.x || a.min.x > b.max.x || b.min.y > a.max.y || a.min.y > b.max.y ||
+              b.min.z > a.max.z || a.min.z > b.max.z)
+            continue;
+          if (std::max(a.x0, b.x0) != x || std::max(a.z0, b.z0) != z) continue;  // another cell's
+          const Entry& ea = entries_[static_cast<size_t>(a.entry)];
+          const Entry& eb = entries_[static_cast<size_t>(b.entry)];
+          if (ea.object == eb.object || (ea.body && ea.body == eb.body)) continue;
+          if (!LayersCollide(ea.layer, eb.layer)) continue;
+          // In registration order, whatever the cell order.
+          const auto pair = a.entry < b.entry ? std::pair(a.entry, b.entry) : std::pair(b.entry, a.entry);
+          (trigger ? triggerCandidates_ : contactCandidates_).push_back(pair);
+        }
       }
-      if (a.object == b.object || (a.body && a.body == b.body)) continue;
-      if (!LayersCollide(a.layer, b.layer)) continue;
-      out.emplace_back(ia, ib);
     }
   }
 }
 
-void Physics::SubStep(float h) {
+void Physics::SubStep(float h, bool broadPhase) {
   const Vec3 gravity = world_.Settings().gravity;
   for (Body& b : dyn_)
     if (b.rb->useGravity) b.v += gravity * h * b.lock;
-  for (Entry& e : entries_)
-    if (e.dyn >= 0) e.swept = Expand(e.bounds, dyn_[e.dyn].v * h, kMargin);
-  BroadPhase(false);
+  if (broadPhase) {
+    for (Entry& e : entries_)
+      if (e.dyn >= 0) e.swept = Expand(e.bounds, dyn_[e.dyn].v * h, kMargin);
+    BroadPhase(true, true, false);
+  }
   stats_.candidatePairs = static_cast<int>(contactCandidates_.size());
 
   contacts_.clear();
@@ -413,6 +489,7 @@ void Physics::Solve(float h) {
     if (c.b >= 0) dyn_[c.b].v -= p * (dyn_[c.b].w * dyn_[c.b].lock);
   }
   for (int it = 0; it < kVelocityIterations; ++it) {
+    float change = 0.0f;  // largest impulse change in this pass
     for (Contact& c : contacts_) {
       Body& A = dyn_[c.a];
       Body* B = c.b >= 0 ? &dyn_[c.b] : nullptr;
@@ -422,6 +499,7 @@ void Physics::Solve(float h) {
       const float target = -std::max(c.sep, 0.0f) / h;
       const float jn = std::max(c.jn + (target - vn) * c.normalMass, 0.0f);
       const Vec3 pn = c.n * (jn - c.jn);
+      change = std::max(change, std::abs(jn - c.jn));
       c.jn = jn;
       A.v += pn * (A.w * A.lock);
       if (B) B->v -= pn * (B->w * B->lock);
@@ -440,10 +518,12 @@ void Physics::Solve(float h) {
       const float len = glm::length(jt);
       if (len > limit) jt *= len > 0.0f ? limit / len : 0.0f;
       const Vec3 pt = jt - c.jt;
+      change = std::max(change, std::abs(pt.x) + std::abs(pt.y) + std::abs(pt.z));
       c.jt = jt;
       A.v += pt * (A.w * A.lock);
       if (B) B->v -= pt * (B->w * B->lock);
     }
+    if (change < kConverged) break;
   }
 
   cache_.clear();
@@ -489,16 +569,15 @@ void Physics::WriteBack(float dt) {
 
 // ------------------------------------------------------------------ triggers
 
-void Physics::Triggers() {
-  for (Entry& e : entries_) e.swept = e.bounds;
-  BroadPhase(true);
+void Physics::Triggers(bool candidatesKnown) {
+  if (!candidatesKnown) BroadPhase(false, false, true);
 
   nextPairs_.clear();
   for (auto [ia, ib] : triggerCandidates_) {
     const Entry* t = &entries_[ia];
     const Entry* o = &entries_[ib];
     if (!t->trigger || (o->trigger && o->serial < t->serial)) std::swap(t, o);
-    if (Separate(t->shape, o->shape).distance >= 0.0f) continue;
+    if (!Overlapping(t->shape, t->bounds, o->shape, o->bounds)) continue;
     nextPairs_.push_back(Pair{PairKey(t->serial, o->serial), t->collider, o->collider,
                               t->collider->slot_.generation, o->collider->slot_.generation});
   }

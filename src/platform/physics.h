@@ -92,6 +92,7 @@ class Physics final : public FixedStepSystem {
   struct Stats {
     uint64_t steps = 0;
     int subSteps = 0;        // in the last step
+    int broadPhases = 0;     // in the last step
     int candidatePairs = 0;  // broad phase, last sub-step
     int contacts = 0;        // last sub-step
     int triggerPairs = 0;    // overlapping after the last step
@@ -108,6 +109,7 @@ class Physics final : public FixedStepSystem {
   struct Contact;
   struct CachedImpulse;
   struct Pair;
+  struct SweepItem;
   struct Event;
 
   void Register(Collider& c);
@@ -121,19 +123,20 @@ class Physics final : public FixedStepSystem {
   RigidBody* FindAttachedBody(const Object& o) const;
 
   void Gather();
-  void BroadPhase(bool triggers);
-  void SubStep(float h);
+  // Candidate pairs from the swept or the current bounds, in registration order.
+  void BroadPhase(bool swept, bool contacts, bool triggers);
+  void SubStep(float h, bool broadPhase);
   void Solve(float h);
   void WriteBack(float dt);
-  void Triggers();
+  void Triggers(bool candidatesKnown);
   void Dispatch(const Event& e);
   bool EventLive(const Event& e) const;
 
   World& world_;
   uint32_t layerMask_[kLayers];
   std::vector<Collider*> colliders_;  // registration order
-  std::vector<Collider*> sweepOrder_;  // by lowest x, kept nearly sorted step to step
-  std::vector<float> sweepKeys_;
+  std::vector<SweepItem> sweepItems_;  // the broad phase's grid
+  std::vector<int> cellStart_, cellFill_, cellItems_;
   std::vector<RigidBody*> bodies_;
   uint32_t nextSerial_ = 1;
   uint64_t colliderVersion_ = 0;
