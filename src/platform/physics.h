@@ -13,6 +13,9 @@
 //      kMaxTravel, so nothing tunnels at the game's speeds;
 //   3. positions are written to the objects; angular velocity turns them;
 //   4. trigger pairs are reported.
+// Candidate pairs come from a uniform grid over x and z (cells of 1 unit,
+// at most 64 a side); everything is recomputed from the objects' poses each
+// step, so nothing needs telling when a collider moves or resizes.
 //
 // Trigger pairs: a trigger collider and any other collider, at least one of
 // them with an attached rigid body (kinematic counts), whose layers meet and
@@ -75,8 +78,8 @@ class Physics final : public FixedStepSystem {
   // Colliders on active objects, in registration order (switched-off ones
   // included; check Enabled()).
   const std::vector<Collider*>& Colliders() const { return colliders_; }
-  // Bumped whenever a collider is registered, unregistered or switched;
-  // navigation re-bakes when it changes.
+  // Bumped whenever a collider is registered, unregistered or switched on
+  // or off (not when it moves or resizes); navigation may re-bake on it.
   uint64_t ColliderVersion() const { return colliderVersion_; }
 
   // --- queries (the current poses, not the last step's) ---
