@@ -2,6 +2,7 @@
 
 #include "app/desktop.h"
 
+#include <clocale>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -85,6 +86,9 @@ int StockroomMain(const std::vector<std::string>& args) {
     std::cerr << "stockroom: " << error << "\n";
     return 2;
   }
+  // Flags are read in the C locale above; the game itself, like the window,
+  // uses the device's numeric locale (the wallet label's decimal separator).
+  std::setlocale(LC_NUMERIC, "");
   return RunHeadless(options, DefaultScene(), std::cout, std::cerr);
 }
 
