@@ -5,19 +5,15 @@
 // leave, the queue moving up; then steps onto the pile and the wallet grows
 // by 5 per banknote.
 //
-// It runs the `stockroom` program built next to this test (or the one named
-// by SR_STOCKROOM) and reads its state dumps.
+// It goes through the headless runner, exactly as `stockroom --headless`
+// does, and reads its state dumps.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/registry.h"
+#include "scene/headless_run.h"
 
 namespace sr {
 namespace {
@@ -26,28 +22,16 @@ const std::string kRepo = std::string(__FILE__).substr(0, std::string(__FILE__).
 const std::string kScene = kRepo + "/assets/scenes/shop.json";
 const std::string kInput = kRepo + "/assets/input/shop_loop.json";
 
-std::string Stockroom() {
-  if (const char* named = std::getenv("SR_STOCKROOM")) return named;
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  std::string dir(self, static_cast<size_t>(n));
-  dir = dir.substr(0, dir.rfind('/'));  // <build>/tests
-  return dir + "/../src/app/stockroom";
-}
-
 // The state after `seconds` of the loop, or null if the run failed.
 Json RunLoop(double seconds) {
-  const std::string dump = ::testing::TempDir() + "shop_loop_" + std::to_string(getpid()) + ".json";
-  const std::string command = "'" + Stockroom() + "' --headless --scene '" + kScene + "' --input '" + kInput +
-                              "' --seconds " + std::to_string(seconds) + " --dump-state '" + dump +
-                              "' > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return nullptr;
-  std::ifstream in(dump);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::remove(dump.c_str());
-  return Json::parse(text.str(), nullptr, false);
+  RunOptions options;
+  options.scene = kScene;
+  options.input = kInput;
+  options.seconds = seconds;
+  options.dumpState = "-";
+  std::ostringstream out, err;
+  if (RunHeadless(options, kScene, out, err) != 0) return nullptr;
+  return Json::parse(out.str(), nullptr, false);
 }
 
 // The state of the first component of `type` on the object at `path`.
@@ -72,15 +56,7 @@ std::vector<Customer> Customers(const Json& dump) {
   return out;
 }
 
-class ShopLoop : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (access(Stockroom().c_str(), X_OK) != 0)
-      GTEST_SKIP() << "no stockroom program at " << Stockroom() << " (build it, or set SR_STOCKROOM)";
-  }
-};
-
-TEST_F(ShopLoop, CustomersAreServedPayAndLeaveAndThePileCreditsTheWallet) {
+TEST(ShopLoop, CustomersAreServedPayAndLeaveAndThePileCreditsTheWallet) {
   // At the desk with a load of BLUE boxes, the front customer has ordered.
   const Json atDesk = RunLoop(12.9);
   ASSERT_FALSE(atDesk.is_discarded() || atDesk.is_null()) << "the run failed";
