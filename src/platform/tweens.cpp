@@ -13,28 +13,28 @@ float Tweens::Apply(Ease ease, float t) {
   return t;
 }
 
-TweenId Tweens::Add(Kind kind, Object& target, TweenSpec&& spec, Vec3 fromV, Vec3 toV, Quat fromQ,
+TweenId Tweens::Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3 toV, Quat fromQ,
                     Quat toQ) {
   const TweenId id = nextId_++;
-  tweens_.push_back(Tween{id, kind, spec.ease, false, Ref<Object>(target), fromV, toV, fromQ, toQ,
-                          std::max(spec.duration, 0.0f), 0.0f, std::move(spec.onComplete)});
+  tweens_.push_back(Tween{id, kind, how.ease, false, Ref<Object>(target), fromV, toV, fromQ, toQ,
+                          std::max(how.duration, 0.0f), 0.0f, std::move(how.onComplete)});
   return id;
 }
 
-TweenId Tweens::Move(Object& target, const Vec3& p, TweenSpec spec) {
-  return Add(Kind::Move, target, std::move(spec), target.Position(), p, {}, {});
+TweenId Tweens::Move(Object& target, const Vec3& p, TweenSpec how) {
+  return Add(Kind::Move, target, std::move(how), target.Position(), p, {}, {});
 }
-TweenId Tweens::LocalMove(Object& target, const Vec3& p, TweenSpec spec) {
-  return Add(Kind::LocalMove, target, std::move(spec), target.LocalPosition(), p, {}, {});
+TweenId Tweens::LocalMove(Object& target, const Vec3& p, TweenSpec how) {
+  return Add(Kind::LocalMove, target, std::move(how), target.LocalPosition(), p, {}, {});
 }
-TweenId Tweens::Rotate(Object& target, const Quat& q, TweenSpec spec) {
-  return Add(Kind::Rotate, target, std::move(spec), {}, {}, target.Rotation(), q);
+TweenId Tweens::Rotate(Object& target, const Quat& q, TweenSpec how) {
+  return Add(Kind::Rotate, target, std::move(how), {}, {}, target.Rotation(), q);
 }
-TweenId Tweens::LocalRotate(Object& target, const Quat& q, TweenSpec spec) {
-  return Add(Kind::LocalRotate, target, std::move(spec), {}, {}, target.LocalRotation(), q);
+TweenId Tweens::LocalRotate(Object& target, const Quat& q, TweenSpec how) {
+  return Add(Kind::LocalRotate, target, std::move(how), {}, {}, target.LocalRotation(), q);
 }
-TweenId Tweens::Scale(Object& target, const Vec3& s, TweenSpec spec) {
-  return Add(Kind::Scale, target, std::move(spec), target.LocalScale(), s, {}, {});
+TweenId Tweens::Scale(Object& target, const Vec3& s, TweenSpec how) {
+  return Add(Kind::Scale, target, std::move(how), target.LocalScale(), s, {}, {});
 }
 
 void Tweens::Kill(TweenId id) {

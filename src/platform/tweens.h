@@ -34,11 +34,11 @@ using TweenId = uint64_t;
 
 class Tweens {
  public:
-  TweenId Move(Object& target, const Vec3& worldPosition, TweenSpec spec);
-  TweenId LocalMove(Object& target, const Vec3& localPosition, TweenSpec spec);
-  TweenId Rotate(Object& target, const Quat& worldRotation, TweenSpec spec);
-  TweenId LocalRotate(Object& target, const Quat& localRotation, TweenSpec spec);
-  TweenId Scale(Object& target, const Vec3& localScale, TweenSpec spec);
+  TweenId Move(Object& target, const Vec3& worldPosition, TweenSpec how);
+  TweenId LocalMove(Object& target, const Vec3& localPosition, TweenSpec how);
+  TweenId Rotate(Object& target, const Quat& worldRotation, TweenSpec how);
+  TweenId LocalRotate(Object& target, const Quat& localRotation, TweenSpec how);
+  TweenId Scale(Object& target, const Vec3& localScale, TweenSpec how);
 
   void Kill(TweenId id);
   void KillAll(const Object& target);
@@ -63,7 +63,7 @@ class Tweens {
     float duration, elapsed;
     std::function<void()> onComplete;
   };
-  TweenId Add(Kind kind, Object& target, TweenSpec&& spec, Vec3 fromV, Vec3 toV, Quat fromQ,
+  TweenId Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3 toV, Quat fromQ,
               Quat toQ);
 
   std::vector<Tween> tweens_;
