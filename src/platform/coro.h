@@ -6,16 +6,12 @@
 #include <coroutine>
 namespace sr::coro {
 using std::coroutine_handle;
-using std::noop_coroutine;
 using std::suspend_always;
-using std::suspend_never;
 }  // namespace sr::coro
 #else
 #include <experimental/coroutine>
 namespace sr::coro {
 using std::experimental::coroutine_handle;
-using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
-using std::experimental::suspend_never;
 }  // namespace sr::coro
 #endif
