@@ -9,8 +9,11 @@ export SR_ROOT
 #           since the release preset also builds the test and benchmark programs
 #  web:     the browser build
 #  browser: the browser tests (Chromium under a virtual display, npm)
+#  tests:   what the unit tests need besides the build: the locale sources, from
+#           which a locale with a decimal comma is compiled (sr_comma_locale)
 SR_PACKAGES_BUILD=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core)
+SR_PACKAGES_TESTS=(locales)
 SR_PACKAGES_WEB=(emscripten nodejs)
 SR_PACKAGES_BROWSER=(xvfb chromium nodejs npm)
 
@@ -89,6 +92,31 @@ sr_emscripten_env() {
       fi
     fi
   fi
+}
+
+# sr_comma_locale: makes a locale whose decimal separator is a comma available
+# to the programs started after it (the wallet label follows the device's
+# separator, and a test checks it under such a locale).  Uses an installed
+# de_DE.UTF-8 when there is one; otherwise compiles it with localedef from the
+# locales package into the user's cache folder and points LOCPATH there, so
+# nothing outside that folder changes and no root is needed.
+sr_comma_locale() {
+  if locale -a 2>/dev/null | grep -Eqi '^de_DE\.utf-?8$'; then
+    sr_note "comma locale: de_DE.UTF-8 (installed)"
+    return 0
+  fi
+  local dir="${XDG_CACHE_HOME:-$HOME/.cache}/stockroom/locale"
+  if [[ ! -f "$dir/de_DE.UTF-8/LC_NUMERIC" ]]; then
+    command -v localedef >/dev/null 2>&1 || sr_die "no localedef to compile the comma locale (package libc-bin)"
+    [[ -f /usr/share/i18n/locales/de_DE ]] ||
+      sr_die "no locale sources to compile the comma locale from (package locales)"
+    mkdir -p "$dir"
+    # localedef answers 1 for warnings about the sources; the test below decides.
+    localedef -i de_DE -f UTF-8 "$dir/de_DE.UTF-8" >/dev/null 2>&1 || true
+  fi
+  [[ -f "$dir/de_DE.UTF-8/LC_NUMERIC" ]] || sr_die "localedef did not make $dir/de_DE.UTF-8"
+  export LOCPATH="$dir${LOCPATH:+:$LOCPATH}"
+  sr_note "comma locale: de_DE.UTF-8 (compiled in $dir)"
 }
 
 # sr_has_target BUILD_DIR TARGET: whether the configured build has that target.
