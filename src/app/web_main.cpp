@@ -242,7 +242,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
     fail("The shop could not be opened (" + scene + ").");
     return;
   }
-  page->game.world().Data().OnWritten = [] {
+  page->game.world().GetDataFolder().OnWritten = [] {
     ++page->data_writes;
     EM_ASM({ Module.srPersist(); });
   };

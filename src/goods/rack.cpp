@@ -41,7 +41,7 @@ std::string Rack::SaveKey() const { return "Rack_" + GetObject().Name(); }
 void Rack::OnEnable() {
   for (Shelf& shelf : shelves)
     if (shelf.shelfObj) shelf.shelfObj->SetActive(false);
-  const StoredSettings& stored = GetWorld().Stored();
+  const StoredSettings& stored = GetWorld().GetStoredSettings();
   levelRack = stored.Has(SaveKey()) ? stored.Get(SaveKey()) : 1;
   ActivateShelves();
   CheckEmptySpaces();
@@ -108,7 +108,7 @@ void Rack::CheckEmptySpaces() {
 void Rack::Upgrade() {
   if (levelRack >= static_cast<int>(shelves.size())) return;
   ++levelRack;
-  GetWorld().Stored().Set(SaveKey(), levelRack);
+  GetWorld().GetStoredSettings().Set(SaveKey(), levelRack);
   ActivateShelves();
 #if SR_RACK_UPGRADE_STATION
   if (UpgradeRack* station = upgradeRack.Get()) {
@@ -152,7 +152,7 @@ void Rack::DeactivateUpgrade() {
 }
 
 void Rack::DeleteSave() {
-  StoredSettings& stored = GetWorld().Stored();
+  StoredSettings& stored = GetWorld().GetStoredSettings();
   if (stored.Has(SaveKey())) stored.Delete(SaveKey());
 }
 

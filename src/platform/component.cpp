@@ -17,10 +17,10 @@ RoutineId Component::StartRoutine(Routine routine) {
     GetWorld().GetLog().Error("routine not started: " + GetObject().Path() + " is inactive");
     return 0;
   }
-  return GetWorld().Routines().Start(std::move(routine), this);
+  return GetWorld().GetRoutineScheduler().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(RoutineId id) { GetWorld().Routines().Stop(id); }
-void Component::StopAllRoutines() { GetWorld().Routines().StopAll(this); }
+void Component::StopRoutine(RoutineId id) { GetWorld().GetRoutineScheduler().Stop(id); }
+void Component::StopAllRoutines() { GetWorld().GetRoutineScheduler().StopAll(this); }
 
 }  // namespace sr

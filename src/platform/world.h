@@ -107,13 +107,14 @@ class World {
   void RemoveFixedStepSystem(FixedStepSystem* system);
 
   // --- services ---
+  // Each reached as Get<its type>(); the values above are plain nouns.
   Random& GetRandom() { return random_; }
   Log& GetLog() { return log_; }
-  DataFolder& Data() { return data_; }
-  StoredSettings& Stored() { return stored_; }
+  DataFolder& GetDataFolder() { return data_; }
+  StoredSettings& GetStoredSettings() { return stored_; }
   Tweens& GetTweens() { return tweens_; }
-  RoutineScheduler& Routines() { return routines_; }
-  PublisherSdk& Sdk() { return *sdk_; }
+  RoutineScheduler& GetRoutineScheduler() { return routines_; }
+  PublisherSdk& GetPublisherSdk() { return *sdk_; }
   void SetPublisherSdk(std::unique_ptr<PublisherSdk> sdk) { sdk_ = std::move(sdk); }
   // An engine service of type T, made on first use as T(World&) and kept
   // until the world ends (after all objects are gone).

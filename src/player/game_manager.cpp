@@ -9,6 +9,6 @@ SR_COMPONENT(GameManager) {
   (void)type;
 }
 
-void GameManager::OnCreate() { GetWorld().Sdk().Initialize(GetWorld().GetLog()); }
+void GameManager::OnCreate() { GetWorld().GetPublisherSdk().Initialize(GetWorld().GetLog()); }
 
 }  // namespace sr

@@ -27,7 +27,7 @@ glm::vec4 params(QuadMode mode, float extra = 0.0f, Fill fill = Fill::None,
 float outline_width(const Colour& outline) { return outline.w > 0.0f ? 0.16f : 0.0f; }
 
 void add_shadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
-  for (const Shape& s : frame.shapes) {
+  for (const WorldShape& s : frame.shapes) {
     if (s.shadow <= 0.0f) continue;
     const float bottom = s.position.y - s.size.y * 0.5f;
     const float height = std::max(bottom - frame.ground_height, 0.0f);
@@ -198,7 +198,7 @@ void build_batches(const DrawList& frame, glm::vec2 screen, const FontAtlas& fon
   out.world_quads.clear();
   out.screen_quads.clear();
 
-  for (const Shape& s : frame.shapes) {
+  for (const WorldShape& s : frame.shapes) {
     const glm::quat r = glm::normalize(s.rotation);
     out.shapes[static_cast<std::size_t>(s.kind)].push_back(
         {s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});

@@ -21,12 +21,12 @@
 
 namespace sr::render {
 
-glm::mat4 view_matrix(const Camera& camera);
-glm::mat4 projection_matrix(const Camera& camera, float aspect);
+glm::mat4 view_matrix(const CameraView& camera);
+glm::mat4 projection_matrix(const CameraView& camera, float aspect);
 
 // Framebuffer pixels (origin top-left) of a world point, or nothing when the
 // point is behind the camera.
-std::optional<glm::vec2> world_to_screen(const Camera& camera, glm::vec2 screen,
+std::optional<glm::vec2> world_to_screen(const CameraView& camera, glm::vec2 screen,
                                          glm::vec3 world);
 
 }  // namespace sr::render

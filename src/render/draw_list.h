@@ -46,7 +46,7 @@ constexpr Colour rgb(std::uint32_t hex, float alpha = 1.0f) {
           static_cast<float>(hex & 0xff) / 255.0f, alpha};
 }
 
-struct Camera {
+struct CameraView {
   glm::vec3 position{0.0f, 10.0f, -10.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // w, x, y, z
   float vertical_fov_degrees = 60.0f;
@@ -77,7 +77,7 @@ inline constexpr int kSymbolCount = 10;
 // (y), the capsule keeping round ends whatever its height; sphere diameters;
 // plane x and z extents (y ignored; the plane faces +Y). The shape is centred
 // on `position`.
-struct Shape {
+struct WorldShape {
   ShapeKind kind = ShapeKind::Box;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -107,7 +107,7 @@ enum class Anchor : std::uint8_t {
   TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight
 };
 
-struct Canvas {
+struct CanvasScaling {
   glm::vec2 reference{1080.0f, 1920.0f};
   // 0 scales with the screen width, 1 with its height, between blends them
   // logarithmically (so a wide and a tall screen are treated alike).
@@ -172,15 +172,15 @@ struct JoystickOverlay {
 };
 
 struct DrawList {
-  Camera camera;
+  CameraView camera;
   DirectionalLight light;
   Colour background = rgb(0x9fd3e6);
   float ground_height = 0.0f;  // where blob shadows lie
-  std::vector<Shape> shapes;
+  std::vector<WorldShape> shapes;
   std::vector<WorldImage> world_images;
   std::vector<Line> lines;
   std::vector<WorldLabel> world_labels;
-  Canvas canvas;
+  CanvasScaling canvas;
   std::vector<ScreenImage> screen_images;
   std::vector<ScreenLabel> screen_labels;
   JoystickOverlay joystick;

@@ -5,7 +5,7 @@
 // no index buffer and shades faceted. Triangles are counter-clockwise by the
 // right-hand rule seen from outside: cross(b - a, c - a) points outwards.
 // The unit shapes are centred on the origin and 1 wide, deep and high; a
-// Shape's `size` stretches them through shape_vertex(), which the vertex
+// WorldShape's `size` stretches them through shape_vertex(), which the vertex
 // shader repeats exactly (keep the two in step).
 //
 //   Mesh box = make_mesh(ShapeKind::Box);
@@ -25,7 +25,7 @@ struct MeshVertex {
   glm::vec3 normal{0.0f};
   glm::vec2 uv{0.0f};   // box faces: 0..1 across the face, v towards "up"
   float cap = 0.0f;     // capsule: +1 upper half, -1 lower half, else 0
-  float symbol = 0.0f;  // 1 where a Shape's symbol is printed (box faces)
+  float symbol = 0.0f;  // 1 where a WorldShape's symbol is printed (box faces)
 };
 
 struct Mesh {

@@ -8,7 +8,7 @@
 
 namespace sr::render {
 
-SceneInput::SceneInput(const SceneView& view, JoystickSettings stick) : view_(view), stick_(stick) {
+SceneInput::SceneInput(const SceneView& view, TouchStickSettings stick) : view_(view), stick_(stick) {
   stick_.blocked_by = [this](glm::vec2 p) { return view_.button_at(p) != nullptr; };
 }
 

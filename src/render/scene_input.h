@@ -8,7 +8,7 @@
 //   SceneView build drew it) belongs to that button and never starts the
 //   stick. The button is clicked (Button::Click) when the same pointer is
 //   lifted over the same button; lifted elsewhere, or cancelled, it is not.
-// - Any other press places the floating stick (see render/joystick.h); only
+// - Any other press places the floating stick (see render/touch_stick.h); only
 //   that pointer moves it, so other fingers tapping buttons never disturb it.
 // - feed() hands the axes (the stick while held, else the keys) to the
 //   world's main joystick before each frame, as a finger on it would.
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/ref.h"
-#include "render/joystick.h"
+#include "render/touch_stick.h"
 #include "render/scene_view.h"
 
 namespace sr {
@@ -31,7 +31,7 @@ namespace sr::render {
 
 class SceneInput {
  public:
-  explicit SceneInput(const SceneView& view, JoystickSettings stick = {});
+  explicit SceneInput(const SceneView& view, TouchStickSettings stick = {});
   SceneInput(const SceneInput&) = delete;
   SceneInput& operator=(const SceneInput&) = delete;
 
@@ -48,8 +48,8 @@ class SceneInput {
   void feed(World& world) const;
 
   glm::vec2 axes() const { return combined_axes(stick_, keys_); }
-  Joystick& stick() { return stick_; }
-  const Joystick& stick() const { return stick_; }
+  TouchStick& stick() { return stick_; }
+  const TouchStick& stick() const { return stick_; }
   // Buttons held down by a pointer right now.
   std::size_t pressed_buttons() const { return pressed_.size(); }
 
@@ -59,7 +59,7 @@ class SceneInput {
     Ref<Button> button;
   };
   const SceneView& view_;
-  Joystick stick_;
+  TouchStick stick_;
   KeyboardStick keys_;
   std::vector<Pressed> pressed_;
 };

@@ -39,7 +39,7 @@ Fill fill_of(FillMethod f) { return static_cast<Fill>(static_cast<int>(f)); }
 ShapeKind kind_of(VisualShapeKind k) { return static_cast<ShapeKind>(static_cast<int>(k)); }
 Symbol symbol_of(VisualSymbol s) { return static_cast<Symbol>(static_cast<int>(s)); }
 
-Canvas list_canvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
+CanvasScaling list_canvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
 
 bool is_run_parameter(std::string_view name) { return name == "Velocity" || name == "velosity"; }
 bool is_carry_parameter(std::string_view name) { return name == "RunBox" || name == "Box"; }
@@ -103,7 +103,7 @@ const DrawList& SceneView::build(glm::vec2 screen, const JoystickOverlay& joysti
   frame_.world_labels.clear();
   frame_.screen_images.clear();
   frame_.screen_labels.clear();
-  frame_.canvas = Canvas{};
+  frame_.canvas = CanvasScaling{};
   canvas_chosen_ = false;
   buttons_.clear();
   frame_.joystick = joystick;
@@ -118,7 +118,7 @@ const DrawList& SceneView::build(glm::vec2 screen, const JoystickOverlay& joysti
   } else {
     // No camera: the shop's own view of the origin, from the -X side looking
     // towards +X and down, so the stick's up is up the screen.
-    frame_.camera = render::Camera{};
+    frame_.camera = render::CameraView{};
     frame_.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
                              glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0));
     frame_.camera.position = -(frame_.camera.rotation * glm::vec3(0, 0, 1)) * 13.0f;
@@ -168,7 +168,7 @@ void SceneView::add_visual(const Object& object, const Visual& visual) {
   std::size_t widest = first;
   float widest_area = -1.0f;
   for (const VisualShape& s : visual.shapes) {
-    Shape shape{.kind = kind_of(s.shape),
+    WorldShape shape{.kind = kind_of(s.shape),
                 .position = glm::vec3(world * glm::vec4(s.offset, 1.0f)),
                 .rotation = rotation * s.rotation,
                 .size = glm::abs(s.size * scale),

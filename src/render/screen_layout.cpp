@@ -5,7 +5,7 @@
 
 namespace sr::render {
 
-float canvas_scale(const Canvas& canvas, glm::vec2 screen) {
+float canvas_scale(const CanvasScaling& canvas, glm::vec2 screen) {
   if (canvas.reference.x <= 0.0f || canvas.reference.y <= 0.0f ||
       screen.x <= 0.0f || screen.y <= 0.0f) {
     return 1.0f;
@@ -22,7 +22,7 @@ glm::vec2 anchor_fraction(Anchor anchor) {
           static_cast<float>(index / 3) * 0.5f};
 }
 
-PixelRect place_rect(const Canvas& canvas, glm::vec2 screen, Anchor anchor,
+PixelRect place_rect(const CanvasScaling& canvas, glm::vec2 screen, Anchor anchor,
                      glm::vec2 offset, glm::vec2 size) {
   const float scale = canvas_scale(canvas, screen);
   const glm::vec2 fraction = anchor_fraction(anchor);

@@ -28,7 +28,7 @@ struct PixelRect {
 };
 
 // Reference pixels to framebuffer pixels.
-float canvas_scale(const Canvas& canvas, glm::vec2 screen);
+float canvas_scale(const CanvasScaling& canvas, glm::vec2 screen);
 
 // The anchor as fractions of the screen (and of the item): x 0 left .. 1
 // right, y 0 top .. 1 bottom.
@@ -36,7 +36,7 @@ glm::vec2 anchor_fraction(Anchor anchor);
 
 // An item of `size` reference pixels placed at `offset` (reference pixels,
 // y up) from `anchor`.
-PixelRect place_rect(const Canvas& canvas, glm::vec2 screen, Anchor anchor,
+PixelRect place_rect(const CanvasScaling& canvas, glm::vec2 screen, Anchor anchor,
                      glm::vec2 offset, glm::vec2 size);
 
 }  // namespace sr::render

@@ -17,7 +17,7 @@ class RackTest : public ::testing::Test {
   Rack& Build(int storedLevel = 0) {
     world.SetSceneActive(false);
     Rack& r = MakeRack(world, "RackBlue", "BLUE", 3, 2);
-    if (storedLevel > 0) world.Stored().Set("Rack_RackBlue", storedLevel);
+    if (storedLevel > 0) world.GetStoredSettings().Set("Rack_RackBlue", storedLevel);
     r.CheckEmpty.Add<&test::Counter::Hit>(&checks);
     world.SetSceneActive(true);
     return r;
@@ -63,7 +63,7 @@ TEST_F(RackTest, StoredLevelTwoDeactivatesTheShelvesAboveIt) {
   world.SetSceneActive(false);
   Rack& rack = MakeRack(world, "RackRed", "RED", 3, 2);
   for (Shelf& s : rack.shelves) s.shelfObj->SetActive(true);  // as a designer may leave them
-  world.Stored().Set("Rack_RackRed", 2);
+  world.GetStoredSettings().Set("Rack_RackRed", 2);
   world.SetSceneActive(true);
   EXPECT_EQ(ShelvesActive(rack), (std::vector<bool>{true, true, false}));
   EXPECT_EQ(rack.Slots().size(), 4u) << "each unlocked shelf's slots once";
@@ -146,7 +146,7 @@ TEST_F(RackTest, UpgradeAppendsTheNewShelfSoHolesBelowFillFirst) {
   rack.Upgrade();
   EXPECT_EQ(checks.calls, 1) << "an upgrade recounts once";
   EXPECT_EQ(rack.levelRack, 2);
-  EXPECT_EQ(world.Stored().Get("Rack_RackBlue", -1), 2);
+  EXPECT_EQ(world.GetStoredSettings().Get("Rack_RackBlue", -1), 2);
   EXPECT_EQ(ShelvesActive(rack), (std::vector<bool>{true, true, false}));
   EXPECT_EQ(rack.EmptySpaces, 2);
   ASSERT_EQ(rack.TakeBox(), &a);  // a hole on the first shelf
@@ -162,7 +162,7 @@ TEST_F(RackTest, UpgradeNeverGoesBeyondTheLastShelf) {
   checks.calls = 0;
   rack.Upgrade();
   EXPECT_EQ(rack.levelRack, 3);
-  EXPECT_EQ(world.Stored().Get("Rack_RackBlue"), 3);
+  EXPECT_EQ(world.GetStoredSettings().Get("Rack_RackBlue"), 3);
   EXPECT_EQ(rack.Slots().size(), 6u);
 }
 
@@ -171,21 +171,21 @@ TEST_F(RackTest, TheLevelSurvivesARestartAndDeleteSaveForgetsIt) {
     Rack& rack = Build();
     rack.Upgrade();
   }
-  World second({.dataDir = world.Data().Path()});
+  World second({.dataDir = world.GetDataFolder().Path()});
   second.SetSceneActive(false);
   Rack& again = MakeRack(second, "RackBlue", "BLUE", 3, 2);
   second.SetSceneActive(true);
   EXPECT_EQ(again.levelRack, 2);
   again.DeleteSave();
-  EXPECT_FALSE(second.Stored().Has("Rack_RackBlue"));
+  EXPECT_FALSE(second.GetStoredSettings().Has("Rack_RackBlue"));
   again.DeleteSave();  // nothing stored: nothing happens
-  EXPECT_FALSE(second.Stored().Has("Rack_RackBlue"));
+  EXPECT_FALSE(second.GetStoredSettings().Has("Rack_RackBlue"));
 }
 
 TEST_F(RackTest, TheKeyUsesTheRackObjectsName) {
   Rack& rack = Build();
   EXPECT_EQ(rack.SaveKey(), "Rack_RackBlue");
-  EXPECT_FALSE(world.Stored().Has("Rack_RackBlue")) << "absent until the first upgrade";
+  EXPECT_FALSE(world.GetStoredSettings().Has("Rack_RackBlue")) << "absent until the first upgrade";
 }
 
 }  // namespace

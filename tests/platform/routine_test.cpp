@@ -112,7 +112,7 @@ TEST_F(Routines, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
                                              "parent resumes", "child begins"}));
   Run(6);
   EXPECT_TRUE(r.finished);
-  EXPECT_EQ(world.Routines().Count(), 0u);
+  EXPECT_EQ(world.GetRoutineScheduler().Count(), 0u);
 }
 
 TEST_F(Routines, NestedRoutinesThatEndWithoutWaitingAndDeepChainsUnwindInOrder) {
@@ -121,7 +121,7 @@ TEST_F(Routines, NestedRoutinesThatEndWithoutWaitingAndDeepChainsUnwindInOrder) 
   Run(1);
   EXPECT_EQ(r.log, (std::vector<std::string>{"instant", "instant", "instant", "bottom", "up 1",
                                              "up 2", "up 3"}));
-  EXPECT_EQ(world.Routines().Count(), 0u);
+  EXPECT_EQ(world.GetRoutineScheduler().Count(), 0u);
 }
 
 TEST_F(Routines, SwitchingTheObjectOffStopsEveryRoutineAndOnAgainDoesNotResume) {
@@ -129,7 +129,7 @@ TEST_F(Routines, SwitchingTheObjectOffStopsEveryRoutineAndOnAgainDoesNotResume) 
   r.StartRoutine(r.Frames(100));
   Run(2);
   r.GetObject().SetActive(false);
-  EXPECT_EQ(world.Routines().Count(), 0u);
+  EXPECT_EQ(world.GetRoutineScheduler().Count(), 0u);
   r.GetObject().SetActive(true);
   Run(20);
   EXPECT_FALSE(r.finished);
@@ -149,14 +149,14 @@ TEST_F(Routines, ARoutineThatSwitchesItsObjectOffEndsAtItsNextWait) {
   r.StartRoutine(r.SwitchesItselfOff());
   Run(5);
   EXPECT_EQ(r.log, std::vector<std::string>{"still runs to the next wait"});
-  EXPECT_EQ(world.Routines().Count(), 0u);
+  EXPECT_EQ(world.GetRoutineScheduler().Count(), 0u);
 }
 
 TEST_F(Routines, DestroyedOwnerStopsItsRoutinesAndInactiveOwnerCannotStartOne) {
   r.StartRoutine(r.Frames(10));
   world.Destroy(r.GetObject());
   Run(1);
-  EXPECT_EQ(world.Routines().Count(), 0u);
+  EXPECT_EQ(world.GetRoutineScheduler().Count(), 0u);
 
   Runner& off = world.CreateObject("Off").Add<Runner>();
   off.GetObject().SetActive(false);

@@ -55,17 +55,17 @@ class StoredSettingsTest : public ::testing::Test {
 TEST_F(StoredSettingsTest, SurviveANewWorldAndDeleteRemovesKeys) {
   {
     World w({.dataDir = dir});
-    w.Stored().Set("Tutorial", 3);
-    w.Stored().Set("Rack_RackBlue", 2);
-    w.Stored().Set("gone", 1);
-    w.Stored().Delete("gone");
+    w.GetStoredSettings().Set("Tutorial", 3);
+    w.GetStoredSettings().Set("Rack_RackBlue", 2);
+    w.GetStoredSettings().Set("gone", 1);
+    w.GetStoredSettings().Delete("gone");
   }
   World w({.dataDir = dir});
-  EXPECT_EQ(w.Stored().Get("Tutorial"), 3);
-  EXPECT_EQ(w.Stored().Get("Rack_RackBlue"), 2);
-  EXPECT_FALSE(w.Stored().Has("gone"));
-  EXPECT_EQ(w.Stored().Get("gone", -1), -1);
-  EXPECT_FALSE(w.Data().Exists("settings.json.new")) << "no temporary file left behind";
+  EXPECT_EQ(w.GetStoredSettings().Get("Tutorial"), 3);
+  EXPECT_EQ(w.GetStoredSettings().Get("Rack_RackBlue"), 2);
+  EXPECT_FALSE(w.GetStoredSettings().Has("gone"));
+  EXPECT_EQ(w.GetStoredSettings().Get("gone", -1), -1);
+  EXPECT_FALSE(w.GetDataFolder().Exists("settings.json.new")) << "no temporary file left behind";
 }
 
 TEST_F(StoredSettingsTest, ADamagedFileIsReportedKeptAsideAndTreatedAsEmpty) {
@@ -75,21 +75,21 @@ TEST_F(StoredSettingsTest, ADamagedFileIsReportedKeptAsideAndTreatedAsEmpty) {
       ASSERT_TRUE(d.Write("settings.json", damaged));
     }
     World w({.dataDir = dir});
-    EXPECT_FALSE(w.Stored().Has("Tutorial")) << damaged;
+    EXPECT_FALSE(w.GetStoredSettings().Has("Tutorial")) << damaged;
     EXPECT_TRUE(w.GetLog().Contains("are damaged")) << damaged;
-    EXPECT_EQ(w.Data().Read("settings.json.damaged").value_or(""), damaged);
-    w.Stored().Set("Tutorial", 1);  // and the game goes on writing a sound file
-    EXPECT_EQ(World({.dataDir = dir}).Stored().Get("Tutorial"), 1);
-    w.Data().Delete("settings.json");
+    EXPECT_EQ(w.GetDataFolder().Read("settings.json.damaged").value_or(""), damaged);
+    w.GetStoredSettings().Set("Tutorial", 1);  // and the game goes on writing a sound file
+    EXPECT_EQ(World({.dataDir = dir}).GetStoredSettings().Get("Tutorial"), 1);
+    w.GetDataFolder().Delete("settings.json");
   }
 }
 
 TEST(PublisherSdkTest, InitialisesOnceAndSaysSoInTheLog) {
   World w;
   w.GetLog().SetQuiet(true);
-  w.Sdk().Initialize(w.GetLog());
-  w.Sdk().Initialize(w.GetLog());
-  EXPECT_TRUE(w.Sdk().Initialized());
+  w.GetPublisherSdk().Initialize(w.GetLog());
+  w.GetPublisherSdk().Initialize(w.GetLog());
+  EXPECT_TRUE(w.GetPublisherSdk().Initialized());
   int notes = 0;
   for (const auto& e : w.GetLog().Entries()) notes += e.message == "publisher SDK initialised";
   EXPECT_EQ(notes, 1);
@@ -99,11 +99,11 @@ TEST(DataFolderTest, TemporaryFoldersAreFreshAndRemovedWithTheirWorld) {
   std::string path;
   {
     World w;
-    path = w.Data().Path();
-    EXPECT_TRUE(w.Data().Ready());
-    EXPECT_FALSE(w.Data().Exists("game.QOR"));
-    EXPECT_TRUE(w.Data().Write("game.QOR", std::string("\0\1\2", 3)));
-    EXPECT_EQ(w.Data().Read("game.QOR")->size(), 3u);
+    path = w.GetDataFolder().Path();
+    EXPECT_TRUE(w.GetDataFolder().Ready());
+    EXPECT_FALSE(w.GetDataFolder().Exists("game.QOR"));
+    EXPECT_TRUE(w.GetDataFolder().Write("game.QOR", std::string("\0\1\2", 3)));
+    EXPECT_EQ(w.GetDataFolder().Read("game.QOR")->size(), 3u);
   }
   EXPECT_FALSE(DataFolder(path).Exists("game.QOR"));
   ::rmdir(path.c_str());

@@ -36,7 +36,7 @@ TEST(GameManager, InitialisesThePublisherSdkOnceAtCreation) {
   start.SetActive(true);
   world.Frame(1.0f / 60);
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(world.Sdk().Initialized());
+  EXPECT_TRUE(world.GetPublisherSdk().Initialized());
 }
 
 }  // namespace

@@ -19,15 +19,15 @@ glm::quat euler(float pitch, float yaw) {
 
 struct Case {
   const char* name;
-  Camera camera;
+  CameraView camera;
   glm::vec3 point;
   int side;    // -1 left of centre, 0 on it, +1 right
   int height;  // -1 above centre, 0 on it, +1 below
 };
 
-TEST(Camera, PointsLandOnTheExpectedSideOfTheScreen) {
-  const Camera ahead{};  // at (0,10,-10) looking along +Z
-  Camera shop;           // the shop's view: from -X, looking towards +X and down
+TEST(CameraView, PointsLandOnTheExpectedSideOfTheScreen) {
+  const CameraView ahead{};  // at (0,10,-10) looking along +Z
+  CameraView shop;           // the shop's view: from -X, looking towards +X and down
   shop.position = {-8, 10, 0};
   shop.rotation = euler(50, 90);
   const glm::vec3 shop_target = shop.position + shop.rotation * glm::vec3(0, 0, 10);
@@ -51,14 +51,14 @@ TEST(Camera, PointsLandOnTheExpectedSideOfTheScreen) {
   }
 }
 
-TEST(Camera, PointsBehindTheCameraAreNotOnScreen) {
-  const Camera camera{};
+TEST(CameraView, PointsBehindTheCameraAreNotOnScreen) {
+  const CameraView camera{};
   EXPECT_FALSE(world_to_screen(camera, kScreen, camera.position - glm::vec3(0, 0, 1)));
 }
 
-TEST(Camera, FieldOfViewIsVertical) {
+TEST(CameraView, FieldOfViewIsVertical) {
   // A point at the top edge of a 60 degree vertical field of view.
-  Camera camera;
+  CameraView camera;
   camera.position = {0, 0, 0};
   camera.vertical_fov_degrees = 60;
   const float up = std::tan(glm::radians(30.0f)) * 10.0f;

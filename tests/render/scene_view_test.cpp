@@ -67,7 +67,7 @@ TEST_F(SceneViewTest, ShapesTakeTheirObjectsPoseAndScaleAndOnlyActiveVisibleOnes
 
   const DrawList& frame = build();
   ASSERT_EQ(frame.shapes.size(), 1u);
-  const Shape& s = frame.shapes[0];
+  const WorldShape& s = frame.shapes[0];
   // Offset (0, 0, 0.5) scaled by 2 and turned to face +X.
   expect_near(s.position, {2, 0, 2}, "position");
   expect_near(s.size, {0.4f, 0.6f, 0.8f}, "size");
@@ -332,11 +332,11 @@ struct FigureTest : SceneViewTest {
     stack.SetLocalPosition({0, 0.5f, 0.35f});
     stack.Add<Visual>().shapes = {box(Vec3(0.22f))};
   }
-  // Shape positions relative to the figure's feet.
+  // WorldShape positions relative to the figure's feet.
   std::vector<glm::vec3> parts() {
     const DrawList& frame = build();
     std::vector<glm::vec3> out;
-    for (const Shape& s : frame.shapes) out.push_back(s.position - glm::vec3(3, 0, 1));
+    for (const WorldShape& s : frame.shapes) out.push_back(s.position - glm::vec3(3, 0, 1));
     return out;
   }
 };

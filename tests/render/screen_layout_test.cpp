@@ -22,7 +22,7 @@ TEST(ScreenLayout, CanvasScaleFollowsMatch) {
 }
 
 TEST(ScreenLayout, AnchorsPlaceItemsFromTheirCornerWithYUp) {
-  const Canvas canvas{};  // 1080x1920
+  const CanvasScaling canvas{};  // 1080x1920
   const glm::vec2 screen{540, 960};  // scale 0.5
   struct Case {
     Anchor anchor;

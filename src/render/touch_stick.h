@@ -1,7 +1,7 @@
 #pragma once
 // Input models: the floating on-screen joystick and the keyboard stick.
 //
-// Joystick: a finger (or the mouse) going down where no button is places the
+// TouchStick: a finger (or the mouse) going down where no button is places the
 // ring under it; dragging moves the knob, clamped to the ring; the axes are
 // the knob's offset over the radius, x right and y *up*, in -1..1, zero inside
 // the dead zone; lifting the finger resets everything. Only the finger that
@@ -12,7 +12,7 @@
 // Buttons go first: set `blocked_by` to a hit test over the buttons, and a
 // press it claims is ignored (the caller delivers it to the button).
 //
-//   Joystick stick({.radius = 150});
+//   TouchStick stick({.radius = 150});
 //   stick.blocked_by = [&](glm::vec2 p) { return ui.hit(p); };
 //   stick.press(touch_id, pos); stick.drag(touch_id, pos); stick.release(touch_id);
 //   glm::vec2 axes = combined_axes(stick, keys);
@@ -25,14 +25,14 @@
 
 namespace sr::render {
 
-struct JoystickSettings {
+struct TouchStickSettings {
   float radius = 150.0f;     // framebuffer pixels from the centre to full tilt
   float dead_zone = 0.1f;    // fraction of the radius that reads as zero
 };
 
-class Joystick {
+class TouchStick {
  public:
-  explicit Joystick(JoystickSettings settings = {}) : settings_(settings) {}
+  explicit TouchStick(TouchStickSettings settings = {}) : settings_(settings) {}
 
   // A hit test over whatever takes presses before the stick.
   std::function<bool(glm::vec2)> blocked_by;
@@ -49,11 +49,11 @@ class Joystick {
   bool enabled() const { return enabled_; }
   bool held() const { return held_; }
   glm::vec2 axes() const { return axes_; }
-  const JoystickSettings& settings() const { return settings_; }
+  const TouchStickSettings& settings() const { return settings_; }
   JoystickOverlay overlay() const;
 
  private:
-  JoystickSettings settings_;
+  TouchStickSettings settings_;
   bool enabled_ = true;
   bool held_ = false;
   int pointer_ = 0;
@@ -77,6 +77,6 @@ class KeyboardStick {
 };
 
 // The stick while a finger holds it, the keyboard otherwise.
-glm::vec2 combined_axes(const Joystick& stick, const KeyboardStick& keys);
+glm::vec2 combined_axes(const TouchStick& stick, const KeyboardStick& keys);
 
 }  // namespace sr::render

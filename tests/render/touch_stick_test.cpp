@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "render/joystick.h"
+#include "render/touch_stick.h"
 
 namespace sr::render {
 namespace {
 
 constexpr glm::vec2 kStart{300, 800};
 
-TEST(Joystick, DragGivesAxesWithYUpClampAndDeadZone) {
+TEST(TouchStick, DragGivesAxesWithYUpClampAndDeadZone) {
   struct Case {
     const char* name;
     glm::vec2 drag;  // from the press point, pixels (y down)
@@ -21,7 +21,7 @@ TEST(Joystick, DragGivesAxesWithYUpClampAndDeadZone) {
       {"just outside the dead zone", {11, 0}, {0.11f, 0}},
   };
   for (const Case& c : cases) {
-    Joystick stick({.radius = 100, .dead_zone = 0.1f});
+    TouchStick stick({.radius = 100, .dead_zone = 0.1f});
     ASSERT_TRUE(stick.press(7, kStart));
     stick.drag(7, kStart + c.drag);
     EXPECT_NEAR(stick.axes().x, c.axes.x, 1e-4f) << c.name;
@@ -32,8 +32,8 @@ TEST(Joystick, DragGivesAxesWithYUpClampAndDeadZone) {
   }
 }
 
-TEST(Joystick, OnlyTheFingerThatStartedItMovesOrReleasesIt) {
-  Joystick stick({.radius = 100});
+TEST(TouchStick, OnlyTheFingerThatStartedItMovesOrReleasesIt) {
+  TouchStick stick({.radius = 100});
   stick.press(1, kStart);
   stick.drag(1, kStart + glm::vec2(100, 0));
   EXPECT_FALSE(stick.press(2, {50, 50})) << "a second finger does not take over";
@@ -51,8 +51,8 @@ TEST(Joystick, OnlyTheFingerThatStartedItMovesOrReleasesIt) {
   EXPECT_EQ(stick.overlay().centre, glm::vec2(10, 20));
 }
 
-TEST(Joystick, ButtonsTakePressesFirst) {
-  Joystick stick;
+TEST(TouchStick, ButtonsTakePressesFirst) {
+  TouchStick stick;
   stick.blocked_by = [](glm::vec2 p) { return p.y < 100; };  // a top bar
   EXPECT_FALSE(stick.press(0, {50, 50}));
   EXPECT_FALSE(stick.held());
@@ -61,8 +61,8 @@ TEST(Joystick, ButtonsTakePressesFirst) {
   EXPECT_TRUE(stick.press(0, {50, 500}));
 }
 
-TEST(Joystick, DisablingResetsAndRefuses) {
-  Joystick stick({.radius = 100});
+TEST(TouchStick, DisablingResetsAndRefuses) {
+  TouchStick stick({.radius = 100});
   stick.press(0, kStart);
   stick.drag(0, kStart + glm::vec2(0, -100));
   stick.set_enabled(false);
@@ -94,7 +94,7 @@ TEST(KeyboardStick, KeysCombineAndDiagonalsAreNotFaster) {
 }
 
 TEST(KeyboardStick, TheHeldStickWinsOverKeys) {
-  Joystick stick({.radius = 100});
+  TouchStick stick({.radius = 100});
   KeyboardStick keys;
   keys.set(StickKey::Up, true);
   EXPECT_EQ(combined_axes(stick, keys), glm::vec2(0, 1));

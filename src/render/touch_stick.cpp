@@ -1,10 +1,10 @@
-#include "render/joystick.h"
+#include "render/touch_stick.h"
 
 #include <glm/geometric.hpp>
 
 namespace sr::render {
 
-bool Joystick::press(int pointer, glm::vec2 position) {
+bool TouchStick::press(int pointer, glm::vec2 position) {
   if (!enabled_ || held_) return false;
   if (blocked_by && blocked_by(position)) return false;
   held_ = true;
@@ -14,7 +14,7 @@ bool Joystick::press(int pointer, glm::vec2 position) {
   return true;
 }
 
-void Joystick::drag(int pointer, glm::vec2 position) {
+void TouchStick::drag(int pointer, glm::vec2 position) {
   if (!held_ || pointer != pointer_) return;
   const float radius = settings_.radius > 0.0f ? settings_.radius : 1.0f;
   glm::vec2 offset = (position - centre_) / radius;
@@ -24,22 +24,22 @@ void Joystick::drag(int pointer, glm::vec2 position) {
   axes_ = length < settings_.dead_zone ? glm::vec2(0.0f) : glm::vec2(offset.x, -offset.y);
 }
 
-void Joystick::release(int pointer) {
+void TouchStick::release(int pointer) {
   if (held_ && pointer == pointer_) reset();
 }
 
-void Joystick::reset() {
+void TouchStick::reset() {
   held_ = false;
   axes_ = {0.0f, 0.0f};
   knob_ = centre_;
 }
 
-void Joystick::set_enabled(bool enabled) {
+void TouchStick::set_enabled(bool enabled) {
   enabled_ = enabled;
   if (!enabled) reset();
 }
 
-JoystickOverlay Joystick::overlay() const {
+JoystickOverlay TouchStick::overlay() const {
   return {.visible = held_, .centre = centre_, .knob = knob_, .radius = settings_.radius};
 }
 
@@ -55,7 +55,7 @@ glm::vec2 KeyboardStick::axes() const {
   return length > 1.0f ? axes / length : axes;
 }
 
-glm::vec2 combined_axes(const Joystick& stick, const KeyboardStick& keys) {
+glm::vec2 combined_axes(const TouchStick& stick, const KeyboardStick& keys) {
   return stick.held() ? stick.axes() : keys.axes();
 }
 
