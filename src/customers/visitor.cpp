@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "goods/box.h"
-#include "goods/carried_stack.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -95,21 +94,12 @@ void Visitor::TakeBox(Object& box) {
 }
 
 void Visitor::UpdateStack() {
-  if (!stackPosition || stackPosition->ChildCount() == 0) return;
-  LayOutStack(*stackPosition, _parentPickup);
+  if (stackPosition) _stack.LayOut(*stackPosition);
 }
 
 Routine Visitor::MoveToStack(Ref<Object> obj) {
-  const Vec3 start = obj->Position();
-  const float height = HeightBelowTop(*stackPosition);
-  for (float t = 0.0f;;) {
-    if (!obj || !stackPosition) co_return;
-    obj->SetPosition(Lerp(start, stackPosition->Position() + kUp * height, t));
-    co_await NextFrame{};
-    t += Dt() / kFlightSeconds;
-    if (t >= 1.0f) break;
-  }
-  if (!obj) co_return;
+  co_await CarriedStack::Fly(stackPosition, obj, {.duration = kFlightSeconds});
+  if (!obj || !stackPosition) co_return;
   UpdateStack();
   CheckUIColor();
   const Box* box = obj->Get<Box>();

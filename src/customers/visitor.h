@@ -29,6 +29,7 @@
 
 #include "customers/stotage_dollars.h"
 #include "customers/visitor_ui_box_color.h"
+#include "goods/carried_stack.h"
 #include "goods/checking_racks.h"
 #include "goods/player_stack_box.h"
 #include "platform/animator.h"
@@ -88,7 +89,7 @@ class Visitor : public ComponentOf<Visitor> {
   Ref<NavAgent> _nav;
   Ref<Animator> _anim;
   Ref<PlayerStackBox> _player;
-  Ref<Object> _parentPickup;
+  CarriedStack _stack;  // flights and layout, with the _parentPickup cursor
   Ref<StotageDollars> _stotageDollars;
   Ref<CheckingRacks> _checkingRacks;
   bool _first = false;

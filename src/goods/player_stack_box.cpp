@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "customers/visitor.h"
-#include "goods/carried_stack.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -37,7 +36,7 @@ const Vec3 kLabelAboveTop{0.0f, 0.3f, 0.0f};
 
 }  // namespace
 
-int PlayerStackBox::Count() const { return stackPosition ? stackPosition->ChildCount() : 0; }
+int PlayerStackBox::Count() const { return CarriedStack::Count(stackPosition); }
 
 void PlayerStackBox::OnStart() {
   if (CheckingRacks* hub = checkingRacks.Get()) {
@@ -80,31 +79,20 @@ void PlayerStackBox::OnTriggerLeave(Collider& other) {
   if (Trashcan* bin = other.GetObject().Get<Trashcan>()) bin->SetOpen(false);
 }
 
-bool PlayerStackBox::InWarehouse(const Object& box) const {
-  const ItemWarehousing* warehouse = itemWarehousing.Get();
-  if (!warehouse) return false;
-  return std::any_of(warehouse->Items.begin(), warehouse->Items.end(),
-                     [&box](const Ref<Object>& item) { return item.Get() == &box; });
-}
-
 // ------------------------------------------------------------- taking
 
 void PlayerStackBox::PickUp(Box& box, Collider& collider) {
   if (Count() >= maxQuantity || !box.IsTake) return;
   // IsTake stays set for good, so a box in a rack slot, on a robot or on
   // this stack would pass; only boxes lying in the warehouse are taken.
-  Object& item = box.GetObject();
-  if (!InWarehouse(item)) return;
+  ItemWarehousing* warehouse = itemWarehousing.Get();
+  if (!warehouse || !CarriedStack::InWarehouse(*warehouse, box.GetObject())) return;
   for (rack& row : racks) {
     if (row.name != box.ColorBox) continue;
     --row.quantityEmpty;
-    Ref<Box> taken = &box;
-    itemWarehousing->CheckItems(item);
-    if (!taken) break;
-    collider.SetEnabled(false);
-    item.SetParent(stackPosition.Get());
+    if (!CarriedStack::TakeFromWarehouse(stackPosition, box, collider, *warehouse)) break;
     box.Player = true;
-    StartRoutine(MoveToStack(taken));
+    StartRoutine(MoveToStack(&box));
     break;  // one catalogue entry per colour
   }
   StorageOfBoxes = true;
@@ -124,24 +112,7 @@ void PlayerStackBox::TakeBox(TriggerRack& trigger) {
 }
 
 Routine PlayerStackBox::MoveToStack(Ref<Box> box) {
-  Object& item = box->GetObject();
-  Ref<Object> flying = &item;
-  // A tween still placing the box (a slot it has just been dropped into)
-  // would pull it back after the flight.
-  GetWorld().GetTweens().KillAll(item);
-  const Vec3 start = item.Position();
-  const float height = stackPosition ? HeightBelowTop(*stackPosition) : 0.0f;
-  float t = 0.0f;
-  do {
-    // Only a box still on the stack is moved: one handed on meanwhile (to a
-    // rack, the bin or a customer) belongs to its new owner's tween.
-    if (flying && stackPosition && flying->Parent() == stackPosition.Get()) {
-      const Vec3 target = stackPosition->Position() + kUp * height;
-      flying->SetPosition(start + (target - start) * std::clamp(t, 0.0f, 1.0f));
-    }
-    co_await NextFrame{};
-    t += Dt() / kFlightSeconds;
-  } while (t < 1.0f);
+  co_await CarriedStack::Fly(stackPosition, &box->GetObject(), {.duration = kFlightSeconds});
   OnTake.Raise();
   UpdateStack();
 }
@@ -157,7 +128,7 @@ void PlayerStackBox::UpdateStack() {
     return;
   }
   if (move) move->AnimBox(true);
-  LayOutStack(*stackPosition, _parentPickup);
+  _stack.LayOut(*stackPosition);
   CheckMax();
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "goods/box.h"
+#include "goods/carried_stack.h"
 #include "goods/checking_racks.h"
 #include "goods/item_warehousing.h"
 #include "goods/trashcan.h"
@@ -106,12 +107,11 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   void PickUp(Box& box, Collider& collider);
   void VisitRack(TriggerRack& trigger);
   void Discard(Trashcan& bin);
-  bool InWarehouse(const Object& box) const;
   Routine MoveToStack(Ref<Box> box);
   Routine DiscardBoxes(Ref<Trashcan> bin);
   void GiveBoxes(Visitor& visitor, std::vector<std::string>& order);
 
-  Ref<Object> _parentPickup;  // the box below the one being placed, during a layout
+  CarriedStack _stack;        // flights and layout, with the _parentPickup cursor
   std::vector<rack> racks;    // the per-colour table
   bool _drop = false;         // a box went into the rack during this visit
   Vec3 _posTextMax{0.0f};     // the capacity label's start-up world position
