@@ -103,6 +103,11 @@ class World {
   float FixedDt() const { return settings_.fixedStep; }
   double Time() const { return time_; }
   uint64_t FrameCount() const { return frame_; }
+  // Components the frame loop still visits for OnFrame / OnPhysicsStep:
+  // those that override the hook, and those whose base hook has not yet run
+  // once (it takes the component out of the loop at the end of that frame).
+  size_t FrameHookCount() const { return frameList_.size() + pendingFrame_.size(); }
+  size_t PhysicsHookCount() const { return physicsList_.size() + pendingPhysics_.size(); }
   void AddFixedStepSystem(FixedStepSystem* system);
   void RemoveFixedStepSystem(FixedStepSystem* system);
 

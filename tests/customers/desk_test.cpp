@@ -2,15 +2,15 @@
 // customer.
 #include <gtest/gtest.h>
 
-#include "customer_fixture.h"
+#include "support/customer_shop.h"
 #include "customers/desk.h"
 #include "platform/registry.h"
 
 namespace sr {
 namespace {
 
-using testing_shop::kFrame;
-using testing_shop::Shop;
+using testing::kFrame;
+using Shop = testing::CustomerShop;
 using Colours = std::vector<std::string>;
 
 struct Counter {

@@ -14,13 +14,13 @@
 
 #include "platform/registry.h"
 #include "scene/headless_run.h"
+#include "support/repo.h"
 
 namespace sr {
 namespace {
 
-const std::string kRepo = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/"));
-const std::string kScene = kRepo + "/assets/scenes/shop.json";
-const std::string kInput = kRepo + "/assets/input/shop_loop.json";
+const std::string kScene = testing::Asset("scenes/shop.json");
+const std::string kInput = testing::Asset("input/shop_loop.json");
 
 // The state after `seconds` of the loop, or null if the run failed.
 Json RunLoop(double seconds) {

@@ -10,11 +10,12 @@
 #include "platform/registry.h"
 #include "platform/rigid_body.h"
 #include "platform/world.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using testing::kFrame;
 
 // Stands in for the save coordinator: counts "SaveGame" calls.
 class CountingSave : public ComponentOf<CountingSave> {
@@ -62,9 +63,7 @@ struct PileFixture {
   void Pay(int count) {
     for (int i = 0; i < count; ++i) pile->TakeItem(Banknote());
   }
-  void Run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) world.Frame(kFrame);
-  }
+  void Run(float seconds) { testing::RunSeconds(world, seconds); }
   // Two frames: a frame of 1/60 s does not always hold a physics step.
   void StepOntoPile() {
     player->SetPosition({4.0f, 0.0f, 0.0f});

@@ -2,13 +2,13 @@
 // receiving boxes, paying and leaving.
 #include <gtest/gtest.h>
 
-#include "customer_fixture.h"
+#include "support/customer_shop.h"
 #include "platform/registry.h"
 
 namespace sr {
 namespace {
 
-using testing_shop::Shop;
+using Shop = testing::CustomerShop;
 using Colours = std::vector<std::string>;
 
 TEST(VisitorOrdering, OrdersOnceOnArrivalAtTheFrontPlaceAndShowsTheBadge) {
@@ -48,7 +48,7 @@ TEST(VisitorOrdering, CustomerNotFirstWaitsAndOrdersOnlyAfterReachingTheFrontPla
   EXPECT_LT(glm::length(v.GetObject().Position() - second.Position()), 0.15f) << "waits at its place";
   EXPECT_FALSE(v.OrderAccepted());
   v.SetField(&front, shop.pile, shop.hub, shop.stack, true, false);
-  shop.world.Frame(testing_shop::kFrame);
+  shop.world.Frame(testing::kFrame);
   EXPECT_FALSE(v.OrderAccepted()) << "first now, but not at the front place yet";
   ASSERT_TRUE(shop.RunUntil([&] { return v.OrderAccepted(); }));
   EXPECT_LT(glm::length(v.GetObject().Position() - front.Position()), 0.15f);
@@ -72,8 +72,8 @@ struct Served {
     front = &shop.Place("Front", {2.0f, 0.0f, 0.0f});
     v = &shop.Customer({2.0f, 0.0f, 0.0f}, *front, std::move(order));
     v->NextVisitor.Add<&Served::OnLeft>(this);
-    shop.world.Frame(testing_shop::kFrame);
-    shop.world.Frame(testing_shop::kFrame);
+    shop.world.Frame(testing::kFrame);
+    shop.world.Frame(testing::kFrame);
   }
   void OnLeft(Visitor&) { ++left; }
   void Hand(const std::string& colour) { v->TakeBox(shop.MakeBox(colour, {0.0f, 1.0f, 0.0f}).GetObject()); }

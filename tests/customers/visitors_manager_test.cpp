@@ -6,14 +6,14 @@
 #include <map>
 #include <set>
 
-#include "customer_fixture.h"
+#include "support/customer_shop.h"
 #include "platform/registry.h"
 
 namespace sr {
 namespace {
 
-using testing_shop::kFrame;
-using testing_shop::Shop;
+using testing::kFrame;
+using Shop = testing::CustomerShop;
 
 struct Counter {
   int n = 0;

@@ -4,12 +4,13 @@
 
 #include <set>
 
-#include "goods_fixture.h"
+#include "support/clock.h"
+#include "support/goods.h"
 
 namespace sr {
 namespace {
 
-using test::MakeBox;
+using testing::MakeBox;
 
 std::vector<std::string> ActiveChildren(const Box& box) {
   std::vector<std::string> names;
@@ -31,7 +32,7 @@ class BoxColour : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(BoxColour, ShowsExactlyTheVariantNamedLikeItsColour) {
   const ColourCase& c = GetParam();
   World world;
-  Box& box = MakeBox(world, "Box", nullptr, c.variants);
+  Box& box = MakeBox(world, {.variants = c.variants});
   for (Object* child : box.GetObject().Children()) child->SetActive(true);
   box.CheckColor(c.colors);
   EXPECT_EQ(box.ColorBox, c.colour);
@@ -53,7 +54,7 @@ TEST(Box, DrawsEveryColourOfTheListAndNothingElse) {
   const std::vector<std::string> colors = {"BLUE", "RED", "GREEN"};
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
-    Box& box = MakeBox(world, "Box" + std::to_string(i));
+    Box& box = MakeBox(world, {.name = "Box" + std::to_string(i)});
     box.CheckColor(colors);
     seen.insert(box.ColorBox);
   }
@@ -67,7 +68,7 @@ TEST(Box, StartsUncolouredAndFindsItsRigidBodyBeforeItsFirstFrame) {
   EXPECT_FALSE(box.Player);
   EXPECT_FALSE(box.IsTake);
   EXPECT_FALSE(box.Robot);
-  world.Frame(test::kFrame);
+  world.Frame(testing::kFrame);
   ASSERT_TRUE(box.RigidBody);
   EXPECT_EQ(box.RigidBody.Get(), box.Get<RigidBody>());
   EXPECT_FALSE(box.RigidBody->isKinematic);

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "goods/checking_racks.h"
-#include "goods_fixture.h"
+#include "support/clock.h"
+#include "support/goods.h"
 
 namespace sr {
 namespace {
 
-using test::MakeColouredBox;
-using test::MakeEntry;
-using test::MakeRack;
+using testing::MakeColouredBox;
+using testing::MakeEntry;
+using testing::MakeRack;
 
 // Remembers the figures of one entry at each broadcast it hears.
 struct Listener : Tracked {
@@ -40,7 +41,7 @@ class Hub : public ::testing::Test {
     hub->racks = &racks;
     hub->QuantitySpaces.Add<&Listener::SetMeaning>(&listener);
     world.SetSceneActive(true);
-    world.Frame(test::kFrame);
+    world.Frame(testing::kFrame);
   }
 
   bool blueStartsActive = false;
@@ -104,7 +105,7 @@ TEST(HubBlue, TheBlueEntryKeepsItsActivationWithoutABlueRack) {
     hub.itemCatalogue = {&blue, &red};
     hub.racks = &racks;
     world.SetSceneActive(true);
-    world.Frame(test::kFrame);
+    world.Frame(testing::kFrame);
     EXPECT_EQ(blue.IsActivate, start) << "start " << start;
     EXPECT_FALSE(red.IsActivate);
     rack.GetObject().SetActive(true);
@@ -128,7 +129,7 @@ TEST(HubBlue, DuplicateEntriesOfAColourEachGetTheSums) {
   hub.itemCatalogue = {&a, &b};
   hub.racks = &racks;
   world.SetSceneActive(true);
-  world.Frame(test::kFrame);
+  world.Frame(testing::kFrame);
   EXPECT_EQ(a.Empty, 3);
   EXPECT_EQ(b.Empty, 3) << "the scan does not stop at the first matching entry";
 }

@@ -8,14 +8,15 @@
 
 #include "goods/box_trigger.h"
 #include "goods/item_warehousing.h"
-#include "goods_fixture.h"
+#include "support/clock.h"
+#include "support/goods.h"
 #include "supply/car.h"
 #include "supply/spawn_car.h"
 
 namespace sr {
 namespace {
 
-using test::MakeColouredBox;
+using testing::MakeColouredBox;
 
 // Counts the activations of the truck object it sits on.
 class EnableProbe : public ComponentOf<EnableProbe> {
@@ -48,7 +49,7 @@ class Warehouse : public ::testing::Test {
     warehouse->maxAmountBoxCar = 3;
     warehouse->holdRotation = Vec3{90.0f, 0.0f, 0.0f};
     warehouse->spawnCar = &spawn;
-    world.Frame(test::kFrame);
+    world.Frame(testing::kFrame);
   }
   Box& Add() {
     Box& box = MakeColouredBox(world, "BLUE");
@@ -59,7 +60,7 @@ class Warehouse : public ::testing::Test {
   int RequestsAfterRemoving(Box& box) {
     const int before = probe->enables;
     warehouse->CheckItems(box.GetObject());
-    test::RunSeconds(world, 0.1f);
+    testing::RunSeconds(world, 0.1f);
     return probe->enables - before;
   }
 
@@ -114,9 +115,9 @@ TEST_F(Warehouse, ABoxSettlesOnItsPositionBeforeItCanBeTaken) {
   Box& box = Add();
   const Vec3 target = warehouse->ItemPositions()[0];
   EXPECT_FALSE(box.IsTake);
-  test::RunSeconds(world, 0.4f);
+  testing::RunSeconds(world, 0.4f);
   EXPECT_FALSE(box.IsTake) << "the placement tween lasts 0.5 s";
-  test::RunSeconds(world, 0.15f);
+  testing::RunSeconds(world, 0.15f);
   EXPECT_TRUE(box.IsTake);
   EXPECT_EQ(box.GetObject().LocalPosition(), target);
   const Vec3 euler = box.GetObject().Euler();
@@ -133,7 +134,7 @@ TEST_F(Warehouse, AFullWarehouseRefusesAndLeavesTheBoxAlone) {
   EXPECT_FALSE(warehouse->TakeItem(extra.GetObject()));
   EXPECT_EQ(extra.GetObject().Parent(), nullptr);
   EXPECT_EQ(warehouse->Items.size(), 2u);
-  test::RunSeconds(world, 0.6f);
+  testing::RunSeconds(world, 0.6f);
   EXPECT_FALSE(extra.IsTake);
 }
 
@@ -186,7 +187,7 @@ TEST_F(Unloading, CatchesFallingBoxesAndIgnoresKinematicOnes) {
   falling.GetObject().SetPosition(Vec3{0.0f, 2.0f, 0.0f});
   Box& frozen = MakeColouredBox(world, "BLUE");
   frozen.GetObject().SetPosition(Vec3{0.5f, 0.5f, 0.5f});
-  test::RunSeconds(world, 1.0f);
+  testing::RunSeconds(world, 1.0f);
   ASSERT_EQ(warehouse->Items.size(), 1u);
   EXPECT_EQ(warehouse->Items[0].Get(), &falling.GetObject());
   EXPECT_TRUE(falling.Get<RigidBody>()->isKinematic);

@@ -2,7 +2,7 @@
 // (or take instead), the state flags, and the order lists.
 #include <gtest/gtest.h>
 
-#include "player/stack_fixture.h"
+#include "support/stack_shop.h"
 
 namespace sr::testing {
 namespace {

@@ -2,7 +2,7 @@
 // the flight onto the stack, the layout and the capacity label.
 #include <gtest/gtest.h>
 
-#include "player/stack_fixture.h"
+#include "support/stack_shop.h"
 
 namespace sr::testing {
 namespace {

@@ -2,13 +2,14 @@
 // dropping and taking, recounts and their CheckEmpty.
 #include <gtest/gtest.h>
 
-#include "goods_fixture.h"
+#include "support/clock.h"
+#include "support/goods.h"
 
 namespace sr {
 namespace {
 
-using test::MakeColouredBox;
-using test::MakeRack;
+using testing::MakeColouredBox;
+using testing::MakeRack;
 
 class RackTest : public ::testing::Test {
  protected:
@@ -18,7 +19,7 @@ class RackTest : public ::testing::Test {
     world.SetSceneActive(false);
     Rack& r = MakeRack(world, "RackBlue", "BLUE", 3, 2);
     if (storedLevel > 0) world.GetStoredSettings().Set("Rack_RackBlue", storedLevel);
-    r.CheckEmpty.Add<&test::Counter::Hit>(&checks);
+    r.CheckEmpty.Add<&testing::Counter::Hit>(&checks);
     world.SetSceneActive(true);
     return r;
   }
@@ -32,7 +33,7 @@ class RackTest : public ::testing::Test {
   }
 
   World world;
-  test::Counter checks;
+  testing::Counter checks;
 };
 
 TEST_F(RackTest, FreshRackHasLevelOneAndOnlyTheFirstShelfsSlots) {
@@ -84,7 +85,7 @@ TEST_F(RackTest, DropFillsTheFirstEmptySlotAndTweensTheBoxThere) {
   EXPECT_EQ(rack.EmptySpaces, 2);
   EXPECT_EQ(rack.FilledSpaces, 2);
   EXPECT_NE(a.GetObject().Position(), SlotOf(rack, 0, 0).GetObject().Position());
-  test::RunSeconds(world, 0.35f);
+  testing::RunSeconds(world, 0.35f);
   EXPECT_EQ(a.GetObject().Position(), SlotOf(rack, 0, 0).GetObject().Position());
 }
 
@@ -127,7 +128,7 @@ TEST_F(RackTest, ASlotWhoseBoxWasDestroyedCountsEmptyAndTakesANewBox) {
   Box& a = MakeColouredBox(world, "BLUE");
   rack.DropBox(a);
   world.Destroy(a.GetObject());
-  world.Frame(test::kFrame);
+  world.Frame(testing::kFrame);
   rack.CheckEmptySpaces();
   EXPECT_EQ(rack.EmptySpaces, 2);
   EXPECT_EQ(rack.TakeBox(), nullptr);

@@ -2,7 +2,7 @@
 // each box destroyed 0.2 s after it left; the lid opens and closes.
 #include <gtest/gtest.h>
 
-#include "player/stack_fixture.h"
+#include "support/stack_shop.h"
 
 namespace sr::testing {
 namespace {

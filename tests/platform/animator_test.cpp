@@ -7,11 +7,12 @@
 
 #include "platform/animator.h"
 #include "platform/world.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testing::kFrame;
 
 // The truck: drives in along x for 2 s, waits (looping 1 s idle) until
 // "Go", drives away for 3 s, then is gone (no clip).
@@ -40,7 +41,7 @@ class AnimatorTest : public ::testing::Test {
   int FramesUntilState(const std::string& name, int limit = 600) {
     int n = 0;
     while (n < limit && !animator->IsInState(name)) {
-      world.Frame(kDt);
+      world.Frame(kFrame);
       ++n;
     }
     return n;
@@ -59,28 +60,28 @@ TEST_F(AnimatorTest, ClipLengthFollowsTheStatesThroughTriggersAndClipEnds) {
   // "Go" early: Arrive has no transition on it, so it waits, still set.
   animator->SetTrigger("Go");
   const int arriving = FramesUntilState("Wait");
-  EXPECT_NEAR(arriving * kDt, 2.0f, 2 * kDt);
+  EXPECT_NEAR(arriving * kFrame, 2.0f, 2 * kFrame);
   EXPECT_FLOAT_EQ(animator->ClipLength(0), 1.0f);
   EXPECT_TRUE(animator->GetTrigger("Go"));
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_EQ(animator->StateName(), "Leave") << "the waiting trigger fires from Wait";
   EXPECT_FALSE(animator->GetTrigger("Go")) << "and is consumed";
   EXPECT_FLOAT_EQ(animator->ClipLength(0), 3.0f);
 
   const int leaving = FramesUntilState("Gone");
-  EXPECT_NEAR(leaving * kDt, 3.0f, 2 * kDt);
+  EXPECT_NEAR(leaving * kFrame, 3.0f, 2 * kFrame);
   EXPECT_EQ(animator->ClipLength(0), 0.0f) << "no clip plays";
   EXPECT_NEAR(body.LocalPosition().x, 12.0f, 0.1f) << "the last pose holds";
 }
 
 TEST_F(AnimatorTest, ATriggerTakesEffectInTheNextFrameStep) {
   FramesUntilState("Wait");
-  for (int i = 0; i < 90; ++i) world.Frame(kDt);  // the idle clip loops
+  for (int i = 0; i < 90; ++i) world.Frame(kFrame);  // the idle clip loops
   EXPECT_EQ(animator->StateName(), "Wait");
   EXPECT_LT(animator->StateTime(), 1.0f);
   animator->SetTrigger("Go");
   EXPECT_FLOAT_EQ(animator->ClipLength(0), 1.0f) << "still the old state";
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_FLOAT_EQ(animator->ClipLength(0), 3.0f);
   EXPECT_EQ(animator->StateTime(), 0.0f);
   animator->ResetTrigger("Go");  // nothing left to consume
@@ -91,12 +92,12 @@ TEST_F(AnimatorTest, EnablingAgainStartsOverInTheEntryState) {
   animator->SetFloat("Velocity", 2.5f);
   FramesUntilState("Wait");
   animator->SetTrigger("Go");
-  world.Frame(kDt);
-  world.Frame(kDt);
+  world.Frame(kFrame);
+  world.Frame(kFrame);
   ASSERT_EQ(animator->StateName(), "Leave");
   truck.SetActive(false);
   animator->SetTrigger("Go");
-  for (int i = 0; i < 10; ++i) world.Frame(kDt);  // switched off: nothing moves
+  for (int i = 0; i < 10; ++i) world.Frame(kFrame);  // switched off: nothing moves
   EXPECT_EQ(animator->StateName(), "Leave");
   truck.SetActive(true);
   EXPECT_EQ(animator->StateName(), "Arrive");
@@ -115,7 +116,7 @@ TEST_F(AnimatorTest, KeyframesMoveTheChildInBetween) {
   // Arrive: x from -10 to 0 over 2 s, linearly.
   int done = 0;
   for (const Sample s : {Sample{30, -7.5f}, Sample{60, -5.0f}, Sample{90, -2.5f}}) {
-    for (; done < s.frames; ++done) world.Frame(kDt);
+    for (; done < s.frames; ++done) world.Frame(kFrame);
     EXPECT_NEAR(body.LocalPosition().x, s.x, 1e-3f) << "after " << s.frames << " frames";
     EXPECT_EQ(truck.LocalPosition(), Vec3(0.0f)) << "only the target moves";
   }
@@ -131,7 +132,7 @@ TEST(AnimatorRotation, KeysTurnTheTargetWhenTheClipRotates) {
                            .keys = {{0, {0, 0, 0}, {0, 0, 0}}, {1, {0, 0, 1}, {0, 90, 0}}}}}}};
   door.SetActive(false);
   door.SetActive(true);
-  for (int i = 0; i < 30; ++i) world.Frame(kDt);
+  for (int i = 0; i < 30; ++i) world.Frame(kFrame);
   EXPECT_NEAR(door.LocalEuler().y, 45.0f, 0.5f);
   EXPECT_NEAR(door.LocalPosition().z, 0.5f, 1e-3f);
   EXPECT_EQ(animator.StateName(), "Open") << "the entry is the first state when none is named";
@@ -163,14 +164,14 @@ TEST(AnimatorConditions, FloatAndBoolConditionsAndAnyState) {
                        Step{2.0f, false, "Run"}, Step{0.05f, false, "Idle"}}) {
     a.SetFloat("Velocity", s.velocity);
     a.SetBool("RunBox", s.box);
-    world.Frame(kDt);
+    world.Frame(kFrame);
     EXPECT_EQ(a.StateName(), s.state) << "velocity " << s.velocity << " box " << s.box;
   }
   a.SetTrigger("Dance");
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_EQ(a.StateName(), "Dance");
   a.SetTrigger("Dance");
-  for (int i = 0; i < 5; ++i) world.Frame(kDt);
+  for (int i = 0; i < 5; ++i) world.Frame(kFrame);
   EXPECT_EQ(a.StateName(), "Dance");
   EXPECT_TRUE(a.GetTrigger("Dance")) << "an any-state transition never re-enters its own state";
   // Undeclared parameters are kept for whoever reads them.

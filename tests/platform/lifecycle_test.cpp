@@ -171,11 +171,18 @@ TEST_F(Lifecycle, SwitchingOffStopsFramesAndReparentingUnderAnInactiveParentDisa
 }
 
 TEST_F(Lifecycle, ComponentsWithoutFrameHookLeaveTheFrameList) {
+  const size_t frameBefore = world.FrameHookCount();
+  const size_t physicsBefore = world.PhysicsHookCount();
   Object& o = world.CreateObject("O");
   o.Add<Quiet>();
   Probe& p = o.Add<Probe>("p");
-  for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60);
+  EXPECT_EQ(world.FrameHookCount(), frameBefore + 2) << "both are visited until they show otherwise";
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(world.FrameHookCount(), frameBefore + 1) << "only the probe overrides OnFrame";
+  for (int i = 0; i < 2; ++i) world.Frame(1.0f / 60);  // the first fixed step comes in the second frame
   EXPECT_EQ(p.frames, 3);
+  EXPECT_EQ(world.FrameHookCount(), frameBefore + 1);
+  EXPECT_EQ(world.PhysicsHookCount(), physicsBefore) << "neither overrides OnPhysicsStep";
 }
 
 class Stepper : public ComponentOf<Stepper> {
@@ -199,6 +206,22 @@ TEST_F(Lifecycle, FixedStepsFollowTheAccumulatorAndALongFrameIsCut) {
   world.Frame(5.0f);  // a stall: counted as maxFrameTime (0.1 s)
   EXPECT_EQ(s.steps, 5);
   EXPECT_NEAR(world.FrameDt(), 0.1f, 1e-6);
+}
+
+TEST(FixedSteps, AFrameRunsAtMostTheCapAndDropsTheBacklog) {
+  // A long allowed frame, so that the step cap, not the frame cut, limits it.
+  World world(WorldSettings{.maxFrameTime = 1.0f, .maxFixedSteps = 8});
+  Stepper& s = world.CreateObject("S").Add<Stepper>();
+  world.Frame(1.0f / 60);  // starts the stepper (no step is due yet)
+  s.steps = 0;
+  world.Frame(1.0f);  // 50 steps are due
+  EXPECT_EQ(s.steps, 8);
+  s.steps = 0;
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(s.steps, 1) << "the 42 steps beyond the cap are dropped, not run in the next frames";
+  s.steps = 0;
+  for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60);
+  EXPECT_EQ(s.steps, 50) << "back to the steady rate";
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "platform/nav_agent.h"
 #include "platform/navigation.h"
 #include "platform/world.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testing::kFrame;
 
 class NavAgentTest : public ::testing::Test {
  protected:
@@ -33,7 +34,7 @@ class NavAgentTest : public ::testing::Test {
   int RunUntil(F done, int limit = 1200) {
     int n = 0;
     while (n < limit && !done()) {
-      world.Frame(kDt);
+      world.Frame(kFrame);
       ++n;
     }
     return n;
@@ -66,12 +67,12 @@ TEST_F(NavAgentTest, WalksRoundTheWallAndRemainingDistanceFollowsThePath) {
   EXPECT_TRUE(decreasing);
   EXPECT_TRUE(withinSpeed);
   // At 2 units/s the walk takes at least length / 2 seconds.
-  EXPECT_GE(static_cast<float>(frames) * kDt, length / agent.speed);
+  EXPECT_GE(static_cast<float>(frames) * kFrame, length / agent.speed);
   const Vec3 p = agent.GetObject().Position();
   EXPECT_NEAR(p.x, 3.0f, 1e-4f);
   EXPECT_NEAR(p.z, 0.0f, 1e-4f);
   EXPECT_FLOAT_EQ(p.y, 0.5f) << "the agent keeps its own height";
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_EQ(agent.GetObject().Position(), p);
   EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
   EXPECT_TRUE(agent.HasPath());
@@ -97,7 +98,7 @@ TEST_P(NavAgentStopping, StopsWithinTheStoppingDistance) {
   EXPECT_GE(agent.RemainingDistance(), c.stoppingDistance - c.maxOvershoot);
   // At rest it stays at rest.
   const Vec3 rest = agent.GetObject().Position();
-  for (int i = 0; i < 30; ++i) world.Frame(kDt);
+  for (int i = 0; i < 30; ++i) world.Frame(kFrame);
   EXPECT_EQ(agent.GetObject().Position(), rest);
 }
 
@@ -111,7 +112,7 @@ TEST_F(NavAgentTest, SameDestinationDoesNotReplan) {
   NavAgent& agent = MakeAgent({-3, 0, 0});
   agent.SetDestination({3, 0, 0});
   const uint64_t planned = nav().GetStats().queries;
-  for (int i = 0; i < 20; ++i) world.Frame(kDt);
+  for (int i = 0; i < 20; ++i) world.Frame(kFrame);
   const float remaining = agent.RemainingDistance();
   const std::vector<Vec3> ahead = agent.Corners();
   agent.SetDestination({3, 0, 0});
@@ -144,12 +145,12 @@ TEST(NavAgentPending, PendsUntilThereIsAFloorThenWalks) {
   EXPECT_FALSE(agent.HasPath());
   EXPECT_EQ(agent.RemainingDistance(), std::numeric_limits<float>::infinity())
       << "a pending agent has not arrived";
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_TRUE(agent.PathPending());
   EXPECT_EQ(walker.Position(), Vec3(0.0f));
 
   world.CreateObject("Floor").Add<NavArea>(NavSettings{.minX = -4, .minZ = -4, .maxX = 4, .maxZ = 4});
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_FALSE(agent.PathPending());
   EXPECT_TRUE(agent.HasPath());
   EXPECT_GT(walker.Position().x, 0.0f) << "it walks in the frame the plan is made";
@@ -159,18 +160,18 @@ TEST_F(NavAgentTest, TurnsTowardsItsMotionAtTheAngularSpeed) {
   NavAgent& agent = MakeAgent({-6, 0, 4});
   agent.angularSpeed = 90.0f;
   agent.SetDestination({-6, 0, -4});  // straight back along -z; it faces +z
-  world.Frame(kDt);
-  EXPECT_NEAR(AngleBetween(agent.GetObject().Rotation(), Identity()), 90.0f * kDt, 0.01f);
-  for (int i = 0; i < 150; ++i) world.Frame(kDt);  // 2.5 s: a half turn takes 2
+  world.Frame(kFrame);
+  EXPECT_NEAR(AngleBetween(agent.GetObject().Rotation(), Identity()), 90.0f * kFrame, 0.01f);
+  for (int i = 0; i < 150; ++i) world.Frame(kFrame);  // 2.5 s: a half turn takes 2
   EXPECT_LT(glm::distance(agent.GetObject().Forward(), Vec3(0, 0, -1)), 1e-3f);
   agent.isStopped = true;
   const Vec3 at = agent.GetObject().Position();
   RunUntil([&] { return glm::length(agent.Velocity()) == 0.0f; });
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_LT(glm::distance(agent.GetObject().Position(), at), 1.0f) << "braked to a halt";
   EXPECT_TRUE(agent.HasPath());
   const Vec3 halted = agent.GetObject().Position();
-  world.Frame(kDt);
+  world.Frame(kFrame);
   EXPECT_EQ(agent.GetObject().Position(), halted);
   agent.isStopped = false;
   RunUntil([&] { return agent.RemainingDistance() == 0.0f; });

@@ -13,11 +13,12 @@
 #include "platform/physics.h"
 #include "platform/rigid_body.h"
 #include "platform/world.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step per frame
+using testing::kStep;
 constexpr float kG = 9.81f;
 const Vec3 kBoxSize{0.22f, 0.25f, 0.22f};  // a goods box: 0.25 high for stacking
 

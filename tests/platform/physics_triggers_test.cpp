@@ -12,11 +12,12 @@
 #include "platform/rigid_body.h"
 #include "platform/sphere_collider.h"
 #include "platform/world.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kStep = 0.02f;
+using testing::kStep;
 std::vector<std::string> g_log;
 
 // Logs "<tag> <enter|stay|leave> <other collider's object>"; may act on enter.

@@ -7,11 +7,12 @@
 
 #include "platform/component.h"
 #include "platform/world.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using testing::kFrame;
 
 class Runner : public ComponentOf<Runner> {
  public:
@@ -68,9 +69,7 @@ class Runner : public ComponentOf<Runner> {
 
 class Routines : public ::testing::Test {
  protected:
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) world.Frame(kFrame);
-  }
+  void Run(int frames) { testing::RunFrames(world, frames); }
   World world;
   Runner& r = world.CreateObject("R").Add<Runner>();
 };

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/world.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using testing::kFrame;
 
 TEST(Tweens, EaseCurvesHitTheirEndsAndOutCubicLeadsLinear) {
   for (Ease e : {Ease::Linear, Ease::OutCubic}) {

@@ -4,11 +4,12 @@
 
 #include "platform/world.h"
 #include "player/camera_follow.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kStep = 0.02f;  // one physics step per Frame(kStep)
+using testing::kStep;
 
 void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);

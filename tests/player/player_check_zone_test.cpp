@@ -6,7 +6,7 @@
 #include "goods/box_trigger.h"
 #include "player/check_zone.h"
 #include "player/player_check_zone.h"
-#include "player/stack_fixture.h"
+#include "support/stack_shop.h"
 
 namespace sr::testing {
 namespace {

@@ -9,11 +9,12 @@
 #include "platform/rigid_body.h"
 #include "platform/world.h"
 #include "player/player_move.h"
+#include "support/clock.h"
 
 namespace sr {
 namespace {
 
-constexpr float kFrame = 0.02f;  // one physics step per frame
+using testing::kStep;
 
 void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
@@ -37,7 +38,7 @@ class PlayerMoveTest : public ::testing::Test {
     move->speedRotation = 12.0f;
     move->joystick = stick;
     world.SetSceneActive(true);
-    world.Frame(kFrame);  // fetches the body and the animator
+    world.Frame(kStep);  // fetches the body and the animator
   }
 
   World world;
@@ -72,13 +73,13 @@ TEST_F(PlayerMoveTest, StickReadingsBecomeVelocityFacingAndTheVelocityParameter)
     const Quat facing = FromEuler({0, 30, 0});
     player->SetRotation(facing);
     stick->SetAxes(c.horizontal, c.vertical);
-    world.Frame(kFrame);
+    world.Frame(kStep);
     ExpectNear(body->velocity, c.velocity);
     EXPECT_NEAR(animator->GetFloat("Velocity"), c.parameter, 1e-5f);
     ExpectNear(body->angularVelocity, {0, 0, 0});
     const Vec3 input{c.vertical, 0, -c.horizontal};
     if (c.turns) {
-      const Quat expected = Nlerp(facing, LookRotation(input, kUp), kFrame * 12.0f);
+      const Quat expected = Nlerp(facing, LookRotation(input, kUp), kStep * 12.0f);
       EXPECT_NEAR(AngleBetween(player->Rotation(), expected), 0.0f, 0.05f);
       EXPECT_GT(AngleBetween(player->Rotation(), facing), 1.0f);
     } else {
@@ -89,7 +90,7 @@ TEST_F(PlayerMoveTest, StickReadingsBecomeVelocityFacingAndTheVelocityParameter)
 
 TEST_F(PlayerMoveTest, KeepsTurningTowardsTheStickAndEndsFacingIt) {
   stick->SetAxes(1, 0);  // right: world -Z
-  for (int i = 0; i < 60; ++i) world.Frame(kFrame);
+  for (int i = 0; i < 60; ++i) world.Frame(kStep);
   ExpectNear(player->Forward(), {0, 0, -1}, 1e-3f);
 }
 
@@ -102,25 +103,25 @@ TEST_F(PlayerMoveTest, AngularVelocityIsCancelledEveryFrame) {
 TEST_F(PlayerMoveTest, VerticalVelocityIsCancelledEveryFrame) {
   stick->SetAxes(0, 1);
   body->velocity = {0, -5, 0};
-  world.Frame(kFrame);
+  world.Frame(kStep);
   ExpectNear(body->velocity, {2, 0, 0});
 }
 
 TEST_F(PlayerMoveTest, SpeedRaisedAtRunTimeCountsFromTheNextFrame) {
   stick->SetAxes(0, 1);
-  world.Frame(kFrame);
+  world.Frame(kStep);
   move->speed += 0.5f;
-  world.Frame(kFrame);
+  world.Frame(kStep);
   ExpectNear(body->velocity, {2.5f, 0, 0});
 }
 
 TEST_F(PlayerMoveTest, DisablingTheJoystickStopsTheCharacterAndKeepsItsFacing) {
   stick->SetAxes(0.6f, 0.8f);
-  world.Frame(kFrame);
+  world.Frame(kStep);
   const Quat facing = player->Rotation();
   move->DisableJoystick();
   stick->SetAxes(1, 0);  // ignored while disabled
-  world.Frame(kFrame);
+  world.Frame(kStep);
   ExpectNear(body->velocity, {0, 0, 0});
   EXPECT_EQ(animator->GetFloat("Velocity"), 0.0f);
   EXPECT_NEAR(AngleBetween(player->Rotation(), facing), 0.0f, 0.1f);
@@ -128,24 +129,24 @@ TEST_F(PlayerMoveTest, DisablingTheJoystickStopsTheCharacterAndKeepsItsFacing) {
   move->EnableJoystick();
   EXPECT_EQ(stick->Vertical(), 0.0f) << "the reset is not undone by enabling";
   stick->SetAxes(0, 1);
-  world.Frame(kFrame);
+  world.Frame(kStep);
   ExpectNear(body->velocity, {2, 0, 0});
 }
 
 TEST_F(PlayerMoveTest, AnimBoxSetsTheCarryingPoseAndMovementLeavesItAlone) {
   move->AnimBox(true);
   stick->SetAxes(0, 1);
-  world.Frame(kFrame);
+  world.Frame(kStep);
   EXPECT_TRUE(animator->GetBool("RunBox"));
   move->AnimBox(false);
-  world.Frame(kFrame);
+  world.Frame(kStep);
   EXPECT_FALSE(animator->GetBool("RunBox"));
 }
 
 TEST_F(PlayerMoveTest, TheCharacterRunsThroughPhysics) {
   stick->SetAxes(0, 1);
   const Vec3 start = player->Position();
-  for (int i = 0; i < 51; ++i) world.Frame(kFrame);  // 50 steps after the first velocity
+  for (int i = 0; i < 51; ++i) world.Frame(kStep);  // 50 steps after the first velocity
   EXPECT_NEAR(player->Position().x - start.x, 2.0f, 0.05f);
   EXPECT_NEAR(player->Position().z - start.z, 0.0f, 1e-4f);
 }

@@ -19,17 +19,12 @@
 #include "scene/input_script.h"
 #include "scene/scene_loader.h"
 #include "supply/car.h"
+#include "support/repo.h"
 
 namespace sr {
 namespace {
 
-// The repository's root, from this file's place in it (tests/player/).
-std::string SourceRoot() {
-  std::string file = __FILE__;
-  for (int up = 0; up < 3; ++up) file = file.substr(0, file.find_last_of('/'));
-  return file;
-}
-const std::string kShop = SourceRoot() + "/assets/scenes/shop.json";
+const std::string kShop = testing::Asset("scenes/shop.json");
 
 // From the start at (1.5, -1.3): stick left (world +Z) into the warehouse,
 // rest there, stick right back to the aisle, stick up (+X) into the BLUE

@@ -9,13 +9,14 @@
 
 #include "scene/headless_run.h"
 #include "scene/state_dump.h"
+#include "support/repo.h"
 
 namespace sr {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAssets = fs::path(__FILE__).parent_path() / ".." / ".." / "assets";
+const fs::path kAssets = testing::RepoRoot() / "assets";
 const std::string kWalkScene = (kAssets / "scenes" / "walk_to_wall.json").string();
 
 class HeadlessRun : public ::testing::Test {

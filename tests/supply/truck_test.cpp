@@ -3,7 +3,8 @@
 // dispatch requests.
 #include <gtest/gtest.h>
 
-#include "../goods/goods_fixture.h"
+#include "support/clock.h"
+#include "support/goods.h"
 #include "goods/checking_racks.h"
 #include "platform/animator.h"
 #include "supply/car.h"
@@ -12,7 +13,7 @@
 namespace sr {
 namespace {
 
-using test::kFrame;
+using testing::kFrame;
 
 AnimatorController TruckController(float arrival, float departure) {
   AnimatorController c;
@@ -54,7 +55,7 @@ class Truck : public ::testing::Test {
   template <class F>
   double RunUntil(F done, double limit = 20.0) {
     const double start = world.Time();
-    while (!done() && world.Time() - start < limit) world.Frame(kFrame);
+    testing::RunUntil(world, done, limit);
     return world.Time() - start;
   }
 
@@ -98,7 +99,7 @@ TEST_F(Truck, PushesEachBoxOnceTowardsWorldBackwards) {
   RunUntil([&] { return Boxes() == 1; });
   Object& box = *spawnPoint->Child(0);
   EXPECT_EQ(box.Get<Box>()->ColorBox, "BLUE") << "an empty colour list gives BLUE";
-  test::RunSeconds(world, 0.2f);
+  testing::RunSeconds(world, 0.2f);
   const Vec3 v = box.Get<RigidBody>()->velocity;
   EXPECT_NEAR(v.z, -100.0f / 2.0f * world.FixedDt(), 1e-4f) << "force / mass over one step, once";
   EXPECT_NEAR(v.x, 0.0f, 1e-5f);
@@ -137,11 +138,11 @@ class Dispatch : public Truck {
  protected:
   SpawnCar& Dispatcher(Car& car, float spawnTime) {
     Object& catalogue = world.CreateObject("Catalogue");
-    ItemCatalogueEntry& blue = test::MakeEntry(world, "BLUE", &catalogue);
-    ItemCatalogueEntry& red = test::MakeEntry(world, "RED", &catalogue);
+    ItemCatalogueEntry& blue = testing::MakeEntry(world, "BLUE", &catalogue);
+    ItemCatalogueEntry& red = testing::MakeEntry(world, "RED", &catalogue);
     Object& racks = world.CreateObject("Racks");
-    blueRack = &test::MakeRack(world, "RackBlue", "BLUE", 1, 2, &racks);
-    redRack = &test::MakeRack(world, "RackRed", "RED", 1, 1, &racks);
+    blueRack = &testing::MakeRack(world, "RackBlue", "BLUE", 1, 2, &racks);
+    redRack = &testing::MakeRack(world, "RackRed", "RED", 1, 1, &racks);
     hub = &world.CreateObject("Hub").Add<CheckingRacks>();
     hub->itemCatalogue = {&blue, &red};
     hub->racks = &racks;
@@ -164,10 +165,10 @@ TEST_F(Dispatch, TheColourListFollowsEveryBroadcast) {
   Car& car = Build(0, 0.1f, false);
   Dispatcher(car, 1.0f);
   EXPECT_EQ(car.ColorName, (std::vector<std::string>{"BLUE", "RED"}));
-  redRack->DropBox(test::MakeColouredBox(world, "RED"));
+  redRack->DropBox(testing::MakeColouredBox(world, "RED"));
   EXPECT_EQ(car.ColorName, (std::vector<std::string>{"BLUE"}));
-  blueRack->DropBox(test::MakeColouredBox(world, "BLUE"));
-  blueRack->DropBox(test::MakeColouredBox(world, "BLUE"));
+  blueRack->DropBox(testing::MakeColouredBox(world, "BLUE"));
+  blueRack->DropBox(testing::MakeColouredBox(world, "BLUE"));
   EXPECT_TRUE(car.ColorName.empty());
 }
 
@@ -177,7 +178,7 @@ TEST_F(Dispatch, BoxesMadeAfterABroadcastNeverCarryADroppedColour) {
   truck->SetActive(true);
   RunUntil([&] { return Boxes() == 6; });
   ASSERT_EQ(car.ColorName.size(), 2u);
-  redRack->DropBox(test::MakeColouredBox(world, "RED"));  // RED is full now
+  redRack->DropBox(testing::MakeColouredBox(world, "RED"));  // RED is full now
   RunUntil([&] { return !truck->ActiveSelf(); });
   ASSERT_EQ(Boxes(), 12);
   for (int i = 6; i < 12; ++i) EXPECT_EQ(spawnPoint->Child(i)->Get<Box>()->ColorBox, "BLUE") << i;

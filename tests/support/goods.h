@@ -1,6 +1,10 @@
 #pragma once
-// Small scene builders shared by the goods tests: a box with colour
-// variants, a rack with shelves of slots, a catalogue entry.
+// Small builders of goods for tests: a box (with colour variants), a rack
+// with shelves of slots, a catalogue entry, and a counter of event raises.
+//
+//   Box& loose = MakeBox(world);                                  // dynamic, uncoloured
+//   Box& blue = MakeBox(world, {.colour = "BLUE", .kinematic = true});
+//   Rack& rack = MakeRack(world, "RackBlue", "BLUE", 1, 2);
 #include <string>
 #include <vector>
 
@@ -12,32 +16,36 @@
 #include "platform/rigid_body.h"
 #include "platform/world.h"
 
-namespace sr::test {
+namespace sr::testing {
 
-inline constexpr float kFrame = 1.0f / 60;
+// What a test box is made of.
+struct BoxSpec {
+  std::string colour;  // empty: no colour chosen yet
+  std::string name = "Box";
+  Object* parent = nullptr;
+  Vec3 at{};
+  std::vector<std::string> variants = {"BLUE", "RED", "GREEN"};  // one hidden child each
+  Vec3 size{0.25f};                                              // the collider
+  bool kinematic = false;  // the warehouse's boxes are moved only by tweens and re-parenting
+};
 
-inline void RunSeconds(World& world, float seconds) {
-  const int frames = static_cast<int>(seconds / kFrame + 0.5f);
-  for (int i = 0; i < frames; ++i) world.Frame(kFrame);
-}
-
-// A box object with a rigid body, a 0.25-high collider and one child per colour.
-inline Box& MakeBox(World& world, const std::string& name = "Box", Object* parent = nullptr,
-                    const std::vector<std::string>& variants = {"BLUE", "RED", "GREEN"}) {
-  Object& o = world.CreateObject(name, parent);
-  o.Add<RigidBody>();
-  o.Add<BoxCollider>().size = Vec3{0.25f};
-  for (const std::string& v : variants) world.CreateObject(v, &o).SetActive(false);
-  return o.Add<Box>();
-}
-
-// A coloured box as the warehouse leaves it: kinematic, moved only by
-// tweens and re-parenting.
-inline Box& MakeColouredBox(World& world, const std::string& colour, Object* parent = nullptr) {
-  Box& box = MakeBox(world, "Box" + colour, parent);
-  box.ChangeColor(colour);
-  box.Get<RigidBody>()->isKinematic = true;
+// A box object with a rigid body, a collider and one child per colour
+// variant, coloured if the spec names a colour.
+inline Box& MakeBox(World& world, const BoxSpec& spec = {}) {
+  Object& o = world.CreateObject(spec.name, spec.parent);
+  if (spec.parent) o.SetLocalPosition(spec.at);
+  else o.SetPosition(spec.at);
+  o.Add<RigidBody>().isKinematic = spec.kinematic;
+  o.Add<BoxCollider>().size = spec.size;
+  for (const std::string& v : spec.variants) world.CreateObject(v, &o).SetActive(false);
+  Box& box = o.Add<Box>();
+  if (!spec.colour.empty()) box.ChangeColor(spec.colour);
   return box;
+}
+
+// A coloured box as the warehouse leaves it: kinematic.
+inline Box& MakeColouredBox(World& world, const std::string& colour, Object* parent = nullptr) {
+  return MakeBox(world, {.colour = colour, .name = "Box" + colour, .parent = parent, .kinematic = true});
 }
 
 // A rack named `name` with `shelves` shelves of `slots` slots each; shelf i
@@ -69,6 +77,7 @@ inline Rack& MakeRack(World& world, const std::string& name, const std::string& 
   return rack;
 }
 
+// A catalogue entry for a colour, as a child of `parent`.
 inline ItemCatalogueEntry& MakeEntry(World& world, const std::string& colour, Object* parent,
                                      bool isActivate = false, int amountDollars = 1) {
   ItemCatalogueEntry& e = world.CreateObject(colour, parent).Add<ItemCatalogueEntry>();
@@ -84,4 +93,4 @@ struct Counter : Tracked {
   void Hit() { ++calls; }
 };
 
-}  // namespace sr::test
+}  // namespace sr::testing

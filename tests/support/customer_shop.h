@@ -23,12 +23,12 @@
 #include "platform/rigid_body.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
+#include "support/clock.h"
+#include "support/goods.h"
 
-namespace sr::testing_shop {
+namespace sr::testing {
 
-inline constexpr float kFrame = 1.0f / 60;
-
-struct Shop {
+struct CustomerShop {
   World world;
   CheckingRacks* hub = nullptr;
   ItemCatalogueEntry* blue = nullptr;
@@ -38,7 +38,7 @@ struct Shop {
   StotageDollars* pile = nullptr;
   Object* customerTemplate = nullptr;
 
-  Shop() {
+  CustomerShop() {
     world.SetSceneActive(false);
     world.CreateObject("Floor").Add<NavArea>(NavSettings{.minX = -10, .minZ = -10, .maxX = 20, .maxZ = 10});
     Object& catalogue = world.CreateObject("Catalogue");
@@ -129,13 +129,7 @@ struct Shop {
 
   // A box of a colour, loose in the world.
   Box& MakeBox(const std::string& colour, Vec3 at = {0.0f, 0.5f, 0.0f}) {
-    Object& o = world.CreateObject("Box_" + colour);
-    o.SetPosition(at);
-    o.Add<RigidBody>().isKinematic = true;
-    o.Add<BoxCollider>().size = Vec3(0.25f);
-    Box& b = o.Add<Box>();
-    b.ChangeColor(colour);
-    return b;
+    return testing::MakeBox(world, {.colour = colour, .name = "Box_" + colour, .at = at, .variants = {}, .kinematic = true});
   }
 
   // Boxes carried by the player, bottom first.
@@ -150,18 +144,11 @@ struct Shop {
     return boxes;
   }
 
-  void Run(float seconds) {
-    const int frames = static_cast<int>(seconds / kFrame + 0.5f);
-    for (int i = 0; i < frames; ++i) world.Frame(kFrame);
-  }
+  void Run(float seconds) { RunSeconds(world, seconds); }
   // Frames until `done` holds (at most `limit` seconds); false if it never did.
   template <class F>
   bool RunUntil(F done, float limit = 10.0f) {
-    for (float t = 0; t < limit; t += kFrame) {
-      if (done()) return true;
-      world.Frame(kFrame);
-    }
-    return done();
+    return testing::RunUntil(world, done, limit);
   }
 
   static std::string LineText(const Visitor& v, const std::string& colour) {
@@ -176,4 +163,4 @@ struct Shop {
   }
 };
 
-}  // namespace sr::testing_shop
+}  // namespace sr::testing

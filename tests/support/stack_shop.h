@@ -25,11 +25,12 @@
 #include "platform/text_label.h"
 #include "platform/world.h"
 #include "player/player_move.h"
+#include "support/clock.h"
+#include "support/goods.h"
 
 namespace sr::testing {
 
-inline constexpr float kStep = 0.02f;  // one physics step per frame
-inline constexpr int kSlots = 4;
+inline constexpr int kSlots = 4;  // slots on each rack's one shelf
 
 // Counts the raises of one of the stack's events.
 struct EventCounter : public ComponentOf<EventCounter> {
@@ -55,8 +56,8 @@ class StackShop : public ::testing::Test {
       entries.push_back(&entry);
     }
     Object& racksParent = world.CreateObject("Racks");
-    blue = &MakeRack(racksParent, "RackBlue", "BLUE", {10, 0, 0});
-    red = &MakeRack(racksParent, "RackRed", "RED", {10, 0, 5});
+    blue = &MakeShopRack(racksParent, "RackBlue", "BLUE", {10, 0, 0});
+    red = &MakeShopRack(racksParent, "RackRed", "RED", {10, 0, 5});
     hub = &world.CreateObject("Hub").Add<CheckingRacks>();
     for (ItemCatalogueEntry* e : entries) hub->itemCatalogue.push_back(e);
     hub->racks = &racksParent;
@@ -111,7 +112,7 @@ class StackShop : public ::testing::Test {
     world.Frame(kStep);
   }
 
-  Rack& MakeRack(Object& parent, const char* name, const char* colour, const Vec3& at) {
+  Rack& MakeShopRack(Object& parent, const char* name, const char* colour, const Vec3& at) {
     Object& rackObject = world.CreateObject(name, &parent);
     rackObject.SetPosition(at);
     auto& r = rackObject.Add<Rack>();
@@ -137,15 +138,11 @@ class StackShop : public ::testing::Test {
 
   // A box of a colour, with the variants BLUE and RED, kinematic.
   Box& MakeBox(const std::string& colour, const Vec3& at = {0, 0, 30}) {
-    Object& o = world.CreateObject("Box");
-    o.SetPosition(at);
-    for (const char* variant : {"BLUE", "RED"}) world.CreateObject(variant, &o);
-    o.Add<RigidBody>().isKinematic = true;
-    auto& c = o.Add<BoxCollider>();
-    c.size = {0.22f, 0.25f, 0.22f};
-    auto& b = o.Add<Box>();
-    b.ChangeColor(colour);
-    return b;
+    return testing::MakeBox(world, {.colour = colour,
+                                    .at = at,
+                                    .variants = {"BLUE", "RED"},
+                                    .size = {0.22f, 0.25f, 0.22f},
+                                    .kinematic = true});
   }
 
   // Boxes laid out in the warehouse and settled (IsTake set).
@@ -167,9 +164,7 @@ class StackShop : public ::testing::Test {
     Wait(0.4f);
   }
 
-  void Wait(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += kStep) world.Frame(kStep);
-  }
+  void Wait(float seconds) { RunSeconds(world, seconds, kStep); }
 
   // One physics step with the player on `place`, one away from it.
   void Touch(const Vec3& place) {
