@@ -51,12 +51,9 @@ std::string DescribeComponents() {
       if (const TypeInfo* base = reg.Find(b)) out << "  extends " << base->name << "\n";
     for (const FieldInfo* f : reg.AllFields(*t)) out << "  field " << f->name << ": " << f->TypeName() << "\n";
     for (const FieldInfo* f : reg.AllState(*t)) out << "  state " << f->name << ": " << f->TypeName() << "\n";
-    std::vector<const TypeInfo*> types = {t};
-    for (size_t i = 0; i < types.size(); ++i) {
-      for (const OperationInfo& op : types[i]->operations) out << "  operation " << op.name << "\n";
-      for (std::type_index b : types[i]->bases)
-        if (const TypeInfo* base = reg.Find(b)) types.push_back(base);
-    }
+    const std::vector<const TypeInfo*> lineage = reg.Lineage(*t);
+    for (auto type = lineage.rbegin(); type != lineage.rend(); ++type)
+      for (const OperationInfo& op : (*type)->operations) out << "  operation " << op.name << "\n";
   }
   for (const TypeInfo* t : reg.Records()) {
     out << t->name << " (record)\n";

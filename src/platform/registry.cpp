@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace sr {
 
@@ -23,6 +24,13 @@ Registry& Registry::Instance() {
 }
 
 TypeInfo& Registry::Add(TypeInfo info) {
+  for (const auto& t : types_) {
+    if (t->type == info.type)
+      throw std::logic_error("type \"" + info.name + "\" registered twice (also as \"" + t->name + "\")");
+    const bool component = info.cast || t->cast;
+    if (component && t->name == info.name)
+      throw std::logic_error("component name \"" + info.name + "\" registered twice");
+  }
   types_.push_back(std::make_unique<TypeInfo>(std::move(info)));
   return *types_.back();
 }
@@ -43,29 +51,37 @@ const TypeInfo* Registry::TypeOf(const Component& c) const {
   return Find(std::type_index(typeid(c)));
 }
 
+std::vector<const TypeInfo*> Registry::Lineage(const TypeInfo& t) const {
+  std::vector<const TypeInfo*> out;
+  auto visit = [&](auto& self, const TypeInfo& type) -> void {
+    if (std::find(out.begin(), out.end(), &type) != out.end()) return;
+    for (std::type_index b : type.bases)
+      if (const TypeInfo* base = Find(b)) self(self, *base);
+    out.push_back(&type);
+  };
+  visit(visit, t);
+  return out;
+}
+
 std::vector<const FieldInfo*> Registry::AllFields(const TypeInfo& t) const {
   std::vector<const FieldInfo*> out;
-  for (std::type_index b : t.bases)
-    if (const TypeInfo* base = Find(b))
-      for (const FieldInfo* f : AllFields(*base)) out.push_back(f);
-  for (const FieldInfo& f : t.fields) out.push_back(&f);
+  for (const TypeInfo* type : Lineage(t))
+    for (const FieldInfo& f : type->fields) out.push_back(&f);
   return out;
 }
 
 std::vector<const FieldInfo*> Registry::AllState(const TypeInfo& t) const {
   std::vector<const FieldInfo*> out;
-  for (std::type_index b : t.bases)
-    if (const TypeInfo* base = Find(b))
-      for (const FieldInfo* f : AllState(*base)) out.push_back(f);
-  for (const FieldInfo& f : t.state) out.push_back(&f);
+  for (const TypeInfo* type : Lineage(t))
+    for (const FieldInfo& f : type->state) out.push_back(&f);
   return out;
 }
 
+// The nearest declaration wins: `t` first, then its bases.
 const OperationInfo* Registry::FindOperation(const TypeInfo& t, std::string_view op) const {
-  if (const OperationInfo* found = t.FindOperation(op)) return found;
-  for (std::type_index b : t.bases)
-    if (const TypeInfo* base = Find(b))
-      if (const OperationInfo* found = FindOperation(*base, op)) return found;
+  const std::vector<const TypeInfo*> lineage = Lineage(t);
+  for (auto type = lineage.rbegin(); type != lineage.rend(); ++type)
+    if (const OperationInfo* found = (*type)->FindOperation(op)) return found;
   return nullptr;
 }
 

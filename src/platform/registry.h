@@ -104,6 +104,9 @@ class Registry {
   const TypeInfo* Find(std::type_index type) const;
   // The registered type of a live component (its most derived registered type).
   const TypeInfo* TypeOf(const Component& c) const;
+  // `t` and its registered bases, each once, farthest base first and `t`
+  // last: the one walk every lookup over inherited members goes through.
+  std::vector<const TypeInfo*> Lineage(const TypeInfo& t) const;
   // Own fields after those of registered bases.
   std::vector<const FieldInfo*> AllFields(const TypeInfo& t) const;
   std::vector<const FieldInfo*> AllState(const TypeInfo& t) const;
@@ -111,6 +114,10 @@ class Registry {
   std::vector<const TypeInfo*> Components() const;
   std::vector<const TypeInfo*> Records() const;  // registered records, by name
 
+  // Throws std::logic_error for a type registered twice, or for a component
+  // whose class name another registered type already has (scene files name
+  // components, so a second one would silently shadow the first). Records
+  // may share a name: nested ones (Owner::rack) are only reached by type.
   TypeInfo& Add(TypeInfo info);
 
  private:

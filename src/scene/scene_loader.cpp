@@ -39,13 +39,12 @@ std::string EscapePointer(const std::string& key) {
 // Each field of `t` and of its registered bases, with the type declaring it
 // (whose cast gives the right address for that field's accessors).
 const FieldInfo* FindField(const TypeInfo& t, const std::string& name, const TypeInfo*& owner) {
-  if (const FieldInfo* f = t.FindField(name)) {
-    owner = &t;
-    return f;
-  }
-  for (std::type_index b : t.bases)
-    if (const TypeInfo* base = Registry::Instance().Find(b))
-      if (const FieldInfo* f = FindField(*base, name, owner)) return f;
+  const std::vector<const TypeInfo*> lineage = Registry::Instance().Lineage(t);
+  for (auto type = lineage.rbegin(); type != lineage.rend(); ++type)
+    if (const FieldInfo* f = (*type)->FindField(name)) {
+      owner = *type;
+      return f;
+    }
   return nullptr;
 }
 

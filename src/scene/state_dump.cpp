@@ -10,11 +10,11 @@ namespace {
 // Writes the fields (or state) of `t` and its registered bases, bases
 // first, each through the type that declares it.
 void WriteMembers(const TypeInfo& t, Component& c, bool state, Json& out) {
-  for (std::type_index b : t.bases)
-    if (const TypeInfo* base = Registry::Instance().Find(b)) WriteMembers(*base, c, state, out);
-  const void* self = t.cast(c);
-  if (!self) return;
-  for (const FieldInfo& f : state ? t.state : t.fields) out[f.name] = f.write(self);
+  for (const TypeInfo* type : Registry::Instance().Lineage(t)) {
+    const void* self = type->cast(c);
+    if (!self) continue;
+    for (const FieldInfo& f : state ? type->state : type->fields) out[f.name] = f.write(self);
+  }
 }
 
 // Numbers that were floats are written with a float's precision (0.05, not

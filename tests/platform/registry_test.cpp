@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
+#include <typeindex>
 
 #include "platform/registry.h"
 #include "platform/world.h"
@@ -135,6 +137,52 @@ TEST(Registry, ReportsWhatWasExpectedWhereItWasExpected) {
       "/slots/0/slotObj: expected an existing object (no \"Nowhere\")",
   };
   EXPECT_EQ(ctx.problems, expected);
+}
+
+// A registry of its own, so the cases never touch the game's table.
+TEST(Registry, RefusesATypeTwiceAndAComponentNameTwice) {
+  struct Other {};
+  struct Another {};
+  auto component = [](const char* name, std::type_index type) {
+    TypeInfo t{.name = name, .type = type};
+    t.cast = [](Component&) -> void* { return nullptr; };
+    return t;
+  };
+  auto record = [](const char* name, std::type_index type) { return TypeInfo{.name = name, .type = type}; };
+  struct Case {
+    const char* what;
+    TypeInfo second;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the same type again", record("Elsewhere", typeid(Shelfish)), true},
+      {"a component with a taken name", component("Shelfish", typeid(Other)), true},
+      {"a record with a component's name", record("Shelfish", typeid(Other)), true},
+      {"a component under a new name", component("Shelfish2", typeid(Other)), false},
+  };
+  for (const Case& c : cases) {
+    Registry reg;
+    reg.Add(component("Shelfish", typeid(Shelfish)));
+    if (c.refused) EXPECT_THROW(reg.Add(c.second), std::logic_error) << c.what;
+    else EXPECT_NO_THROW(reg.Add(c.second)) << c.what;
+    EXPECT_EQ(reg.Find("Shelfish")->type, std::type_index(typeid(Shelfish))) << c.what;
+  }
+  Registry reg;  // nested records of two owners may share a short name
+  reg.Add(record("rack", typeid(Other)));
+  EXPECT_NO_THROW(reg.Add(record("rack", typeid(Another))));
+}
+
+TEST(Registry, LineageListsEachBaseOnceFarthestFirst) {
+  struct A {};
+  struct B {};
+  struct C {};
+  Registry reg;
+  reg.Add(TypeInfo{.name = "A", .type = typeid(A)});
+  reg.Add(TypeInfo{.name = "B", .type = typeid(B), .bases = {typeid(A)}});
+  reg.Add(TypeInfo{.name = "C", .type = typeid(C), .bases = {typeid(B), typeid(A)}});
+  std::vector<std::string> names;
+  for (const TypeInfo* t : reg.Lineage(*reg.Find("C"))) names.push_back(t->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 }  // namespace
