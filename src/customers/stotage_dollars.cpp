@@ -56,16 +56,8 @@ void StotageDollars::OnTriggerEnter(Collider& other) {
   Wallet* wallet = other.GetObject().Get<Wallet>();
   if (!wallet || _items.empty()) return;
   wallet->AddMoney(static_cast<int>(_items.size()) * amountMoney);
-  SaveGame();
+  if (PlayerDataSaveLoad* save = saveLoad.Get()) save->SaveGame();
   MoveTo(other.GetObject());
-}
-
-void StotageDollars::SaveGame() {
-  Component* coordinator = saveLoad.Get();
-  if (!coordinator) return;
-  const Registry& registry = Registry::Instance();
-  if (const TypeInfo* type = registry.TypeOf(*coordinator))
-    if (const OperationInfo* save = registry.FindOperation(*type, "SaveGame")) save->invoke(*coordinator);
 }
 
 Routine StotageDollars::MoveToPlayer(Ref<Object> point, Ref<Object> obj) {

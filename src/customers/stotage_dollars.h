@@ -15,10 +15,10 @@
 // random rotation, then 0.24 s homing in on the moving player, then it is
 // destroyed. Staying in the volume collects nothing more.
 //
-// The save coordinator is reached through its "SaveGame" operation; while
-// `saveLoad` is unset the pile only skips the save.
+// While `saveLoad` is unset the pile only skips the save.
 #include <vector>
 
+#include "persistence/player_data_save_load.h"
 #include "platform/collider.h"
 #include "platform/component.h"
 #include "platform/math.h"
@@ -34,7 +34,7 @@ class StotageDollars : public ComponentOf<StotageDollars> {
   int zLines = 3;              // rows per layer (local z)
   Vec3 holdRotation{0.0f};     // local Euler angles (degrees) of every banknote on the pile
   int amountMoney = 0;         // money per banknote
-  Ref<Component> saveLoad;     // the save coordinator (its "SaveGame" operation)
+  Ref<PlayerDataSaveLoad> saveLoad;  // the save coordinator
   float timeMoveDollar = 0.0f; // seconds of a banknote's glide onto the pile
 
   // --- public state ---
@@ -54,7 +54,6 @@ class StotageDollars : public ComponentOf<StotageDollars> {
 
  private:
   Routine MoveToPlayer(Ref<Object> point, Ref<Object> obj);
-  void SaveGame();
 
   std::vector<Ref<Object>> _items;
 };

@@ -17,25 +17,19 @@ namespace {
 
 using testing::kFrame;
 
-// Stands in for the save coordinator: counts "SaveGame" calls.
-class CountingSave : public ComponentOf<CountingSave> {
- public:
-  int saves = 0;
-  void SaveGame() { ++saves; }
-};
-SR_COMPONENT(CountingSave) { type.Operation("SaveGame", &CountingSave::SaveGame); }
-
 struct PileFixture {
   World world;
   StotageDollars* pile;
-  CountingSave* save;
+  PlayerDataSaveLoad* save;
+  int saves = 0;  // writes to the data folder
   Object* player;
   Wallet* wallet;
   const Vec3 banknoteSize{0.3f, 0.02f, 0.15f};
 
   PileFixture() {
     Object& saveObj = world.CreateObject("Save");
-    save = &saveObj.Add<CountingSave>();
+    save = &saveObj.Add<PlayerDataSaveLoad>();
+    world.Data().OnWritten = [this] { ++saves; };
     Object& pileObj = world.CreateObject("CashPile");
     pileObj.SetPosition({4.0f, 0.0f, 0.0f});
     auto& volume = pileObj.Add<BoxCollider>();
@@ -52,6 +46,7 @@ struct PileFixture {
     body.isKinematic = true;
     player->Add<BoxCollider>().size = {0.4f, 1.0f, 0.4f};
     wallet = &player->Add<Wallet>();
+    save->wallet = wallet;
   }
 
   Object& Banknote(Vec3 at = {4.0f, 1.0f, 0.0f}) {
@@ -121,26 +116,26 @@ TEST(StotageDollars, WalkingOntoThePileCreditsAllAtOnceSavesOnceAndEmptiesIt) {
   f.Pay(7);
   f.StepOntoPile();
   EXPECT_EQ(f.wallet->MoneyValue(), 35) << "7 banknotes x 5, credited before any reaches the player";
-  EXPECT_EQ(f.save->saves, 1);
+  EXPECT_EQ(f.saves, 1);
   EXPECT_TRUE(f.pile->Items().empty());
   EXPECT_EQ(f.pile->GetObject().ChildCount(), 7) << "flying banknotes stay children of the pile";
   f.Pay(1);
   f.Run(0.5f);
   EXPECT_EQ(f.wallet->MoneyValue(), 35) << "staying in the volume collects nothing more";
-  EXPECT_EQ(f.save->saves, 1);
+  EXPECT_EQ(f.saves, 1);
   f.Run(0.3f);
   EXPECT_EQ(f.pile->GetObject().ChildCount(), 1) << "the seven have arrived and are gone";
   f.StepOff();
   f.StepOntoPile();
   EXPECT_EQ(f.wallet->MoneyValue(), 40) << "leaving and entering again collects the one paid meanwhile";
-  EXPECT_EQ(f.save->saves, 2);
+  EXPECT_EQ(f.saves, 2);
 }
 
 TEST(StotageDollars, EmptyPileOrOtherCollidersCreditNothingAndDoNotSave) {
   PileFixture f;
   f.StepOntoPile();
   EXPECT_EQ(f.wallet->MoneyValue(), 0);
-  EXPECT_EQ(f.save->saves, 0);
+  EXPECT_EQ(f.saves, 0);
   f.StepOff();
 
   f.Pay(2);
@@ -152,7 +147,7 @@ TEST(StotageDollars, EmptyPileOrOtherCollidersCreditNothingAndDoNotSave) {
   f.world.Frame(kFrame);
   f.world.Frame(kFrame);
   EXPECT_EQ(f.pile->Items().size(), 2u) << "a collider without a wallet is ignored";
-  EXPECT_EQ(f.save->saves, 0);
+  EXPECT_EQ(f.saves, 0);
 }
 
 TEST(StotageDollars, WithoutASaveCoordinatorOnlyTheSaveIsSkipped) {
