@@ -8,15 +8,40 @@
 namespace sr {
 
 SR_COMPONENT(PlayerDataSaveLoad) {
-  type.Field("wallet", &PlayerDataSaveLoad::wallet).Operation("SaveGame", &PlayerDataSaveLoad::SaveGame);
+  type.Field("wallet", &PlayerDataSaveLoad::wallet)
+      .Operation("SaveGame", &PlayerDataSaveLoad::SaveGame)
+      .Operation("LoadGame", &PlayerDataSaveLoad::LoadGame)
+      .Operation("DeleteSave", &PlayerDataSaveLoad::DeleteSave);
+}
+
+void PlayerDataSaveLoad::OnStart() {
+  if (GetWorld().Data().Exists(BinarySavingSystem::kFileName)) LoadGame();
 }
 
 void PlayerDataSaveLoad::SaveGame() {
-  PlayerData data;
-  if (Wallet* w = wallet.Get()) data.money = w->MoneyValue();
   World& world = GetWorld();
-  if (!world.Data().Write(kFileName, BinarySavingSystem::Encode(data)))
-    world.GetLog().Error("could not write the save file " + world.Data().PathOf(kFileName));
+  BinarySavingSystem::SavePlayer(world.Data(), world.GetLog(), Collect());
+}
+
+void PlayerDataSaveLoad::LoadGame() {
+  World& world = GetWorld();
+  if (const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.Data(), world.GetLog()))
+    Apply(*data);
+}
+
+void PlayerDataSaveLoad::DeleteSave() {
+  DataFolder& data = GetWorld().Data();
+  if (data.Exists(BinarySavingSystem::kFileName)) data.Delete(BinarySavingSystem::kFileName);
+}
+
+PlayerData PlayerDataSaveLoad::Collect() const {
+  PlayerData data;
+  if (const Wallet* w = wallet.Get()) data.money = w->MoneyValue();
+  return data;
+}
+
+void PlayerDataSaveLoad::Apply(const PlayerData& data) {
+  if (Wallet* w = wallet.Get()) w->LoadSave(data.money);
 }
 
 }  // namespace sr

@@ -1,28 +1,49 @@
 #pragma once
 // PlayerDataSaveLoad: the save coordinator, one in the scene. It knows the
-// components whose state goes into the save file, writes the file when a
-// purchase or a collection asks it to (SaveGame, through each saving
-// component's `saveLoad` reference), and restores the saved game before the
-// first frame when the file exists.
+// components whose state goes into the save file "game.QOR", writes the
+// file when a purchase or a cash collection asks it to (SaveGame, through
+// each saving component's `saveLoad` reference), and restores the saved
+// game before the first frame when the file exists.
+//
+// Restoring hands each saved value to its owner in this order: the four
+// upgrade tracks (the robot tracks before any robot is switched on), the
+// rack purchase station, the robot purchase station (which raises Buy once
+// per saved robot), the queue purchase station, and the money last. A file
+// that is not a saved game applies nothing (see BinarySavingSystem).
 //
 // A reference left unset means that component is not in this scene: its
 // value is saved as its start level and a loaded value is not applied.
+//
+//   if (PlayerDataSaveLoad* save = saveLoad.Get()) save->SaveGame();
 #include "economy/wallet.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 namespace sr {
 
+struct PlayerData;
+
 class PlayerDataSaveLoad : public ComponentOf<PlayerDataSaveLoad> {
  public:
-  static constexpr const char* kFileName = "game.QOR";
-
   // --- fields the scene sets ---
   Ref<Wallet> wallet;
 
   // --- operations ---
   // Writes the save file from the values of this moment.
   void SaveGame();
+  // Reads the save file and hands each value to its owner; nothing is
+  // applied when there is no readable save.
+  void LoadGame();
+  // Deletes the save file (the stored settings stay).
+  void DeleteSave();
+
+ protected:
+  // Loads the saved game if the save file exists.
+  void OnStart() override;
+
+ private:
+  PlayerData Collect() const;
+  void Apply(const PlayerData& data);
 };
 
 }  // namespace sr

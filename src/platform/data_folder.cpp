@@ -1,5 +1,6 @@
 #include "platform/data_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,21 @@ bool MakeDirs(const std::string& path) {
   }
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes a rename in the folder durable: until the folder's own entry list
+// reaches the disk, a power cut may bring back the old name.
+bool SyncFolder(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  (void)path;
+  return true;
+#else
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+#endif
 }
 
 }  // namespace
@@ -58,18 +74,26 @@ bool DataFolder::Exists(std::string_view name) const {
 
 bool DataFolder::Delete(std::string_view name) {
   const bool ok = ::unlink(PathOf(name).c_str()) == 0;
+  if (ok) SyncFolder(path_);
   if (ok && OnWritten) OnWritten();
   return ok;
 }
 
-std::optional<std::string> DataFolder::Read(std::string_view name) const {
+std::optional<std::string> DataFolder::Read(std::string_view name, size_t limit) const {
   std::FILE* f = std::fopen(PathOf(name).c_str(), "rb");
   if (!f) return std::nullopt;
   std::string out;
   char buf[4096];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
+  bool tooLarge = false;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (n > limit - out.size()) {
+      tooLarge = true;
+      break;
+    }
+    out.append(buf, n);
+  }
+  const bool failed = tooLarge || std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return std::nullopt;
   return out;
@@ -91,6 +115,9 @@ bool DataFolder::Write(std::string_view name, std::string_view bytes) {
     ::unlink(temp.c_str());
     return false;
   }
+  // The new contents are in place; a folder that cannot be synced (some
+  // file systems refuse) does not undo that.
+  SyncFolder(path_);
   if (OnWritten) OnWritten();
   return true;
 }
@@ -98,7 +125,9 @@ bool DataFolder::Write(std::string_view name, std::string_view bytes) {
 bool DataFolder::SetAside(std::string_view name) {
   const std::string from = PathOf(name);
   const std::string to = from + ".damaged";
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  const bool ok = std::rename(from.c_str(), to.c_str()) == 0;
+  if (ok) SyncFolder(path_);
+  return ok;
 }
 
 }  // namespace sr

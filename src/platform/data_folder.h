@@ -1,7 +1,9 @@
 #pragma once
 // The application's persistent data folder: whole-file reads and writes by
-// name. Writes go to a new file that is then renamed over the old one, so a
-// crash mid-write leaves the old contents intact.
+// name. Writes go to a new file in the same folder, which is flushed to the
+// disk and then renamed over the old one, and the folder is flushed after
+// the rename: a crash or a power cut at any moment leaves either the old or
+// the new contents, never a mix.
 //
 // Desktop: the user's data directory (DefaultPath) or --data-dir; headless
 // tests: a fresh temporary folder (MakeTemporary); browser: a folder that
@@ -10,6 +12,7 @@
 //   DataFolder data(DataFolder::DefaultPath());
 //   data.Write("settings.json", text);
 //   if (auto text = data.Read("settings.json")) ...
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,7 +36,8 @@ class DataFolder {
 
   bool Exists(std::string_view name) const;
   bool Delete(std::string_view name);
-  std::optional<std::string> Read(std::string_view name) const;
+  // The whole file; none if it is missing, unreadable or longer than `limit`.
+  std::optional<std::string> Read(std::string_view name, size_t limit = SIZE_MAX) const;
   // Atomic replace; false (old contents kept) if anything fails.
   bool Write(std::string_view name, std::string_view bytes);
   // Keeps a damaged file aside as <name>.damaged (replacing an older one).

@@ -1,0 +1,127 @@
+// The save coordinator over a real data folder: saving, restoring at start-up,
+// damaged files that apply nothing and are kept, deleting only the file.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "economy/wallet.h"
+#include "persistence/binary_saving_system.h"
+#include "persistence/player_data_save_load.h"
+#include "persistence/save_fixture.h"
+#include "platform/text_label.h"
+#include "platform/world.h"
+
+namespace sr {
+namespace {
+
+// One run of the game over a data folder that outlives it.
+struct GameRun {
+  std::unique_ptr<World> world;
+  Wallet* wallet = nullptr;
+  TextLabel* label = nullptr;
+  PlayerDataSaveLoad* save = nullptr;
+
+  explicit GameRun(const std::string& dir, int startMoney = 500) {
+    world = std::make_unique<World>(WorldSettings{.dataDir = dir});
+    world->SetSceneActive(false);
+    Object& player = world->CreateObject("Player");
+    label = &world->CreateObject("MoneyText").Add<TextLabel>();
+    wallet = &player.Add<Wallet>();
+    wallet->startMoney = startMoney;
+    wallet->moneyText = label;
+    save = &world->CreateObject("SaveLoad").Add<PlayerDataSaveLoad>();
+    save->wallet = wallet;
+    world->SetSceneActive(true);
+    world->Frame(1.0f / 60);  // before the first frame: the coordinator loads
+  }
+  DataFolder& Data() { return world->Data(); }
+  const Log& GetLog() { return world->GetLog(); }
+};
+
+struct SaveTest : ::testing::Test {
+  std::string dir = DataFolder::MakeTemporary();
+};
+
+TEST_F(SaveTest, FirstStartHasNoFileKeepsStartValuesAndLogsNothing) {
+  GameRun run(dir);
+  EXPECT_EQ(run.wallet->MoneyValue(), 500);
+  EXPECT_FALSE(run.Data().Exists(BinarySavingSystem::kFileName));
+  EXPECT_FALSE(run.GetLog().Contains("Save file not found")) << "start-up only loads when the file exists";
+}
+
+TEST_F(SaveTest, MoneySavedIsRestoredAtTheNextStartWithItsLabel) {
+  {
+    GameRun run(dir);
+    run.wallet->AddMoney(12345 - 500);
+    run.save->SaveGame();
+  }
+  GameRun again(dir);
+  EXPECT_EQ(again.wallet->MoneyValue(), 12345);
+  EXPECT_EQ(again.label->text, "12.3K");
+}
+
+TEST_F(SaveTest, LoadGameWithoutAFileLogsThePathAndAppliesNothing) {
+  GameRun run(dir);
+  run.wallet->AddMoney(7);
+  run.save->LoadGame();
+  EXPECT_EQ(run.wallet->MoneyValue(), 507);
+  EXPECT_TRUE(run.GetLog().Contains("Save file not found in " + run.Data().PathOf("game.QOR")));
+}
+
+TEST_F(SaveTest, DamagedFilesApplyNothingAndAreKeptBesideUntilTheNextSave) {
+  for (const std::string& bytes : {std::string(), FixtureBytes().substr(0, 100), FixtureBytes() + "x",
+                                   std::string("PlayerData money=400\n")}) {
+    {
+      DataFolder folder(dir);
+      folder.Delete(BinarySavingSystem::kDamagedName);
+      ASSERT_TRUE(folder.Write(BinarySavingSystem::kFileName, bytes));
+    }
+    GameRun run(dir);
+    EXPECT_EQ(run.wallet->MoneyValue(), 500) << "scene start value";
+    EXPECT_TRUE(run.GetLog().Contains("is not a saved game")) << bytes.size() << " bytes";
+    EXPECT_EQ(run.Data().Read(BinarySavingSystem::kFileName), bytes) << "the file itself is untouched";
+    EXPECT_EQ(run.Data().Read(BinarySavingSystem::kDamagedName), bytes) << "and a copy kept beside";
+    run.save->SaveGame();
+    EXPECT_EQ(run.Data().Read(BinarySavingSystem::kDamagedName), bytes) << "the copy survives the next save";
+    EXPECT_TRUE(BinarySavingSystem::Decode(*run.Data().Read(BinarySavingSystem::kFileName)));
+  }
+}
+
+TEST_F(SaveTest, AFileTooLargeToBeASaveIsMovedAsideUnread) {
+  {
+    DataFolder folder(dir);
+    ASSERT_TRUE(folder.Write(BinarySavingSystem::kFileName, std::string(BinarySavingSystem::kMaxFileSize + 1, 'x')));
+  }
+  GameRun run(dir);
+  EXPECT_EQ(run.wallet->MoneyValue(), 500);
+  EXPECT_TRUE(run.GetLog().Contains("cannot be read"));
+  EXPECT_EQ(run.Data().Read(BinarySavingSystem::kDamagedName)->size(), BinarySavingSystem::kMaxFileSize + 1);
+}
+
+TEST_F(SaveTest, TheHandWrittenFileLoads) {
+  {
+    DataFolder folder(dir);
+    ASSERT_TRUE(folder.Write(BinarySavingSystem::kFileName, FixtureBytes()));
+  }
+  GameRun run(dir);
+  EXPECT_EQ(run.wallet->MoneyValue(), 12345);
+  EXPECT_EQ(run.label->text, "12.3K");
+}
+
+TEST_F(SaveTest, DeleteSaveRemovesOnlyTheFile) {
+  GameRun run(dir);
+  run.world->Stored().Set("Tutorial", 3);
+  run.world->Stored().Set("Rack_RackRed", 2);
+  run.save->SaveGame();
+  run.save->DeleteSave();
+  EXPECT_FALSE(run.Data().Exists(BinarySavingSystem::kFileName));
+  run.save->DeleteSave();  // nothing left to delete: no harm
+  GameRun again(dir);
+  EXPECT_EQ(again.world->Stored().Get("Tutorial"), 3);
+  EXPECT_EQ(again.world->Stored().Get("Rack_RackRed"), 2);
+  EXPECT_EQ(again.wallet->MoneyValue(), 500);
+}
+
+}  // namespace
+}  // namespace sr
