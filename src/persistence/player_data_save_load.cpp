@@ -1,5 +1,10 @@
 #include "persistence/player_data_save_load.h"
 
+#include "economy/upgrade_hero_speed.h"
+#include "economy/upgrade_hero_stack.h"
+#include "economy/upgrade_robot_speed.h"
+#include "economy/upgrade_robot_stack.h"
+#include "economy/wallet.h"
 #include "persistence/binary_saving_system.h"
 #include "persistence/player_data.h"
 #include "platform/registry.h"
@@ -8,11 +13,18 @@
 namespace sr {
 
 SR_COMPONENT(PlayerDataSaveLoad) {
-  type.Field("wallet", &PlayerDataSaveLoad::wallet)
+  type.Field("upgradeHeroSpeed", &PlayerDataSaveLoad::upgradeHeroSpeed)
+      .Field("upgradeHeroStack", &PlayerDataSaveLoad::upgradeHeroStack)
+      .Field("upgradeRobotSpeed", &PlayerDataSaveLoad::upgradeRobotSpeed)
+      .Field("upgradeRobotStack", &PlayerDataSaveLoad::upgradeRobotStack)
+      .Field("wallet", &PlayerDataSaveLoad::wallet)
       .Operation("SaveGame", &PlayerDataSaveLoad::SaveGame)
       .Operation("LoadGame", &PlayerDataSaveLoad::LoadGame)
       .Operation("DeleteSave", &PlayerDataSaveLoad::DeleteSave);
 }
+
+PlayerDataSaveLoad::PlayerDataSaveLoad() = default;
+PlayerDataSaveLoad::PlayerDataSaveLoad(const PlayerDataSaveLoad& other) = default;
 
 void PlayerDataSaveLoad::OnStart() {
   if (GetWorld().Data().Exists(BinarySavingSystem::kFileName)) LoadGame();
@@ -36,11 +48,22 @@ void PlayerDataSaveLoad::DeleteSave() {
 
 PlayerData PlayerDataSaveLoad::Collect() const {
   PlayerData data;
+  if (const auto* t = upgradeHeroSpeed.Get()) data.levelUpgradeHeroSpeed = t->Level();
+  if (const auto* t = upgradeHeroStack.Get()) data.levelUpgradeHeroStack = t->Level();
+  if (const auto* t = upgradeRobotSpeed.Get()) data.levelUpgradeRobotSpeed = t->Level();
+  if (const auto* t = upgradeRobotStack.Get()) data.levelUpgradeRobotStack = t->Level();
   if (const Wallet* w = wallet.Get()) data.money = w->MoneyValue();
   return data;
 }
 
 void PlayerDataSaveLoad::Apply(const PlayerData& data) {
+  // The robot tracks come before the robots are switched on, so that each
+  // robot starts with the restored speed and capacity; the money comes last,
+  // after every station has been restored.
+  if (auto* t = upgradeHeroSpeed.Get()) t->LoadUpgrade(data.levelUpgradeHeroSpeed);
+  if (auto* t = upgradeHeroStack.Get()) t->LoadUpgrade(data.levelUpgradeHeroStack);
+  if (auto* t = upgradeRobotSpeed.Get()) t->LoadUpgrade(data.levelUpgradeRobotSpeed);
+  if (auto* t = upgradeRobotStack.Get()) t->LoadUpgrade(data.levelUpgradeRobotStack);
   if (Wallet* w = wallet.Get()) w->LoadSave(data.money);
 }
 

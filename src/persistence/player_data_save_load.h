@@ -15,17 +15,30 @@
 // value is saved as its start level and a loaded value is not applied.
 //
 //   if (PlayerDataSaveLoad* save = saveLoad.Get()) save->SaveGame();
-#include "economy/wallet.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 namespace sr {
 
+// The saving components hold a reference to the coordinator, so it only
+// names their types here.
 struct PlayerData;
+class UpgradeHeroSpeed;
+class UpgradeHeroStack;
+class UpgradeRobotSpeed;
+class UpgradeRobotStack;
+class Wallet;
 
 class PlayerDataSaveLoad : public ComponentOf<PlayerDataSaveLoad> {
  public:
+  PlayerDataSaveLoad();
+  PlayerDataSaveLoad(const PlayerDataSaveLoad& other);  // where the types above are complete
+
   // --- fields the scene sets ---
+  Ref<UpgradeHeroSpeed> upgradeHeroSpeed;
+  Ref<UpgradeHeroStack> upgradeHeroStack;
+  Ref<UpgradeRobotSpeed> upgradeRobotSpeed;
+  Ref<UpgradeRobotStack> upgradeRobotStack;
   Ref<Wallet> wallet;
 
   // --- operations ---

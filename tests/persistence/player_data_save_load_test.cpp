@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "economy/upgrade_hero_speed.h"
+#include "economy/upgrade_hero_stack.h"
+#include "economy/upgrade_robot_speed.h"
+#include "economy/upgrade_robot_stack.h"
 #include "economy/wallet.h"
 #include "persistence/binary_saving_system.h"
 #include "persistence/player_data_save_load.h"
@@ -21,6 +25,10 @@ struct GameRun {
   Wallet* wallet = nullptr;
   TextLabel* label = nullptr;
   PlayerDataSaveLoad* save = nullptr;
+  UpgradeHeroSpeed* heroSpeed = nullptr;
+  UpgradeHeroStack* heroStack = nullptr;
+  UpgradeRobotSpeed* robotSpeed = nullptr;
+  UpgradeRobotStack* robotStack = nullptr;
 
   explicit GameRun(const std::string& dir, int startMoney = 500) {
     world = std::make_unique<World>(WorldSettings{.dataDir = dir});
@@ -30,7 +38,16 @@ struct GameRun {
     wallet = &player.Add<Wallet>();
     wallet->startMoney = startMoney;
     wallet->moneyText = label;
+    Object& panel = world->CreateObject("UpgradePanel");
+    heroSpeed = &panel.Add<UpgradeHeroSpeed>();
+    heroStack = &panel.Add<UpgradeHeroStack>();
+    robotSpeed = &panel.Add<UpgradeRobotSpeed>();
+    robotStack = &panel.Add<UpgradeRobotStack>();
     save = &world->CreateObject("SaveLoad").Add<PlayerDataSaveLoad>();
+    save->upgradeHeroSpeed = heroSpeed;
+    save->upgradeHeroStack = heroStack;
+    save->upgradeRobotSpeed = robotSpeed;
+    save->upgradeRobotStack = robotStack;
     save->wallet = wallet;
     world->SetSceneActive(true);
     world->Frame(1.0f / 60);  // before the first frame: the coordinator loads
@@ -59,6 +76,35 @@ TEST_F(SaveTest, MoneySavedIsRestoredAtTheNextStartWithItsLabel) {
   GameRun again(dir);
   EXPECT_EQ(again.wallet->MoneyValue(), 12345);
   EXPECT_EQ(again.label->text, "12.3K");
+}
+
+TEST_F(SaveTest, TrackLevelsSavedAreRestoredEachToItsOwnTrack) {
+  {
+    GameRun run(dir);
+    run.heroSpeed->LoadUpgrade(2);
+    run.heroStack->LoadUpgrade(3);
+    run.robotSpeed->LoadUpgrade(4);
+    run.robotStack->LoadUpgrade(5);
+    run.save->SaveGame();
+  }
+  GameRun again(dir);
+  EXPECT_EQ(again.heroSpeed->Level(), 2);
+  EXPECT_EQ(again.heroStack->Level(), 3);
+  EXPECT_EQ(again.robotSpeed->Level(), 4);
+  EXPECT_EQ(again.robotStack->Level(), 5);
+}
+
+TEST_F(SaveTest, ComponentsNotInTheSceneSaveTheirStartLevelsAndTakeNothing) {
+  {
+    GameRun run(dir);
+    run.heroSpeed->LoadUpgrade(3);
+    run.save->upgradeHeroSpeed = nullptr;
+    run.save->SaveGame();
+  }
+  const auto data = BinarySavingSystem::Decode(*DataFolder(dir).Read(BinarySavingSystem::kFileName));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->levelUpgradeHeroSpeed, 1);
+  EXPECT_EQ(data->money, 500);
 }
 
 TEST_F(SaveTest, LoadGameWithoutAFileLogsThePathAndAppliesNothing) {
@@ -107,6 +153,10 @@ TEST_F(SaveTest, TheHandWrittenFileLoads) {
   GameRun run(dir);
   EXPECT_EQ(run.wallet->MoneyValue(), 12345);
   EXPECT_EQ(run.label->text, "12.3K");
+  EXPECT_EQ(run.heroSpeed->Level(), 2);
+  EXPECT_EQ(run.heroStack->Level(), 3);
+  EXPECT_EQ(run.robotSpeed->Level(), 1);
+  EXPECT_EQ(run.robotStack->Level(), 4);
 }
 
 TEST_F(SaveTest, DeleteSaveRemovesOnlyTheFile) {
