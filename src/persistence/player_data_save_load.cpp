@@ -27,22 +27,22 @@ PlayerDataSaveLoad::PlayerDataSaveLoad() = default;
 PlayerDataSaveLoad::PlayerDataSaveLoad(const PlayerDataSaveLoad& other) = default;
 
 void PlayerDataSaveLoad::OnStart() {
-  if (GetWorld().Data().Exists(BinarySavingSystem::kFileName)) LoadGame();
+  if (GetWorld().GetDataFolder().Exists(BinarySavingSystem::kFileName)) LoadGame();
 }
 
 void PlayerDataSaveLoad::SaveGame() {
   World& world = GetWorld();
-  BinarySavingSystem::SavePlayer(world.Data(), world.GetLog(), Collect());
+  BinarySavingSystem::SavePlayer(world.GetDataFolder(), world.GetLog(), Collect());
 }
 
 void PlayerDataSaveLoad::LoadGame() {
   World& world = GetWorld();
-  if (const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.Data(), world.GetLog()))
+  if (const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.GetDataFolder(), world.GetLog()))
     Apply(*data);
 }
 
 void PlayerDataSaveLoad::DeleteSave() {
-  DataFolder& data = GetWorld().Data();
+  DataFolder& data = GetWorld().GetDataFolder();
   if (data.Exists(BinarySavingSystem::kFileName)) data.Delete(BinarySavingSystem::kFileName);
 }
 

@@ -29,7 +29,7 @@ struct PileFixture {
   PileFixture() {
     Object& saveObj = world.CreateObject("Save");
     save = &saveObj.Add<PlayerDataSaveLoad>();
-    world.Data().OnWritten = [this] { ++saves; };
+    world.GetDataFolder().OnWritten = [this] { ++saves; };
     Object& pileObj = world.CreateObject("CashPile");
     pileObj.SetPosition({4.0f, 0.0f, 0.0f});
     auto& volume = pileObj.Add<BoxCollider>();

@@ -52,7 +52,7 @@ struct GameRun {
     world->SetSceneActive(true);
     world->Frame(1.0f / 60);  // before the first frame: the coordinator loads
   }
-  DataFolder& Data() { return world->Data(); }
+  DataFolder& GetDataFolder() { return world->GetDataFolder(); }
   const Log& GetLog() { return world->GetLog(); }
 };
 
@@ -63,7 +63,7 @@ struct SaveTest : ::testing::Test {
 TEST_F(SaveTest, FirstStartHasNoFileKeepsStartValuesAndLogsNothing) {
   GameRun run(dir);
   EXPECT_EQ(run.wallet->MoneyValue(), 500);
-  EXPECT_FALSE(run.Data().Exists(BinarySavingSystem::kFileName));
+  EXPECT_FALSE(run.GetDataFolder().Exists(BinarySavingSystem::kFileName));
   EXPECT_FALSE(run.GetLog().Contains("Save file not found")) << "start-up only loads when the file exists";
 }
 
@@ -112,7 +112,7 @@ TEST_F(SaveTest, LoadGameWithoutAFileLogsThePathAndAppliesNothing) {
   run.wallet->AddMoney(7);
   run.save->LoadGame();
   EXPECT_EQ(run.wallet->MoneyValue(), 507);
-  EXPECT_TRUE(run.GetLog().Contains("Save file not found in " + run.Data().PathOf("game.QOR")));
+  EXPECT_TRUE(run.GetLog().Contains("Save file not found in " + run.GetDataFolder().PathOf("game.QOR")));
 }
 
 TEST_F(SaveTest, DamagedFilesApplyNothingAndAreKeptBesideUntilTheNextSave) {
@@ -126,11 +126,11 @@ TEST_F(SaveTest, DamagedFilesApplyNothingAndAreKeptBesideUntilTheNextSave) {
     GameRun run(dir);
     EXPECT_EQ(run.wallet->MoneyValue(), 500) << "scene start value";
     EXPECT_TRUE(run.GetLog().Contains("is not a saved game")) << bytes.size() << " bytes";
-    EXPECT_EQ(run.Data().Read(BinarySavingSystem::kFileName), bytes) << "the file itself is untouched";
-    EXPECT_EQ(run.Data().Read(BinarySavingSystem::kDamagedName), bytes) << "and a copy kept beside";
+    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kFileName), bytes) << "the file itself is untouched";
+    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName), bytes) << "and a copy kept beside";
     run.save->SaveGame();
-    EXPECT_EQ(run.Data().Read(BinarySavingSystem::kDamagedName), bytes) << "the copy survives the next save";
-    EXPECT_TRUE(BinarySavingSystem::Decode(*run.Data().Read(BinarySavingSystem::kFileName)));
+    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName), bytes) << "the copy survives the next save";
+    EXPECT_TRUE(BinarySavingSystem::Decode(*run.GetDataFolder().Read(BinarySavingSystem::kFileName)));
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(SaveTest, AFileTooLargeToBeASaveIsMovedAsideUnread) {
   GameRun run(dir);
   EXPECT_EQ(run.wallet->MoneyValue(), 500);
   EXPECT_TRUE(run.GetLog().Contains("cannot be read"));
-  EXPECT_EQ(run.Data().Read(BinarySavingSystem::kDamagedName)->size(), BinarySavingSystem::kMaxFileSize + 1);
+  EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName)->size(), BinarySavingSystem::kMaxFileSize + 1);
 }
 
 TEST_F(SaveTest, TheHandWrittenFileLoads) {
@@ -161,15 +161,15 @@ TEST_F(SaveTest, TheHandWrittenFileLoads) {
 
 TEST_F(SaveTest, DeleteSaveRemovesOnlyTheFile) {
   GameRun run(dir);
-  run.world->Stored().Set("Tutorial", 3);
-  run.world->Stored().Set("Rack_RackRed", 2);
+  run.world->GetStoredSettings().Set("Tutorial", 3);
+  run.world->GetStoredSettings().Set("Rack_RackRed", 2);
   run.save->SaveGame();
   run.save->DeleteSave();
-  EXPECT_FALSE(run.Data().Exists(BinarySavingSystem::kFileName));
+  EXPECT_FALSE(run.GetDataFolder().Exists(BinarySavingSystem::kFileName));
   run.save->DeleteSave();  // nothing left to delete: no harm
   GameRun again(dir);
-  EXPECT_EQ(again.world->Stored().Get("Tutorial"), 3);
-  EXPECT_EQ(again.world->Stored().Get("Rack_RackRed"), 2);
+  EXPECT_EQ(again.world->GetStoredSettings().Get("Tutorial"), 3);
+  EXPECT_EQ(again.world->GetStoredSettings().Get("Rack_RackRed"), 2);
   EXPECT_EQ(again.wallet->MoneyValue(), 500);
 }
 
