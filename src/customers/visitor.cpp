@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "customers/stotage_dollars.h"
+#include "customers/visitor_ui_box_color.h"
 #include "goods/box.h"
+#include "goods/checking_racks.h"
+#include "goods/item_catalogue_entry.h"
+#include "goods/player_stack_box.h"
+#include "platform/animator.h"
+#include "platform/nav_agent.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 

@@ -27,19 +27,20 @@
 #include <string>
 #include <vector>
 
-#include "customers/stotage_dollars.h"
-#include "customers/visitor_ui_box_color.h"
 #include "goods/carried_stack.h"
-#include "goods/checking_racks.h"
-#include "goods/player_stack_box.h"
-#include "platform/animator.h"
 #include "platform/component.h"
 #include "platform/event.h"
-#include "platform/nav_agent.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 
 namespace sr {
+
+class Animator;
+class CheckingRacks;
+class NavAgent;
+class PlayerStackBox;
+class StotageDollars;
+class VisitorUIBoxColor;
 
 class Visitor : public ComponentOf<Visitor> {
  public:

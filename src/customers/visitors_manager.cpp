@@ -1,5 +1,9 @@
 #include "customers/visitors_manager.h"
 
+#include "customers/stotage_dollars.h"
+#include "goods/checking_racks.h"
+#include "goods/item_catalogue_entry.h"
+#include "goods/player_stack_box.h"
 #include "platform/world.h"
 
 namespace sr {

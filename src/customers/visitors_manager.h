@@ -21,10 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "customers/stotage_dollars.h"
 #include "customers/visitor.h"
-#include "goods/checking_racks.h"
-#include "goods/player_stack_box.h"
 #include "platform/component.h"
 #include "platform/event.h"
 #include "platform/ref.h"
@@ -32,6 +29,10 @@
 #include "platform/routine.h"
 
 namespace sr {
+
+class CheckingRacks;
+class PlayerStackBox;
+class StotageDollars;
 
 class VisitorsManager : public ComponentOf<VisitorsManager> {
  public:

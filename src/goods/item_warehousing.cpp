@@ -5,6 +5,7 @@
 #include "goods/box.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "supply/spawn_car.h"
 
 namespace sr {
 

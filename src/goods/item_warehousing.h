@@ -20,9 +20,10 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
-#include "supply/spawn_car.h"
 
 namespace sr {
+
+class SpawnCar;
 
 class ItemWarehousing : public ComponentOf<ItemWarehousing> {
  public:

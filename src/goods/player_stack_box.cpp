@@ -3,8 +3,17 @@
 #include <algorithm>
 
 #include "customers/visitor.h"
+#include "goods/box.h"
+#include "goods/checking_racks.h"
+#include "goods/item_warehousing.h"
+#include "goods/rack.h"
+#include "goods/trashcan.h"
+#include "goods/trigger_rack.h"
+#include "platform/collider.h"
 #include "platform/registry.h"
+#include "platform/text_label.h"
 #include "platform/world.h"
+#include "player/player_move.h"
 
 namespace sr {
 

@@ -25,23 +25,23 @@
 #include <string>
 #include <vector>
 
-#include "goods/box.h"
 #include "goods/carried_stack.h"
-#include "goods/checking_racks.h"
-#include "goods/item_warehousing.h"
-#include "goods/trashcan.h"
-#include "goods/trigger_rack.h"
-#include "platform/collider.h"
 #include "platform/component.h"
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
-#include "platform/text_label.h"
-#include "player/player_move.h"
 
 namespace sr {
 
+class Box;
+class CheckingRacks;
+class Collider;
+class ItemWarehousing;
+class PlayerMove;
+class TextLabel;
+class Trashcan;
+class TriggerRack;
 class Visitor;
 
 class PlayerStackBox : public ComponentOf<PlayerStackBox> {

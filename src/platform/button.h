@@ -7,18 +7,21 @@
 // - Click() runs the handlers only while the button is interactable and
 //   enabled and its object is active in the hierarchy; it says whether it did.
 // - Handlers run in order: the scene's onClick calls (component operations
-//   bound by name, "Shop/UpgradeHeroSpeed.BuyUpgrade"), then those added in
-//   code. A handler may switch the button off or add handlers; the click
-//   still runs the list as it was when it began.
+//   bound by name, "Shop/UpgradeHeroSpeed.BuyUpgrade"), then the handlers of
+//   the Clicked event, added in code. A handler may switch the button off,
+//   add handlers or click again; the click still runs the handlers that were
+//   subscribed when its event was raised.
+// - Clicked is an Event: a handler whose component is destroyed is dropped,
+//   so a click never reaches a destroyed listener.
 // - A button copied from a template keeps its onClick calls (re-aimed at the
-//   copy's own components) but not handlers added in code.
+//   copy's own components) but not the Clicked handlers.
 //
-//   button.AddListener([this] { Close(); });
+//   closeButton->Clicked.Add<&UpgradePanel::ClickClosePanel>(this);
 //   if (button.Click()) ...
-#include <functional>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/event.h"
 #include "platform/registry.h"
 
 namespace sr {
@@ -35,16 +38,14 @@ class Button : public ComponentOf<Button> {
 
   // --- public state ---
   bool CanClick() const { return interactable && enabled && ActiveInHierarchy(); }
-  size_t ListenerCount() const { return onClick.size() + listeners_.size(); }
+  size_t ListenerCount() const { return onClick.size() + Clicked.Count(); }
+
+  // --- events ---
+  Event<Button> Clicked;  // after the scene's onClick calls
 
   // --- operations ---
-  void AddListener(std::function<void()> handler);
-  void RemoveAllListeners();  // those added in code
   bool Click();
   void Press() { Click(); }  // Click for callers that ignore the answer (bound calls)
-
- private:
-  std::vector<std::function<void()>> listeners_;
 };
 
 }  // namespace sr

@@ -15,7 +15,9 @@
 // copied while a template copy is under way and aimed inside the template is
 // re-aimed at the copy's own part (see World::Instantiate). Refs out of the
 // template keep their target.
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace sr {
@@ -34,6 +36,12 @@ class Tracked {
 
   const std::shared_ptr<Alive>& AliveToken() const { return alive_; }
   bool IsAlive() const { return alive_->alive; }
+
+  // `target` as its Tracked base (needs the complete type).
+  template <class T>
+  static Tracked* Of(T* target) {
+    return const_cast<Tracked*>(static_cast<const Tracked*>(target));
+  }
 
  private:
   std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
@@ -61,57 +69,60 @@ class CopyContext {
   std::vector<const Tracked*> inside;
 };
 
+// T may be a forward declaration wherever a Ref is only held, copied, moved,
+// compared with another Ref or tested (a header's fields, a component copied
+// from a template): the Ref keeps the target as its Tracked base, and
+// re-aiming a copy works on that. Making one from a T* and reading it back
+// (Get, ->, *) need the complete T, as any use of the target does.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) { Aim(target); }
-  Ref(T& target) { Aim(&target); }
+  Ref(T* target) { Aim(Tracked::Of(target)); }
+  Ref(T& target) { Aim(Tracked::Of(&target)); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) {
-    Aim(other.Get());
-  }
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-  Ref(const Ref& other) : ptr_(other.ptr_), alive_(other.alive_) { Redirect(); }
+  Ref(const Ref& other) : target_(other.target_), alive_(other.alive_) { Redirect(); }
   Ref& operator=(const Ref& other) {
-    ptr_ = other.ptr_;
+    target_ = other.target_;
     alive_ = other.alive_;
     return *this;
   }
   Ref(Ref&&) noexcept = default;
   Ref& operator=(Ref&&) noexcept = default;
 
-  T* Get() const { return alive_ && alive_->alive ? ptr_ : nullptr; }
+  T* Get() const { return Live() ? static_cast<T*>(target_) : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
+  explicit operator bool() const { return Live(); }
   // Set to something that has since been destroyed (as opposed to never set).
   bool IsDestroyed() const { return alive_ && !alive_->alive; }
 
-  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.LiveTarget() == b.LiveTarget(); }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
  private:
-  void Aim(T* target) {
-    ptr_ = target;
+  bool Live() const { return target_ && alive_ && alive_->alive; }
+  const Tracked* LiveTarget() const { return Live() ? target_ : nullptr; }
+  void Aim(Tracked* target) {
+    target_ = target;
     alive_ = target ? target->AliveToken() : nullptr;
   }
   void Redirect() {
     CopyContext* ctx = CopyContext::current;
-    if (!ctx || !ptr_) return;
-    const Tracked* original = ptr_;
-    if (!ctx->Inside(original)) return;
-    if (Tracked* copy = ctx->Find(original)) {
-      Aim(static_cast<T*>(copy));
+    if (!ctx || !target_) return;
+    if (!ctx->Inside(target_)) return;
+    if (Tracked* copy = ctx->Find(target_)) {
+      Aim(copy);
     } else {
-      ctx->fixups.push_back({this, original, [](void* ref, Tracked* target) {
-                               static_cast<Ref*>(ref)->Aim(static_cast<T*>(target));
-                             }});
+      ctx->fixups.push_back(
+          {this, target_, [](void* ref, Tracked* copy) { static_cast<Ref*>(ref)->Aim(copy); }});
     }
   }
 
-  T* ptr_ = nullptr;
+  Tracked* target_ = nullptr;  // the target as its Tracked base
   std::shared_ptr<Alive> alive_;
 };
 

@@ -17,7 +17,8 @@ TweenId Tweens::Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3
                     Quat toQ) {
   const TweenId id = nextId_++;
   tweens_.push_back(Tween{id, kind, how.ease, false, Ref<Object>(target), fromV, toV, fromQ, toQ,
-                          std::max(how.duration, 0.0f), 0.0f, std::move(how.onComplete)});
+                          std::max(how.duration, 0.0f), 0.0f,
+                          how.owner ? how.owner->AliveToken() : nullptr, std::move(how.onComplete)});
   return id;
 }
 
@@ -95,7 +96,7 @@ void Tweens::Advance(float dt) {
     if (finished) {
       t.dead = true;
       ++dead_;
-      if (t.onComplete) {
+      if (t.onComplete && (!t.owner || t.owner->alive)) {
         auto done = std::move(t.onComplete);  // `t` may move when a callback adds tweens
         done();
       }

@@ -7,14 +7,19 @@
 //   pass advances it by the frame time (the first pass may be in the same
 //   frame). The end value is set exactly, then onComplete runs.
 // - A tween whose object is destroyed ends silently (no callback).
+// - A callback belongs to its owner (usually the component that made the
+//   tween, `.owner = this`): once the owner is destroyed the tween still
+//   runs to its end, but the callback is dropped. A callback without an
+//   owner must capture nothing that can die first (take Refs, not `this`).
 // - Switching an object off does not stop its tweens.
 // - Kill(id) or KillAll(object) end tweens without their callbacks.
 //
-//   world.Tweens().Move(box, slot.Position(),
-//                       {.duration = 0.3f, .ease = Ease::OutCubic,
-//                        .onComplete = [this] { Settle(); }});
+//   GetWorld().GetTweens().Move(box, slot.Position(),
+//                               {.duration = 0.3f, .ease = Ease::OutCubic,
+//                                .owner = this, .onComplete = [this] { Settle(); }});
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/math.h"
@@ -27,6 +32,7 @@ enum class Ease { Linear, OutCubic };
 struct TweenSpec {
   float duration = 0.0f;
   Ease ease = Ease::Linear;
+  const Tracked* owner = nullptr;  // onComplete is dropped once this is destroyed
   std::function<void()> onComplete;
 };
 
@@ -61,6 +67,7 @@ class Tweens {
     Vec3 fromV, toV;
     Quat fromQ, toQ;
     float duration, elapsed;
+    std::shared_ptr<Alive> owner;  // null: no owner
     std::function<void()> onComplete;
   };
   TweenId Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3 toV, Quat fromQ,

@@ -1,6 +1,9 @@
 #include "player/player_check_zone.h"
 
 #include "goods/box_trigger.h"
+#include "goods/checking_racks.h"
+#include "goods/item_catalogue_entry.h"
+#include "goods/player_stack_box.h"
 #include "platform/registry.h"
 
 namespace sr {

@@ -6,8 +6,6 @@
 // Leaving: the pose goes off only if the stack is empty, and the marker is
 // hidden. On every needs broadcast the marker's ColorName is rebuilt from the
 // catalogue entries that still have empty slots.
-#include "goods/checking_racks.h"
-#include "goods/player_stack_box.h"
 #include "platform/collider.h"
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -15,6 +13,9 @@
 #include "player/player_move.h"
 
 namespace sr {
+
+class CheckingRacks;
+class PlayerStackBox;
 
 class PlayerCheckZone : public ComponentOf<PlayerCheckZone> {
  public:

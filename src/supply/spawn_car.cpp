@@ -1,5 +1,7 @@
 #include "supply/spawn_car.h"
 
+#include "goods/checking_racks.h"
+#include "goods/item_catalogue_entry.h"
 #include "platform/registry.h"
 
 namespace sr {

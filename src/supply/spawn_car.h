@@ -5,12 +5,13 @@
 // catalogue order) and, on each request, switches the truck on after
 // `spawnTime` seconds. Requests are independent; one that finds the truck
 // already on is spent.
-#include "goods/checking_racks.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "supply/car.h"
 
 namespace sr {
+
+class CheckingRacks;
 
 class SpawnCar : public ComponentOf<SpawnCar> {
  public:

@@ -1,6 +1,7 @@
 // Tweens: timing, easing, callbacks, and targets that go away.
 #include <gtest/gtest.h>
 
+#include "platform/component.h"
 #include "platform/world.h"
 #include "support/clock.h"
 
@@ -88,6 +89,39 @@ TEST(Tweens, KeepRunningOnAnInactiveObjectAndMayChainFromTheirCallback) {
   for (int i = 0; i < 8; ++i) world.Frame(kFrame);
   EXPECT_TRUE(second);
   EXPECT_EQ(o.LocalPosition(), Vec3(2, 0, 0));
+}
+
+// The component a completion callback belongs to.
+class Settler : public ComponentOf<Settler> {
+ public:
+  int settled = 0;
+  void Settle() { ++settled; }
+};
+
+TEST(Tweens, ACallbackIsDroppedOnceItsOwnerIsDestroyedButTheTweenRunsOn) {
+  struct Case {
+    const char* name;
+    bool destroyOwner;
+    int calls;  // callbacks that ran (counted outside the owner)
+  };
+  const Case cases[] = {{"owner alive", false, 1}, {"owner destroyed", true, 0}};
+  for (const Case& c : cases) {
+    World world;
+    Object& box = world.CreateObject("Box");
+    Settler& owner = world.CreateObject("Owner").Add<Settler>();
+    int calls = 0;
+    world.GetTweens().Move(box, {1, 0, 0},
+                           {.duration = 0.1f, .owner = &owner, .onComplete = [&calls, &owner] {
+                              ++calls;
+                              owner.Settle();
+                            }});
+    world.Frame(kFrame);
+    if (c.destroyOwner) world.Destroy(owner.GetObject());
+    for (int i = 0; i < 10; ++i) world.Frame(kFrame);
+    EXPECT_EQ(calls, c.calls) << c.name;
+    EXPECT_EQ(box.Position(), Vec3(1, 0, 0)) << c.name << ": the box still arrives";
+    EXPECT_EQ(world.GetTweens().Count(), 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -35,6 +36,25 @@ Call Bind(UiTestUpgrade& target) {
   return {.target = &target, .operation = t->FindOperation("BuyUpgrade"), .text = "UiTestUpgrade.BuyUpgrade"};
 }
 
+// Hears a button's clicks through its Clicked event; what else it does on a
+// click is set per test.
+class ClickListener : public ComponentOf<ClickListener> {
+ public:
+  std::function<void()> also;
+  int heard = 0;
+  void Heard() {
+    ++heard;
+    if (also) also();
+  }
+};
+
+ClickListener& Listen(World& world, Button& button, std::function<void()> also = {}) {
+  ClickListener& l = world.CreateObject("Listener").Add<ClickListener>();
+  l.also = std::move(also);
+  button.Clicked.Add<&ClickListener::Heard>(&l);
+  return l;
+}
+
 struct ClickCase {
   const char* name;
   bool interactable, enabled, selfActive, panelActive;
@@ -53,8 +73,7 @@ TEST_P(ButtonClick, ReachesTheHandlersOnlyWhenItCan) {
   Object& buy = world.CreateObject("Buy", &panel);
   Button& button = buy.Add<Button>();
   button.onClick.push_back(Bind(upgrade));
-  int codeHandler = 0;
-  button.AddListener([&] { ++codeHandler; });
+  ClickListener& code = Listen(world, button);
 
   button.interactable = c.interactable;
   button.enabled = c.enabled;
@@ -62,7 +81,7 @@ TEST_P(ButtonClick, ReachesTheHandlersOnlyWhenItCan) {
   panel.SetActive(c.panelActive);
   EXPECT_EQ(button.Click(), c.clicks);
   EXPECT_EQ(upgrade.bought, c.clicks ? 1 : 0);
-  EXPECT_EQ(codeHandler, c.clicks ? 1 : 0);
+  EXPECT_EQ(code.heard, c.clicks ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ButtonClick,
@@ -78,12 +97,12 @@ TEST(Button, AHandlerClosingThePanelDoesNotCutTheClickShort) {
   Object& panel = world.CreateObject("Panel");
   Button& button = world.CreateObject("Close", &panel).Add<Button>();
   std::string order;
-  button.AddListener([&] {
+  Listen(world, button, [&] {
     order += "a";
     panel.SetActive(false);
-    button.AddListener([&] { order += "late"; });
+    Listen(world, button, [&] { order += "late"; });
   });
-  button.AddListener([&] { order += "b"; });
+  Listen(world, button, [&] { order += "b"; });
   EXPECT_TRUE(button.Click());
   EXPECT_EQ(order, "ab") << "a handler added during the click counts from the next one";
   EXPECT_FALSE(button.Click()) << "the panel is hidden now";
@@ -98,15 +117,54 @@ TEST(Button, ACopyCallsItsOwnComponentsAndDropsCodeHandlers) {
   UiTestUpgrade& original = tpl.Add<UiTestUpgrade>();
   Button& button = tpl.Add<Button>();
   button.onClick.push_back(Bind(original));
-  int code = 0;
-  button.AddListener([&] { ++code; });
+  ClickListener& code = Listen(world, button);
 
   Object& copy = world.Instantiate(tpl, nullptr);
   ASSERT_TRUE(copy.Get<Button>()->Click());
   EXPECT_EQ(copy.Get<UiTestUpgrade>()->bought, 1);
   EXPECT_EQ(original.bought, 0);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code.heard, 0);
   EXPECT_EQ(copy.Get<Button>()->ListenerCount(), 1u);
+}
+
+TEST(Button, AClickNeverReachesADestroyedListener) {
+  World world;
+  Button& button = world.CreateObject("Buy").Add<Button>();
+  ClickListener& gone = Listen(world, button);
+  ClickListener& stays = Listen(world, button);
+  world.Destroy(gone.GetObject());
+  world.Frame(0.02f);  // swept at the end of the frame
+  EXPECT_EQ(button.ListenerCount(), 1u);
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(stays.heard, 1);
+}
+
+TEST(Button, AListenerDestroyedDuringAClickIsNotCalledAfterwardsAndAClickInsideAClickRunsToo) {
+  World world;
+  Button& button = world.CreateObject("Buy").Add<Button>();
+  std::string order;
+  Ref<ClickListener> second;
+  // The first handler clicks again once; the third destroys the second.
+  int depth = 0;
+  Listen(world, button, [&] {
+    order += "a";
+    if (depth++ == 0) {
+      EXPECT_TRUE(button.Click());
+    }
+  });
+  second = &Listen(world, button, [&] { order += "b"; });
+  Listen(world, button, [&] {
+    order += "c";
+    if (second && !second->GetObject().IsDestroying()) world.Destroy(second->GetObject());
+  });
+  EXPECT_TRUE(button.Click());
+  // The inner click delivers in full before the outer one goes on; the
+  // second listener is destroyed at the end of the frame, so both hear it.
+  EXPECT_EQ(order, "a" "abc" "bc");
+  world.Frame(0.02f);
+  order.clear();
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(order, "ac");
 }
 
 TEST(Interface, ScreenOrWorldByCanvasAndHiddenWithTheirGroup) {

@@ -161,7 +161,12 @@ TEST_F(SceneViewTest, TheViewIsTheMainCameras) {
 // A canvas with two buttons that overlap at the screen centre.
 struct ButtonsTest : SceneViewTest {
   Object& hud = world.CreateObject("HUD", &shop);
-  int low_clicks = 0, high_clicks = 0, label_clicks = 0;
+  // Counts the clicks a button's Clicked event delivers.
+  struct Clicks {
+    int n = 0;
+    void Heard() { ++n; }
+  };
+  Clicks low_clicks, high_clicks, label_clicks;
   Object& low = button("Low", {400, 200}, 0, low_clicks);
   Object& high = button("High", {200, 100}, 1, high_clicks);
   Object& text = world.CreateObject("TextButton", &hud);
@@ -172,14 +177,14 @@ struct ButtonsTest : SceneViewTest {
     label.text = "CLOSE";
     label.anchor = sr::Anchor::TopRight;
     label.size = 80.0f;
-    text.Add<Button>().AddListener([this] { ++label_clicks; });
+    text.Add<Button>().Clicked.Add<&Clicks::Heard>(&label_clicks);
   }
-  Object& button(const char* name, Vec2 size, int layer, int& clicks) {
+  Object& button(const char* name, Vec2 size, int layer, Clicks& clicks) {
     Object& o = world.CreateObject(name, &hud);
     auto& face = o.Add<Image>();
     face.size = size;
     face.layer = layer;
-    o.Add<Button>().AddListener([&clicks] { ++clicks; });
+    o.Add<Button>().Clicked.Add<&Clicks::Heard>(&clicks);
     return o;
   }
 };
@@ -215,10 +220,10 @@ TEST_F(ButtonsTest, TheTopmostClickableButtonUnderThePointIsHit) {
 TEST_F(ButtonsTest, AHigherCanvasIsAboveALowerOnesLayers) {
   Object& popup = world.CreateObject("Popup", &shop);
   popup.Add<sr::Canvas>().sortOrder = 2;
-  int popup_clicks = 0;
+  Clicks popup_clicks;
   Object& cover = world.CreateObject("Cover", &popup);
   cover.Add<Image>().size = {50, 50};
-  cover.Add<Button>().AddListener([&] { ++popup_clicks; });
+  cover.Add<Button>().Clicked.Add<&Clicks::Heard>(&popup_clicks);
   build();
   EXPECT_EQ(view.button_at(kScreen * 0.5f), cover.Get<Button>());
 }
@@ -262,19 +267,19 @@ struct InputTest : ButtonsTest {
 TEST_F(InputTest, ATapOnAButtonClicksItOnceWhenLiftedOverIt) {
   const glm::vec2 centre = kScreen * 0.5f;
   input.press(0, centre);
-  EXPECT_EQ(high_clicks, 0) << "pressing alone does not click";
+  EXPECT_EQ(high_clicks.n, 0) << "pressing alone does not click";
   EXPECT_FALSE(input.stick().held()) << "a button's press never starts the stick";
   input.drag(0, centre + glm::vec2(5, 0));
   input.release(0, centre + glm::vec2(5, 0));
-  EXPECT_EQ(high_clicks, 1);
-  EXPECT_EQ(low_clicks, 0);
+  EXPECT_EQ(high_clicks.n, 1);
+  EXPECT_EQ(low_clicks.n, 0);
 
   // Lifted away from the button, or cancelled: no click.
   input.press(0, centre);
   input.release(0, {10.0f, kScreen.y - 10.0f});
   input.press(1, centre);
   input.cancel(1);
-  EXPECT_EQ(high_clicks, 1);
+  EXPECT_EQ(high_clicks.n, 1);
   EXPECT_EQ(input.pressed_buttons(), 0u);
 }
 
@@ -287,7 +292,7 @@ TEST_F(InputTest, ADragOutsideButtonsFeedsTheJoystickAndASecondFingerTapsAButton
   input.feed(world);
   EXPECT_FLOAT_EQ(joystick.Horizontal(), 1.0f);
   EXPECT_FLOAT_EQ(joystick.Vertical(), 0.0f);
-  EXPECT_EQ(high_clicks, 1);
+  EXPECT_EQ(high_clicks.n, 1);
   EXPECT_TRUE(input.stick().held()) << "the tap left the stick alone";
 
   input.release(0, start);
@@ -309,8 +314,8 @@ TEST_F(InputTest, AButtonGoneBeforeTheFingerLiftsIsNotClicked) {
   world.Frame(1.0f / 60);  // swept
   build();
   input.release(0, centre);
-  EXPECT_EQ(high_clicks, 0);
-  EXPECT_EQ(low_clicks, 0) << "the button below was not the one pressed";
+  EXPECT_EQ(high_clicks.n, 0);
+  EXPECT_EQ(low_clicks.n, 0) << "the button below was not the one pressed";
 }
 
 // A figure: body, head, two legs, two arms, and a carried box on a child.
