@@ -1,6 +1,8 @@
 #include "scene/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/visual.h"
@@ -10,10 +12,11 @@ namespace sr {
 namespace {
 
 const char* const kObjectKeys[] = {"name", "active", "position", "rotation", "scale", "components", "visual", "children"};
+const char* const kInstanceKeys[] = {"instance", "name", "active", "position", "rotation", "scale", "set"};
 const char* const kSettingKeys[] = {"fixedStep", "gravity", "seed", "maxFrameTime", "maxFixedSteps"};
 
 template <size_t N>
-bool OneOf(const std::string& key, const char* const (&keys)[N]) {
+bool OneOf(std::string_view key, const char* const (&keys)[N]) {
   for (const char* k : keys)
     if (key == k) return true;
   return false;
@@ -26,16 +29,6 @@ std::string List(const char* const (&keys)[N]) {
   return s;
 }
 
-std::string EscapePointer(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
 // Each field of `t` and of its registered bases, with the type declaring it
 // (whose cast gives the right address for that field's accessors).
 const FieldInfo* FindField(const TypeInfo& t, const std::string& name, const TypeInfo*& owner) {
@@ -46,6 +39,11 @@ const FieldInfo* FindField(const TypeInfo& t, const std::string& name, const Typ
       return f;
     }
   return nullptr;
+}
+
+bool Within(const std::string& at, const std::string& prefix) {
+  return at.size() >= prefix.size() && at.compare(0, prefix.size(), prefix) == 0 &&
+         (at.size() == prefix.size() || at[prefix.size()] == '/');
 }
 
 }  // namespace
@@ -61,18 +59,32 @@ std::string SceneLoader::JsonPath() const {
 }
 
 std::string SceneLoader::Where() const {
-  const std::string at = JsonPath();
-  for (const OverrideMark& m : overrides_)
-    if (at == m.jsonPath || at.rfind(m.jsonPath + "/", 0) == 0) return m.label;
+  // Follow copies back to the template they came from, until a value set by
+  // an override, an instance's own key, or the file's own text.
+  std::string at = JsonPath();
+  std::string object = place_.object;
+  for (size_t hops = 0; hops <= marks_.size(); ++hops) {
+    const Mark* best = nullptr;
+    for (const Mark& m : marks_)
+      if (Within(at, m.jsonPath) && (!best || m.jsonPath.size() >= best->jsonPath.size())) best = &m;
+    if (!best) break;
+    if (!best->label.empty()) return best->label;
+    if (best->templatePath.empty()) break;
+    at = best->templatePath + at.substr(best->jsonPath.size());
+    if (Within(object, best->objectPath)) object = best->templateObject + object.substr(best->objectPath.size());
+  }
   std::string where = fileName_ + ": " + at;
-  if (!place_.object.empty()) where += " (" + place_.object + ")";
+  if (!object.empty()) where += " (" + object + ")";
   return where;
 }
 
 void SceneLoader::Report(const std::string& message) {
   const std::string where = Where();
+  std::string problem = where + ": " + message;
+  // The same problem in a template and in each of its instances is one.
+  if (std::find(problems_.begin(), problems_.end(), problem) != problems_.end()) return;
   if (where.rfind("--set ", 0) != 0) ++fileProblems_;
-  problems_.push_back(where + ": " + message);
+  problems_.push_back(std::move(problem));
 }
 
 void SceneLoader::Expected(const std::string& what) { Report("expected " + what); }
@@ -94,16 +106,18 @@ bool SceneLoader::ReadFile(const std::string& path) {
 
 bool SceneLoader::Parse(std::string_view text) {
   try {
-    doc_ = Json::parse(text);
+    raw_ = Json::parse(text);
   } catch (const Json::parse_error& e) {
     ++fileProblems_;
     problems_.push_back(fileName_ + ": not valid JSON (" + e.what() + ")");
     return false;
   }
-  if (!doc_.is_object()) {
+  if (!raw_.is_object()) {
+    doc_ = raw_;
     Expected("a JSON object with settings, templates and objects");
     return false;
   }
+  Expand();
   return true;
 }
 
@@ -141,20 +155,176 @@ WorldSettings SceneLoader::Settings() {
   return s;
 }
 
-// -------------------------------------------------------------- overrides
+// -------------------------------------------------------------- instances
 
 namespace {
-// The object in a list of object descriptions (children) by name, with its index.
-Json* Child(Json& list, const std::string& name, size_t& index) {
-  if (!list.is_array()) return nullptr;
+
+// The path a loader message gives an object: "template Rack/Trigger" inside
+// a template, "Shop/Racks/RackRed" in the scene.
+std::string ObjectLabel(const std::string& parent, const std::string& name, bool templateRoot) {
+  if (templateRoot) return "template " + name;
+  return parent.empty() ? name : parent + "/" + name;
+}
+
+std::string NameOf(const Json& j, const char* key = "name") {
+  return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
+}
+
+// The object description at `path` in the document's list `root` ("objects"
+// or "templates"); `pointer` becomes its JSON pointer.
+Json* FindIn(Json& doc, const char* root, std::string_view path, std::string& pointer) {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (path.empty() || !doc.is_object() || !doc.contains(root) || !doc[root].is_array()) return nullptr;
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  Json& list = doc[root];
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].is_object() && list[i].value("name", std::string()) == name) {
-      index = i;
-      return &list[i];
+    if (list[i].is_object() && NameOf(list[i]) == first) {
+      pointer = std::string("/") + root + "/" + std::to_string(i);
+      return FindDescription(list[i], slash == std::string_view::npos ? "" : path.substr(slash + 1), pointer);
     }
   return nullptr;
 }
+
 }  // namespace
+
+void SceneLoader::Expand() {
+  doc_ = raw_;
+  marks_.clear();
+  const Place saved = place_;
+  place_ = {};
+  const bool hasTemplates = doc_.contains("templates") && doc_["templates"].is_array();
+  templateState_.assign(hasTemplates ? doc_["templates"].size() : 0, 0);
+  for (size_t k = 0; k < templateState_.size(); ++k) ExpandTemplate(k);
+  if (doc_.contains("objects") && doc_["objects"].is_array()) {
+    Json& list = doc_["objects"];
+    Push("objects");
+    for (size_t i = 0; i < list.size(); ++i) {
+      Push(std::to_string(i));
+      ExpandTree(list[i], "", false);
+      Pop();
+    }
+    Pop();
+  }
+  // Overrides of scene objects (and of parts of copies) go on top of the copies.
+  for (const AppliedOverride& a : applied_) {
+    if (!a.onTemplate) {
+      std::string pointer, error;
+      Json* at = FindIn(doc_, "objects", a.o.objectPath, pointer);
+      if (!at) at = FindIn(doc_, "templates", a.o.objectPath, pointer);
+      if (at) SetInDescription(*at, a.o, pointer, error);  // it was set once; the shape has not changed
+    }
+    marks_.push_back({.jsonPath = a.pointer, .label = "--set " + a.o.text});
+  }
+  place_ = saved;
+}
+
+void SceneLoader::ExpandTemplate(size_t index) {
+  if (templateState_[index] != 0) return;
+  templateState_[index] = 1;
+  const Place saved = place_;
+  place_ = {};
+  Push("templates");
+  Push(std::to_string(index));
+  ExpandTree(doc_["templates"][index], "", true);
+  place_ = saved;
+  templateState_[index] = 2;
+}
+
+void SceneLoader::ExpandTree(Json& j, const std::string& parent, bool templateRoot) {
+  if (!j.is_object()) return;
+  if (j.contains("instance")) {
+    ExpandInstance(j, parent, templateRoot);
+    return;  // the copy's children come from the template, expanded already
+  }
+  if (!j.contains("children") || !j["children"].is_array()) return;
+  const std::string own = ObjectLabel(parent, NameOf(j), templateRoot);
+  Json& children = j["children"];
+  Push("children");
+  for (size_t i = 0; i < children.size(); ++i) {
+    Push(std::to_string(i));
+    ExpandTree(children[i], own, false);
+    Pop();
+  }
+  Pop();
+}
+
+void SceneLoader::ExpandInstance(Json& j, const std::string& parent, bool templateRoot) {
+  const std::string pointer = JsonPath();
+  const std::string templateName = NameOf(j, "instance");
+  std::string name = j.contains("name") ? NameOf(j) : templateName;
+  const std::string own = ObjectLabel(parent, name.empty() ? "?" : name, templateRoot);
+  const std::string savedObject = place_.object;
+  place_.object = own;
+  for (const auto& [key, value] : j.items()) {
+    marks_.push_back({.jsonPath = pointer + "/" + EscapePointer(key)});  // reported where it is
+    if (!OneOf(key, kInstanceKeys)) {
+      Push(key);
+      Expected("one of " + List(kInstanceKeys) + " in an instance (there is no "" + key + "")");
+      Pop();
+    }
+  }
+
+  std::optional<size_t> index;
+  if (raw_.contains("templates") && raw_["templates"].is_array())
+    for (size_t k = 0; k < raw_["templates"].size() && !index; ++k)
+      if (NameOf(raw_["templates"][k]) == templateName) index = k;
+  Push("instance");
+  if (!j["instance"].is_string()) {
+    Expected("the name of a template");
+    index.reset();
+  } else if (!index) {
+    Expected("the name of a template (there is no template "" + templateName + "")");
+  } else if (templateState_[*index] == 1) {
+    Expected("a template that does not hold an instance of itself ("" + templateName + "" does)");
+    index.reset();
+  } else {
+    ExpandTemplate(*index);
+  }
+  Pop();
+
+  Json copy = index ? doc_["templates"][*index] : Json::object();
+  copy["instance"] = j["instance"];
+  if (j.contains("name")) copy["name"] = j["name"];
+  else if (!index) copy["name"] = name.empty() ? "?" : name;
+  for (const char* key : {"active", "position", "rotation", "scale"})
+    if (j.contains(key)) copy[key] = j[key];
+  if (index)
+    marks_.push_back({.jsonPath = pointer,
+                      .templatePath = "/templates/" + std::to_string(*index),
+                      .objectPath = own,
+                      .templateObject = "template " + templateName});
+
+  if (index && j.contains("set")) {
+    const Json& set = j["set"];
+    Push("set");
+    if (!set.is_object()) {
+      Expected("an object of \"[CHILD_PATH:]Component.field\": value entries");
+    } else {
+      for (const auto& [key, value] : set.items()) {
+        Push(key);
+        std::string error, at = pointer;
+        if (std::optional<SceneOverride> o = ParseSetEntry(key, value, error); !o) {
+          Report(error);
+        } else if (Json* target = FindDescription(copy, o->objectPath, at); !target) {
+          Expected("a part of the instance (there is no \"" + o->objectPath + "\" in template \"" + templateName +
+                   "\")");
+        } else {
+          const std::string object = target == &copy ? own : own + "/" + o->objectPath;
+          o->objectPath = object;
+          if (!SetInDescription(*target, *o, at, error)) Report(error);
+          else marks_.push_back({.jsonPath = at, .label = fileName_ + ": " + JsonPath() + " (" + object + ")"});
+        }
+        Pop();
+      }
+    }
+    Pop();
+  }
+  j = std::move(copy);
+  place_.object = savedObject;
+}
+
+// -------------------------------------------------------------- overrides
 
 bool SceneLoader::Apply(const SceneOverride& o, std::string& error) {
   const std::string label = "--set " + o.text;
@@ -162,93 +332,24 @@ bool SceneLoader::Apply(const SceneOverride& o, std::string& error) {
     error = label + ": the scene has no objects";
     return false;
   }
-  // Walk the path: scene objects first, else a template and its children.
-  std::vector<std::string> parts;
-  {
-    std::string part;
-    std::stringstream split(o.objectPath);
-    while (std::getline(split, part, '/'))
-      if (!part.empty()) parts.push_back(part);
-  }
-  Json* at = nullptr;
+  // Scene objects first, else a template as the file has it (so that its
+  // instances follow), else a part of a template that only a copy has.
   std::string pointer;
-  for (const char* root : {"objects", "templates"}) {
-    if (!doc_.contains(root) || parts.empty()) continue;
-    Json* list = &doc_[root];
-    std::string p = std::string("/") + root;
-    Json* found = nullptr;
-    for (size_t k = 0; k < parts.size(); ++k) {
-      size_t index = 0;
-      found = list ? Child(*list, parts[k], index) : nullptr;
-      if (!found) break;
-      p += (k == 0 ? "/" : "/children/") + std::to_string(index);
-      list = found->contains("children") ? &(*found)["children"] : nullptr;
-    }
-    if (found) {
-      at = found;
-      pointer = p;
-      break;
-    }
-  }
+  Json* at = FindIn(doc_, "objects", o.objectPath, pointer);
+  const bool onTemplate = !at && FindIn(raw_, "templates", o.objectPath, pointer);
+  if (onTemplate) at = FindIn(raw_, "templates", o.objectPath, pointer);
+  if (!at) at = FindIn(doc_, "templates", o.objectPath, pointer);
   if (!at) {
     error = label + ": there is no object \"" + o.objectPath + "\" in the scene";
     return false;
   }
-
-  Json* target = at;
-  if (o.component.empty()) {
-    pointer += "/" + o.field[0];
-    (*at)[o.field[0]] = o.value;
-    overrides_.push_back({pointer, label});
-    return true;
-  }
-  Json* components = at->contains("components") ? &(*at)["components"] : nullptr;
-  target = nullptr;
-  if (components && components->is_array())
-    for (size_t i = 0; i < components->size(); ++i)
-      if ((*components)[i].is_object() && (*components)[i].value("type", std::string()) == o.component) {
-        target = &(*components)[i];
-        pointer += "/components/" + std::to_string(i);
-        break;
-      }
-  if (!target) {
-    error = label + ": object \"" + o.objectPath + "\" has no " + o.component + " component";
+  if (!SetInDescription(*at, o, pointer, error)) {
+    error = label + ": " + error;
     return false;
   }
-  for (size_t i = 0; i + 1 < o.field.size(); ++i) {
-    const std::string& key = o.field[i];
-    pointer += "/" + EscapePointer(key);
-    if (target->is_array()) {
-      char* end = nullptr;
-      const unsigned long index = std::strtoul(key.c_str(), &end, 10);
-      if (key.empty() || *end || index >= target->size()) {
-        error = label + ": \"" + key + "\" is not an index of the list at " + pointer;
-        return false;
-      }
-      target = &(*target)[index];
-    } else if (target->is_object() || target->is_null()) {
-      target = &(*target)[key];
-    } else {
-      error = label + ": \"" + key + "\" names nothing inside a value that is neither a record nor a list";
-      return false;
-    }
-  }
-  pointer += "/" + EscapePointer(o.field.back());
-  if (target->is_array()) {
-    char* end = nullptr;
-    const unsigned long index = std::strtoul(o.field.back().c_str(), &end, 10);
-    if (*end || index >= target->size()) {
-      error = label + ": \"" + o.field.back() + "\" is not an index of the list";
-      return false;
-    }
-    (*target)[index] = o.value;
-  } else if (target->is_object() || target->is_null()) {
-    (*target)[o.field.back()] = o.value;
-  } else {
-    error = label + ": \"" + o.field.back() + "\" names nothing inside a value that is neither a record nor a list";
-    return false;
-  }
-  overrides_.push_back({pointer, label});
+  applied_.push_back({o, onTemplate, pointer});
+  if (onTemplate) Expand();
+  else marks_.push_back({.jsonPath = pointer, .label = label});
   return true;
 }
 
@@ -294,7 +395,7 @@ bool SceneLoader::Build(World& world) {
     if (Object* o = Lookup(r.path, r.place.base)) {
       r.use(*o);
     } else if (r.place.base) {
-      Expected("an existing object (no \"" + r.path + "\" in template \"" + r.place.base->Name() +
+      Expected("an existing object (no \"" + r.path + "\" in template \"" + r.place.baseTemplate +
                "\"; start with / for a scene path)");
     } else {
       Expected("an existing object (no \"" + r.path + "\")");
@@ -335,10 +436,13 @@ void SceneLoader::BuildObject(const Json& j, Object* parent, bool isTemplate) {
                   : world_->CreateObject(name, parent);
   const Place saved = place_;
   place_.object = isTemplate ? "template " + o.Path() : o.Path();
-  if (isTemplate) place_.base = top ? &o : place_.base;
+  if ((isTemplate && top) || j.contains("instance")) {  // paths below are relative to this root
+    place_.base = &o;
+    place_.baseTemplate = j.contains("instance") ? NameOf(j, "instance") : name;
+  }
 
   for (const auto& [key, value] : j.items())
-    if (!OneOf(key, kObjectKeys)) {
+    if (!OneOf(key, kObjectKeys) && key != "instance") {  // "instance": a copy the loader made
       Push(key);
       Expected("one of " + List(kObjectKeys) + " (there is no \"" + key + "\")");
       Pop();

@@ -14,9 +14,16 @@
 // - Inside a template, object paths are relative to the template's root
 //   ("." is the root itself); a path starting with "/" is from the scene
 //   root, in templates and out of them.
+// - An instance ({"instance": "Rack", "name": ..., "set": {...}}) is
+//   replaced, when the file is parsed, by a copy of the template's
+//   description with the instance's name, pose and "set" overrides; its
+//   paths, as in a template, are relative to its own root. A problem in the
+//   copy is reported where it lies in the file: in the "set" entry, or in
+//   the template (once, however many instances share it).
 // - Overrides (--set) change the document before it is built and are
 //   checked like the file; their problems name the override instead of
-//   the file.
+//   the file. An override of a template reaches the instances of it too,
+//   unless an instance sets the same value itself.
 //
 //   SceneLoader loader;
 //   if (!loader.ReadFile("assets/scenes/shop.json")) fail(loader.Problems());
@@ -67,10 +74,11 @@ class SceneLoader final : public ReadContext {
   Object* FindTemplate(const std::string& name) override;
 
  private:
-  struct Place {  // where the reader is: JSON path, object, template root
+  struct Place {  // where the reader is: JSON path, object, template or instance root
     std::vector<std::string> path;
     std::string object;
     Object* base = nullptr;
+    std::string baseTemplate;  // the template `base` was made from
   };
   struct PendingFields {
     Component* component;
@@ -88,10 +96,28 @@ class SceneLoader final : public ReadContext {
     Place place;
     std::function<void(Object&)> use;
   };
-  struct OverrideMark {
+  // A part of the built document that came from elsewhere: below
+  // `jsonPath`, a value set by an override (`label` names it), or the copy
+  // of a template an instance made (`templatePath` is the template's JSON
+  // path, `objectPath` the instance's object, `templateObject` the
+  // template's), or an instance's own key (neither).
+  struct Mark {
     std::string jsonPath;
     std::string label;
+    std::string templatePath;
+    std::string objectPath;
+    std::string templateObject;
   };
+  struct AppliedOverride {
+    SceneOverride o;
+    bool onTemplate;      // applied to the file's template, before instances copy it
+    std::string pointer;  // of the value it set
+  };
+
+  void Expand();
+  void ExpandTemplate(size_t index);
+  void ExpandTree(Json& j, const std::string& parent, bool templateRoot);
+  void ExpandInstance(Json& j, const std::string& parent, bool templateRoot);
 
   void BuildObject(const Json& j, Object* parent, bool isTemplate);
   void ReadPose(const Json& j, Object& o);
@@ -104,13 +130,16 @@ class SceneLoader final : public ReadContext {
   void Report(const std::string& message);
 
   std::string fileName_;
-  Json doc_;
+  Json raw_;  // as read, with overrides of templates
+  Json doc_;  // instances expanded, with overrides of scene objects
   World* world_ = nullptr;
   Place place_;
   std::vector<PendingFields> fields_;
   std::vector<PendingVisual> visuals_;
   std::vector<PendingRef> refs_;
-  std::vector<OverrideMark> overrides_;
+  std::vector<Mark> marks_;
+  std::vector<AppliedOverride> applied_;
+  std::vector<int> templateState_;  // per template: 0 not expanded, 1 expanding, 2 expanded
   std::vector<std::string> problems_;
   size_t fileProblems_ = 0;
   bool settingsRead_ = false;
