@@ -260,42 +260,44 @@ void SceneLoader::ExpandInstance(Json& j, const std::string& parent, bool templa
     marks_.push_back({.jsonPath = pointer + "/" + EscapePointer(key)});  // reported where it is
     if (!OneOf(key, kInstanceKeys)) {
       Push(key);
-      Expected("one of " + List(kInstanceKeys) + " in an instance (there is no "" + key + "")");
+      Expected("one of " + List(kInstanceKeys) + " in an instance (there is no \"" + key + "\")");
       Pop();
     }
   }
 
-  std::optional<size_t> index;
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t index = kNone;
   if (raw_.contains("templates") && raw_["templates"].is_array())
-    for (size_t k = 0; k < raw_["templates"].size() && !index; ++k)
+    for (size_t k = 0; k < raw_["templates"].size() && index == kNone; ++k)
       if (NameOf(raw_["templates"][k]) == templateName) index = k;
   Push("instance");
   if (!j["instance"].is_string()) {
     Expected("the name of a template");
-    index.reset();
-  } else if (!index) {
-    Expected("the name of a template (there is no template "" + templateName + "")");
-  } else if (templateState_[*index] == 1) {
-    Expected("a template that does not hold an instance of itself ("" + templateName + "" does)");
-    index.reset();
+    index = kNone;
+  } else if (index == kNone) {
+    Expected("the name of a template (there is no template \"" + templateName + "\")");
+  } else if (templateState_[index] == 1) {
+    Expected("a template that does not hold an instance of itself (\"" + templateName + "\" does)");
+    index = kNone;
   } else {
-    ExpandTemplate(*index);
+    ExpandTemplate(index);
   }
   Pop();
+  const bool found = index != kNone;
 
-  Json copy = index ? doc_["templates"][*index] : Json::object();
+  Json copy = found ? doc_["templates"][index] : Json::object();
   copy["instance"] = j["instance"];
   if (j.contains("name")) copy["name"] = j["name"];
-  else if (!index) copy["name"] = name.empty() ? "?" : name;
+  else if (!found) copy["name"] = name.empty() ? "?" : name;
   for (const char* key : {"active", "position", "rotation", "scale"})
     if (j.contains(key)) copy[key] = j[key];
-  if (index)
+  if (found)
     marks_.push_back({.jsonPath = pointer,
-                      .templatePath = "/templates/" + std::to_string(*index),
+                      .templatePath = "/templates/" + std::to_string(index),
                       .objectPath = own,
                       .templateObject = "template " + templateName});
 
-  if (index && j.contains("set")) {
+  if (found && j.contains("set")) {
     const Json& set = j["set"];
     Push("set");
     if (!set.is_object()) {

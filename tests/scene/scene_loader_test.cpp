@@ -1,6 +1,7 @@
 // Loading scene files: every problem of a broken file reported with its
 // place, nothing started on a broken scene, templates whose inner references
-// follow each copy, and overrides checked like the file.
+// follow each copy, overrides checked like the file, and template instances
+// that are the template spelled out with their overrides.
 #include <gtest/gtest.h>
 
 #include "platform/button.h"
@@ -8,6 +9,7 @@
 #include "platform/visual.h"
 #include "platform/world.h"
 #include "scene/scene_loader.h"
+#include "scene/state_dump.h"
 
 namespace sr {
 namespace {
@@ -259,6 +261,168 @@ TEST(SceneLoader, OverridesChangeTheDocumentAndAreCheckedLikeTheFile) {
       EXPECT_FALSE(loader.Apply(*parsed, error));
     }
     EXPECT_EQ(error, r.error);
+  }
+}
+
+// A template with inner references, for the instance tests.
+const char* const kCartTemplate = R"(
+  {"name": "Cart",
+   "components": [{"type": "Crate", "maxQuantity": 1, "anchor": "Body/Anchor", "partner": "Body",
+                   "slots": [{"slotObj": "Body", "count": 1}, {"slotObj": "/Shop/Depot"}]}],
+   "visual": [{"shape": "box"}, {"shape": "sphere", "color": "#ff0000"}],
+   "children": [
+     {"name": "Body", "position": [0, 1, 0], "components": [{"type": "Crate", "partner": "."}],
+      "children": [{"name": "Anchor"}]},
+     {"name": "Lid", "active": false}
+   ]})";
+
+std::string WithCart(const std::string& objects, const std::string& moreTemplates = "") {
+  return std::string(R"({"templates": [)") + kCartTemplate + moreTemplates + R"(], "objects": [)" + objects + "]}";
+}
+
+TEST(SceneLoader, AnInstanceIsTheTemplateSpelledOutWithItsOverrides) {
+  const std::string instances = WithCart(R"(
+    {"name": "Shop", "children": [
+      {"name": "Depot"},
+      {"instance": "Cart", "name": "Red", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "set": {"Crate.maxQuantity": 4, "Crate.slots.1.count": 7, "Body:position": [0, 2, 0],
+               "Body:Crate.speed": 2.5, "Lid:active": true, "Visual.shapes.1.color": "#00ff00"}},
+      {"instance": "Cart", "name": "Plain", "active": false}
+    ]})");
+  const std::string spelledOut = WithCart(R"(
+    {"name": "Shop", "children": [
+      {"name": "Depot"},
+      {"name": "Red", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Crate", "maxQuantity": 4, "anchor": "Shop/Red/Body/Anchor", "partner": "Shop/Red/Body",
+                       "slots": [{"slotObj": "Shop/Red/Body", "count": 1}, {"slotObj": "Shop/Depot", "count": 7}]}],
+       "visual": [{"shape": "box"}, {"shape": "sphere", "color": "#00ff00"}],
+       "children": [
+         {"name": "Body", "position": [0, 2, 0], "components": [{"type": "Crate", "partner": "Shop/Red", "speed": 2.5}],
+          "children": [{"name": "Anchor"}]},
+         {"name": "Lid"}
+       ]},
+      {"name": "Plain", "active": false,
+       "components": [{"type": "Crate", "maxQuantity": 1, "anchor": "Shop/Plain/Body/Anchor", "partner": "Shop/Plain/Body",
+                       "slots": [{"slotObj": "Shop/Plain/Body", "count": 1}, {"slotObj": "Shop/Depot"}]}],
+       "visual": [{"shape": "box"}, {"shape": "sphere", "color": "#ff0000"}],
+       "children": [
+         {"name": "Body", "position": [0, 1, 0], "components": [{"type": "Crate", "partner": "Shop/Plain"}],
+          "children": [{"name": "Anchor"}]},
+         {"name": "Lid", "active": false}
+       ]}
+    ]})");
+  Loaded a = Load(instances);
+  ASSERT_TRUE(a.ok) << a.loader->Problems().front();
+  Loaded b = Load(spelledOut);
+  ASSERT_TRUE(b.ok) << b.loader->Problems().front();
+  EXPECT_EQ(DumpState(*a.world).dump(1), DumpState(*b.world).dump(1));
+  for (const char* path : {"Shop/Red", "Shop/Red/Body"})
+    EXPECT_EQ(a.world->Find(path)->Rotation(), b.world->Find(path)->Rotation()) << path;
+  // The template is left as it was.
+  const Object& cart = *a.world->FindTemplate("Cart");
+  EXPECT_EQ(cart.Get<Crate>()->maxQuantity, 1);
+  EXPECT_EQ(cart.Get<Visual>()->shapes[1].color, b.world->Find("Shop/Plain")->Get<Visual>()->shapes[1].color);
+}
+
+TEST(SceneLoader, InstancesNestInTemplatesAndOverridesOfATemplateReachItsInstances) {
+  const std::string lamp = R"(,
+    {"name": "Lamp", "components": [{"type": "Crate", "maxQuantity": 1, "partner": "."}]},
+    {"name": "Wagon", "components": [{"type": "Crate"}],
+     "children": [{"instance": "Lamp", "name": "Light", "set": {"Crate.maxQuantity": 2}}]},
+    {"instance": "Wagon", "name": "BigWagon", "set": {"Light:Crate.maxQuantity": 5}})";
+  const std::string scene = WithCart(R"(
+    {"name": "Shop", "children": [
+      {"name": "Depot"},
+      {"instance": "Wagon", "name": "A", "set": {"Light:Crate.maxQuantity": 3}},
+      {"instance": "Wagon", "name": "B"},
+      {"instance": "Cart", "name": "C", "set": {"Crate.maxQuantity": 4}},
+      {"instance": "Cart", "name": "D"}
+    ]})",
+                                     lamp);
+  Loaded l = Load(scene, {"Cart:Crate.maxQuantity=9", "Shop/C/Body:Crate.speed=3", "Shop/A/Light:Crate.speed=1"});
+  ASSERT_TRUE(l.ok) << l.loader->Problems().front();
+  World& world = *l.world;
+  auto crate = [&](const char* path) { return world.Find(path)->Get<Crate>(); };
+  EXPECT_EQ(crate("Shop/A/Light")->maxQuantity, 3);
+  EXPECT_EQ(crate("Shop/A/Light")->speed, 1);
+  EXPECT_EQ(crate("Shop/B/Light")->maxQuantity, 2);
+  EXPECT_EQ(crate("Shop/A/Light")->partner.Get(), crate("Shop/A/Light"));  // "." is the nested instance's root
+  EXPECT_EQ(crate("Shop/B/Light")->partner.Get(), crate("Shop/B/Light"));
+  // A template made as an instance of another.
+  const Object& big = *world.FindTemplate("BigWagon");
+  EXPECT_EQ(big.Find("Light")->Get<Crate>()->maxQuantity, 5);
+  EXPECT_EQ(big.Find("Light")->Get<Crate>()->partner.Get(), big.Find("Light")->Get<Crate>());
+  // The template's override reaches D, but not the value C sets itself.
+  EXPECT_EQ(world.FindTemplate("Cart")->Get<Crate>()->maxQuantity, 9);
+  EXPECT_EQ(crate("Shop/D")->maxQuantity, 9);
+  EXPECT_EQ(crate("Shop/C")->maxQuantity, 4);
+  EXPECT_EQ(crate("Shop/C/Body")->speed, 3);
+
+  // A wrong value on the template is one problem, the override's.
+  Loaded bad = Load(scene, {"Cart:Crate.speed=fast"});
+  EXPECT_FALSE(bad.ok);
+  EXPECT_TRUE(bad.loader->OnlyOverrideProblems());
+  EXPECT_EQ(bad.loader->Problems(), std::vector<std::string>{"--set Cart:Crate.speed=fast: expected a number"});
+}
+
+TEST(SceneLoader, BrokenInstancesAreReportedWhereTheFileSaysSo) {
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> problems;
+  };
+  const auto shop = [](const std::string& instance) {
+    return WithCart(R"({"name": "Shop", "children": [{"name": "Depot"}, )" + instance + "]}");
+  };
+  const Case cases[] = {
+      {"unknown template", shop(R"({"instance": "Kart", "name": "A"})"),
+       {"test.json: /objects/0/children/1/instance (Shop/A): expected the name of a template (there is no template "
+        "\"Kart\")"}},
+      {"unknown key", shop(R"({"instance": "Cart", "name": "A", "children": []})"),
+       {"test.json: /objects/0/children/1/children (Shop/A): expected one of instance, name, active, position, "
+        "rotation, scale, set in an instance (there is no \"children\")"}},
+      {"set entry of the wrong shape", shop(R"({"instance": "Cart", "name": "A", "set": {"Crate..speed": 1, "colour": 1}})"),
+       {"test.json: /objects/0/children/1/set/Crate..speed (Shop/A): expected [CHILD_PATH:]Component.field or "
+        "[CHILD_PATH:]active, position, rotation or scale",
+        "test.json: /objects/0/children/1/set/colour (Shop/A): expected [CHILD_PATH:]Component.field or "
+        "[CHILD_PATH:]active, position, rotation or scale"}},
+      {"set path to a part the template does not have",
+       shop(R"({"instance": "Cart", "name": "A", "set": {"Wheel:position": [0, 0, 0], "Lid:Crate.speed": 1}})"),
+       {"test.json: /objects/0/children/1/set/Lid:Crate.speed (Shop/A): object \"Shop/A/Lid\" has no Crate "
+        "component",
+        "test.json: /objects/0/children/1/set/Wheel:position (Shop/A): expected a part of the instance (there is "
+        "no \"Wheel\" in template \"Cart\")"}},
+      {"set values of the wrong type",
+       shop(R"({"instance": "Cart", "name": "A",
+                "set": {"Crate.speed": "fast", "Body:Crate.maxQuantity": 1.5, "Lid:position": [1, 2]}})"),
+       {"test.json: /objects/0/children/1/set/Lid:position (Shop/A/Lid): expected [x, y, z]",
+        "test.json: /objects/0/children/1/set/Crate.speed (Shop/A): expected a number",
+        "test.json: /objects/0/children/1/set/Body:Crate.maxQuantity (Shop/A/Body): expected an integer"}},
+      {"set reference that leaves the instance without /",
+       shop(R"({"instance": "Cart", "name": "A", "set": {"Crate.anchor": "Shop/Depot"}})"),
+       {"test.json: /objects/0/children/1/set/Crate.anchor (Shop/A): expected an existing object (no "
+        "\"Shop/Depot\" in template \"Cart\"; start with / for a scene path)"}},
+      {"a broken template, once however many instances",
+       WithCart(R"({"name": "Shop", "children": [{"name": "Depot"},
+                  {"instance": "Bad", "name": "A"}, {"instance": "Bad", "name": "B"}]})",
+                R"(, {"name": "Bad", "components": [{"type": "Crate", "speed": "fast", "anchor": "Nowhere"}]})"),
+       {"test.json: /templates/1/components/0/speed (template Bad): expected a number",
+        "test.json: /templates/1/components/0/anchor (template Bad): expected an existing object (no \"Nowhere\" "
+        "in template \"Bad\"; start with / for a scene path)"}},
+      {"a template holding an instance of itself",
+       WithCart(R"({"name": "Shop", "children": [{"name": "Depot"}]})",
+                R"(, {"name": "Loop", "children": [{"instance": "Loop", "name": "Again"}]})"),
+       {"test.json: /templates/1/children/0/instance (template Loop/Again): expected a template that does not hold "
+        "an instance of itself (\"Loop\" does)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Crate::created = 0;
+    Loaded l = Load(c.scene);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.loader->Problems(), c.problems);
+    EXPECT_FALSE(l.loader->OnlyOverrideProblems());
+    EXPECT_EQ(Crate::created, 0) << "a broken scene must not start";
   }
 }
 
