@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -33,6 +35,46 @@ constexpr float kCarryDegrees = 80.0f;  // arms held forward, near level
 constexpr float kBobShare = 0.045f;     // of the figure's height, at full run
 
 Colour colour_of(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// The platform's enums and the draw list's are converted by value, so every
+// enumerator must sit at the same place in both; a reordered or renamed one
+// stops the build here instead of drawing the wrong anchor, fill or shape.
+template <class A, class B, std::size_t N>
+constexpr bool same_values(const std::pair<A, B> (&pairs)[N]) {
+  for (const auto& [a, b] : pairs)
+    if (static_cast<int>(a) != static_cast<int>(b)) return false;
+  return true;
+}
+static_assert(same_values<sr::Anchor, Anchor>({{sr::Anchor::TopLeft, Anchor::TopLeft},
+                                               {sr::Anchor::Top, Anchor::Top},
+                                               {sr::Anchor::TopRight, Anchor::TopRight},
+                                               {sr::Anchor::Left, Anchor::Left},
+                                               {sr::Anchor::Centre, Anchor::Centre},
+                                               {sr::Anchor::Right, Anchor::Right},
+                                               {sr::Anchor::BottomLeft, Anchor::BottomLeft},
+                                               {sr::Anchor::Bottom, Anchor::Bottom},
+                                               {sr::Anchor::BottomRight, Anchor::BottomRight}}));
+static_assert(same_values<FillMethod, Fill>({{FillMethod::None, Fill::None},
+                                             {FillMethod::Horizontal, Fill::Horizontal},
+                                             {FillMethod::Vertical, Fill::Vertical},
+                                             {FillMethod::Radial, Fill::Radial}}));
+static_assert(same_values<VisualShapeKind, ShapeKind>({{VisualShapeKind::Box, ShapeKind::Box},
+                                                       {VisualShapeKind::Cylinder, ShapeKind::Cylinder},
+                                                       {VisualShapeKind::Sphere, ShapeKind::Sphere},
+                                                       {VisualShapeKind::Capsule, ShapeKind::Capsule},
+                                                       {VisualShapeKind::Plane, ShapeKind::Plane}}));
+static_assert(static_cast<int>(VisualShapeKind::Plane) + 1 == kShapeKindCount);
+static_assert(same_values<VisualSymbol, Symbol>({{VisualSymbol::None, Symbol::None},
+                                                 {VisualSymbol::Circle, Symbol::Circle},
+                                                 {VisualSymbol::Square, Symbol::Square},
+                                                 {VisualSymbol::Triangle, Symbol::Triangle},
+                                                 {VisualSymbol::Diamond, Symbol::Diamond},
+                                                 {VisualSymbol::Star, Symbol::Star},
+                                                 {VisualSymbol::Cross, Symbol::Cross},
+                                                 {VisualSymbol::Ring, Symbol::Ring},
+                                                 {VisualSymbol::Plus, Symbol::Plus},
+                                                 {VisualSymbol::Hexagon, Symbol::Hexagon}}));
+static_assert(static_cast<int>(VisualSymbol::Hexagon) + 1 == kSymbolCount);
 
 Anchor anchor_of(sr::Anchor a) { return static_cast<Anchor>(static_cast<int>(a)); }
 Fill fill_of(FillMethod f) { return static_cast<Fill>(static_cast<int>(f)); }
