@@ -1,7 +1,6 @@
 #include "app/desktop.h"
 
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -158,8 +157,6 @@ void on_focus(GLFWwindow* window, int focused) {
 }  // namespace
 
 int RunDesktop(const std::vector<std::string>& args, const std::string& defaultScene) {
-  // The wallet label uses the device's decimal separator.
-  std::setlocale(LC_NUMERIC, "");
   Options options;
   std::string error;
   if (!parse(args, options, error)) {
@@ -172,7 +169,8 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     const SessionOptions session{
         .scene = options.scene.empty() ? defaultScene : options.scene,
         .dataDir = options.data_dir.empty() ? DataFolder::DefaultPath() : options.data_dir,
-        .seed = options.seed};
+        .seed = options.seed,
+        .locale = DeviceLocale::FromEnvironment()};
     if (!state.game.start(session, problems)) {
       for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
       std::fprintf(stderr, "%s: not started\n", session.scene.c_str());

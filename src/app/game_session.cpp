@@ -23,6 +23,7 @@ bool GameSession::start(const SessionOptions& options, std::vector<std::string>&
   WorldSettings settings = loader.Settings();
   if (options.seed) settings.seed = *options.seed;
   settings.dataDir = options.dataDir;
+  settings.locale = options.locale;
   auto world = std::make_unique<World>(settings);
   if (!loader.Build(*world)) {
     problems = loader.Problems();

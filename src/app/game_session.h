@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device_locale.h"
 #include "platform/world.h"
 #include "render/scene_input.h"
 #include "render/scene_view.h"
@@ -33,6 +34,7 @@ struct SessionOptions {
   std::string scene;    // the scene file
   std::string dataDir;  // the player's data folder; empty: a fresh temporary one
   std::optional<uint64_t> seed;
+  DeviceLocale locale;  // how the device writes numbers
 };
 
 class GameSession {

@@ -2,11 +2,11 @@
 
 #include "app/desktop.h"
 
-#include <clocale>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "platform/device_locale.h"
 #include "platform/registry.h"
 #include "scene/headless_run.h"
 
@@ -83,9 +83,7 @@ int StockroomMain(const std::vector<std::string>& args) {
     std::cerr << "stockroom: " << error << "\n";
     return 2;
   }
-  // Flags are read in the C locale above; the game itself, like the window,
-  // uses the device's numeric locale (the wallet label's decimal separator).
-  std::setlocale(LC_NUMERIC, "");
+  options.locale = DeviceLocale::FromEnvironment();
   return RunHeadless(options, DefaultScene(), std::cout, std::cerr);
 }
 

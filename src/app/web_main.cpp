@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/game_session.h"
-#include "economy/money_format.h"
 #include "render/renderer.h"
 #include "scene/state_dump.h"
 
@@ -180,6 +179,15 @@ EM_JS(void, js_decimal_separator, (char* out, int size), {
   stringToUTF8(separator, out, size);
 });
 
+// The wallet label uses the separator of the page's language.
+sr::DeviceLocale page_locale() {
+  char text[16] = {};
+  js_decimal_separator(text, sizeof text);
+  sr::DeviceLocale locale;
+  if (text[0]) locale.decimalSeparator = text;
+  return locale;
+}
+
 std::string scene_path() {
   char name[64] = {};
   js_scene_name(name, sizeof name);
@@ -227,17 +235,9 @@ EM_JS(void, js_mount_data_folder, (const char* folder), {
 // The data folder is in: make the world and start the frame loop.
 extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   if (!page || page->game.started()) return;
-  // The wallet label uses the separator of the page's language.
-  static std::string separator = [] {
-    char text[16] = {};
-    js_decimal_separator(text, sizeof text);
-    return std::string(text[0] ? text : ".");
-  }();
-  sr::SetDecimalSeparatorSource([] { return separator; });
-
   std::vector<std::string> problems;
   const std::string scene = scene_path();
-  if (!page->game.start({.scene = scene, .dataDir = kDataDir}, problems)) {
+  if (!page->game.start({.scene = scene, .dataDir = kDataDir, .locale = page_locale()}, problems)) {
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     fail("The shop could not be opened (" + scene + ").");
     return;

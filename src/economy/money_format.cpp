@@ -1,9 +1,7 @@
 #include "economy/money_format.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 namespace sr {
 
@@ -56,11 +54,6 @@ void RoundAt(Decimal& d, size_t keep) {
   if (d.digits.size() < d.point) d.digits.append(d.point - d.digits.size(), '0');
 }
 
-std::function<std::string()>& Source() {
-  static std::function<std::string()> source;
-  return source;
-}
-
 }  // namespace
 
 std::string CompactMoney(int amount, std::string_view decimalSeparator) {
@@ -75,20 +68,6 @@ std::string CompactMoney(int amount, std::string_view decimalSeparator) {
   text += d.digits.size() > d.point ? d.digits[d.point] : '0';
   text += 'K';
   return text;
-}
-
-std::string DeviceDecimalSeparator() {
-  if (const auto& source = Source()) {
-    std::string separator = source();
-    if (!separator.empty()) return separator;
-  }
-  const std::lconv* conv = std::localeconv();
-  if (conv && conv->decimal_point && conv->decimal_point[0] != '\0') return conv->decimal_point;
-  return ".";
-}
-
-void SetDecimalSeparatorSource(std::function<std::string()> source) {
-  Source() = std::move(source);
 }
 
 }  // namespace sr

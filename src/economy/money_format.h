@@ -8,25 +8,16 @@
 // away from zero, from the quotient's exact binary value (so 1250 gives
 // "1.3K" and 999999 gives "1000.0K" on every platform).
 //
-// The decimal separator is the device's: by default the current C locale's
-// (the desktop and headless programs call setlocale(LC_NUMERIC, "")); the
-// browser program sets a source that answers the page language's separator.
+// The decimal separator is the caller's: the wallet passes the device's
+// (World::Locale(), see platform/device_locale.h).
 //
-//   CompactMoney(1250, ",");                        // "1,3K"
-//   SetDecimalSeparatorSource([] { return std::string(","); });
-//   CompactMoney(1250, DeviceDecimalSeparator());   // "1,3K"
-#include <functional>
+//   CompactMoney(1250, ".");   // "1.3K"
+//   CompactMoney(1250, ",");   // "1,3K"
 #include <string>
 #include <string_view>
 
 namespace sr {
 
 std::string CompactMoney(int amount, std::string_view decimalSeparator);
-
-// The separator the device's number format uses now.
-std::string DeviceDecimalSeparator();
-// Replaces where DeviceDecimalSeparator() comes from; an empty function (or
-// one that answers "") goes back to the C locale.
-void SetDecimalSeparatorSource(std::function<std::string()> source);
 
 }  // namespace sr

@@ -2,6 +2,7 @@
 
 #include "economy/money_format.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace sr {
 
@@ -32,7 +33,7 @@ void Wallet::LoadSave(int count) {
 }
 
 void Wallet::UpdateText() {
-  if (TextLabel* label = moneyText.Get()) label->text = CompactMoney(_moneyValue, DeviceDecimalSeparator());
+  if (TextLabel* label = moneyText.Get()) label->text = CompactMoney(_moneyValue, GetWorld().Locale().decimalSeparator);
 }
 
 }  // namespace sr

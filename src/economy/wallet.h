@@ -1,6 +1,7 @@
 #pragma once
 // Wallet: the player's money, a whole number shown on a screen label in the
-// compact form of money_format.h (850, 12.3K).
+// compact form of money_format.h (850, 12.3K) with the device's decimal
+// separator (World::Locale), read at each refresh.
 //
 // It sits on the player character: the purchase stations and the cash pile
 // find it on the collider that enters their volume; the upgrade tracks and

@@ -39,6 +39,7 @@ World::World(WorldSettings settings)
       temporaryData_(settings_.dataDir.empty()),
       data_(ChooseDataDir(settings_)),
       stored_(data_, log_),
+      locale_(settings_.locale),
       random_(settings_.seed),
       sdk_(std::make_unique<PublisherSdk>()) {
   sceneRoot_ = &NewObject("<scene>", nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The world: the scene's objects, the frame loop and the services that
 // components reach (time, random numbers, stored settings, the data folder,
-// the log, tweens, timed routines, the publisher SDK, and engine services
+// the device's number format, the log, tweens, timed routines, the publisher SDK, and engine services
 // such as physics, created on first use).
 //
 // Frame loop, in this order each frame:
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/data_folder.h"
+#include "platform/device_locale.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -49,6 +50,7 @@ struct WorldSettings {
   float maxFrameTime = 0.1f;  // longer frames count as this long
   int maxFixedSteps = 8;      // per frame; the backlog beyond it is dropped
   std::string dataDir;        // empty: a fresh temporary folder, removed with the world
+  DeviceLocale locale;        // set by each target (see platform/device_locale.h)
 };
 
 // A world-wide service advanced once per fixed step, after the components'
@@ -117,6 +119,8 @@ class World {
   Log& GetLog() { return log_; }
   DataFolder& GetDataFolder() { return data_; }
   StoredSettings& GetStoredSettings() { return stored_; }
+  // How the device writes numbers; starts as settings.locale.
+  DeviceLocale& Locale() { return locale_; }
   Tweens& GetTweens() { return tweens_; }
   RoutineScheduler& GetRoutineScheduler() { return routines_; }
   PublisherSdk& GetPublisherSdk() { return *sdk_; }
@@ -160,6 +164,7 @@ class World {
   Log log_;
   DataFolder data_;
   StoredSettings stored_;
+  DeviceLocale locale_;
   Random random_;
   Tweens tweens_;
   RoutineScheduler routines_;

@@ -153,6 +153,7 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
   WorldSettings settings = loader.Settings();
   if (options.seed) settings.seed = *options.seed;
   settings.dataDir = options.dataDir;
+  settings.locale = options.locale;
   World world(settings);
   if (!options.log.empty() && !world.GetLog().OpenFile(options.log)) {
     err << "--log " << options.log << ": cannot be written\n";

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device_locale.h"
 #include "scene/scene_override.h"
 
 namespace sr {
@@ -30,6 +31,7 @@ struct RunOptions {
   std::string input;
   std::string dumpState;  // "-": standard output
   std::string log;
+  DeviceLocale locale;  // the program sets the environment's
 };
 
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;

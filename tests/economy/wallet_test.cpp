@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "economy/money_format.h"
 #include "economy/wallet.h"
+#include "platform/device_locale.h"
 #include "platform/registry.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
@@ -40,46 +44,12 @@ TEST(CompactMoney, UsesTheGivenSeparator) {
   EXPECT_EQ(CompactMoney(999, ","), "999") << "no separator below 1000";
 }
 
-// Restores the C locale and the separator source after a test.
-class DeviceSeparator : public ::testing::Test {
- protected:
-  void TearDown() override {
-    std::setlocale(LC_NUMERIC, "C");
-    SetDecimalSeparatorSource(nullptr);
-  }
-};
-
-TEST_F(DeviceSeparator, FollowsTheNumericLocale) {
-  std::setlocale(LC_NUMERIC, "C");
-  EXPECT_EQ(DeviceDecimalSeparator(), ".");
-  const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-  bool found = false;
-  for (const char* name : commaLocales)
-    if (std::setlocale(LC_NUMERIC, name)) {
-      found = true;
-      break;
-    }
-  if (!found) GTEST_SKIP() << "no comma-separator locale installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
-  EXPECT_EQ(DeviceDecimalSeparator(), ",");
-  EXPECT_EQ(CompactMoney(1250, DeviceDecimalSeparator()), "1,3K");
-}
-
-TEST_F(DeviceSeparator, ASetSourceWinsAndAnEmptyAnswerFallsBack) {
-  std::setlocale(LC_NUMERIC, "C");
-  SetDecimalSeparatorSource([] { return std::string(","); });
-  EXPECT_EQ(DeviceDecimalSeparator(), ",");
-  SetDecimalSeparatorSource([] { return std::string(); });
-  EXPECT_EQ(DeviceDecimalSeparator(), ".");
-  SetDecimalSeparatorSource(nullptr);
-  EXPECT_EQ(DeviceDecimalSeparator(), ".");
-}
-
 struct WalletFixture {
-  World world;
+  World world;  // the C separator, "."
   TextLabel* label;
   Wallet* wallet;
 
-  explicit WalletFixture(int startMoney) {
+  explicit WalletFixture(int startMoney, WorldSettings settings = {}) : world(std::move(settings)) {
     world.SetSceneActive(false);
     Object& hud = world.CreateObject("Money");
     label = &hud.Add<TextLabel>();
@@ -91,13 +61,13 @@ struct WalletFixture {
   }
 };
 
-TEST_F(DeviceSeparator, WalletTakesStartMoneyAtCreationAndShowsIt) {
+TEST(Wallet, TakesStartMoneyAtCreationAndShowsIt) {
   WalletFixture f(1250);
   EXPECT_EQ(f.wallet->MoneyValue(), 1250);
   EXPECT_EQ(f.label->text, "1.3K");
 }
 
-TEST_F(DeviceSeparator, WalletOperationsChangeTheAmountAndTheLabel) {
+TEST(Wallet, OperationsChangeTheAmountAndTheLabel) {
   WalletFixture f(10);
   f.wallet->AddMoney(995);
   EXPECT_EQ(f.wallet->MoneyValue(), 1005);
@@ -110,10 +80,54 @@ TEST_F(DeviceSeparator, WalletOperationsChangeTheAmountAndTheLabel) {
   EXPECT_EQ(f.label->text, "12.3K");
 }
 
-TEST_F(DeviceSeparator, WalletLabelReadsTheSeparatorAtEachRefresh) {
+TEST(Wallet, LabelReadsTheWorldsSeparatorAtEachRefresh) {
   WalletFixture f(1250);
-  SetDecimalSeparatorSource([] { return std::string(","); });
+  f.world.Locale().decimalSeparator = ",";
   f.wallet->AddMoney(0);
+  EXPECT_EQ(f.label->text, "1,3K");
+}
+
+// The device's separator comes from the environment's numeric locale, read
+// without switching the process's own; a locale that is not installed
+// falls back to the C one.
+class DeviceSeparator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"})
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+  }
+  void TearDown() override {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(name);
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  static void Use(const char* locale) {
+    unsetenv("LC_NUMERIC");
+    unsetenv("LANG");
+    setenv("LC_ALL", locale, 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(DeviceSeparator, FollowsTheEnvironmentsNumericLocale) {
+  Use("C");
+  EXPECT_EQ(DeviceLocale::FromEnvironment().decimalSeparator, ".");
+  Use("xx_NOWHERE.UTF-8");
+  EXPECT_EQ(DeviceLocale::FromEnvironment().decimalSeparator, ".") << "a locale that is not installed";
+  const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+  bool found = false;
+  for (const char* name : commaLocales) {
+    Use(name);
+    if (DeviceLocale::FromEnvironment().decimalSeparator == ",") {
+      found = true;
+      break;
+    }
+  }
+  if (!found) GTEST_SKIP() << "no comma-separator locale installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".") << "the process's own locale is left alone";
+  EXPECT_EQ(World().Locale().decimalSeparator, ".") << "a world no target set writes the C way";
+  WalletFixture f(1250, {.locale = DeviceLocale::FromEnvironment()});
   EXPECT_EQ(f.label->text, "1,3K");
 }
 
