@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,29 +15,18 @@
 
 #include "app/game_session.h"
 #include "platform/data_folder.h"
+#include "platform/device_locale.h"
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "run/command_line.h"
 
 namespace sr::app {
-
-const char* DesktopUsage() {
-  return "  --scene FILE          scene to play (default: assets/scenes/shop.json)\n"
-         "  --data-dir DIR        saves and stored settings (default: the user's data folder)\n"
-         "  --seed S              random seed (default: the scene's)\n"
-         "  --width W, --height H window size (default 450 x 900)\n"
-         "  --frames N            run N frames at 1/60 s, print the frame time, exit\n"
-         "  --screenshot FILE     with --frames: write the last frame as a PNG\n"
-         "  --no-vsync            draw as fast as possible\n";
-}
 
 namespace {
 
 constexpr int kMousePointer = 0;
 
-struct Options {
-  std::string scene;
-  std::string data_dir;
-  std::optional<uint64_t> seed;
+struct Options : SceneFlags {
   int width = 450;
   int height = 900;
   long frames = 0;  // 0: until the window closes
@@ -44,61 +34,25 @@ struct Options {
   bool vsync = true;
 };
 
-bool parse_number(const std::string& text, long low, long& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || v < low) return false;
-  out = v;
-  return true;
+void AddDesktopFlags(CommandLine& cli, Options& o) {
+  AddSceneFlags(cli, o, "assets/scenes/shop.json", "the user's data folder");
+  cli.Value("--width", "W", "window width (default 450)", ReadWhole(o.width, 1, 16384, "a size in pixels"))
+      .Value("--height", "H", "window height (default 900)", ReadWhole(o.height, 1, 16384, "a size in pixels"))
+      .Value("--frames", "N", "run N frames at 1/60 s, print the frame time, exit",
+             ReadWhole(o.frames, 1L, std::numeric_limits<long>::max(), "a count from 1 up"))
+      .Value("--screenshot", "FILE", "with --frames: write the last frame as a PNG", ReadText(o.screenshot))
+      .Switch("--no-vsync", "draw as fast as possible", [&o] { o.vsync = false; });
 }
 
-bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    std::string v;
-    auto value = [&]() {
-      if (i + 1 >= args.size()) {
-        error = flag + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    long n = 0;
-    if (flag == "--scene") {
-      if (!value()) return false;
-      o.scene = v;
-    } else if (flag == "--data-dir") {
-      if (!value()) return false;
-      o.data_dir = v;
-    } else if (flag == "--seed") {
-      if (!value()) return false;
-      if (!parse_number(v, 0, n)) return error = "--seed " + v + ": expected a whole number from 0 up", false;
-      o.seed = static_cast<uint64_t>(n);
-    } else if (flag == "--width" || flag == "--height") {
-      if (!value()) return false;
-      if (!parse_number(v, 1, n) || n > 16384)
-        return error = flag + " " + v + ": expected a size in pixels", false;
-      (flag == "--width" ? o.width : o.height) = static_cast<int>(n);
-    } else if (flag == "--frames") {
-      if (!value()) return false;
-      if (!parse_number(v, 1, n)) return error = "--frames " + v + ": expected a count from 1 up", false;
-      o.frames = n;
-    } else if (flag == "--screenshot") {
-      if (!value()) return false;
-      o.screenshot = v;
-    } else if (flag == "--no-vsync") {
-      o.vsync = false;
-    } else {
-      error = "unknown flag " + flag + " (see --help)";
-      return false;
-    }
-  }
+bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+  CommandLine cli;
+  AddDesktopFlags(cli, o);
+  if (!cli.Parse(args, error)) return false;
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
   return true;
 }
 
-bool write_screenshot(const std::string& path, int width, int height) {
+bool WriteScreenshot(const std::string& path, int width, int height) {
   std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -111,21 +65,21 @@ bool write_screenshot(const std::string& path, int width, int height) {
 struct Window {
   GameSession game;
   // Framebuffer pixels per window coordinate (HiDPI screens differ).
-  double scale_x = 1.0, scale_y = 1.0;
-  double cursor_x = 0.0, cursor_y = 0.0;
+  double scaleX = 1.0, scaleY = 1.0;
+  double cursorX = 0.0, cursorY = 0.0;
 };
 
-Window& window_of(GLFWwindow* w) { return *static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+Window& WindowOf(GLFWwindow* w) { return *static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 
-glm::vec2 cursor_pixels(const Window& w) {
-  return {static_cast<float>(w.cursor_x * w.scale_x), static_cast<float>(w.cursor_y * w.scale_y)};
+glm::vec2 CursorPixels(const Window& w) {
+  return {static_cast<float>(w.cursorX * w.scaleX), static_cast<float>(w.cursorY * w.scaleY)};
 }
 
-void on_key(GLFWwindow* window, int key, int, int action, int) {
+void OnKey(GLFWwindow* window, int key, int, int action, int) {
   if (action == GLFW_REPEAT) return;
   const bool down = action == GLFW_PRESS;
   using render::StickKey;
-  render::SceneInput& input = window_of(window).game.input();
+  render::SceneInput& input = WindowOf(window).game.GetInput();
   switch (key) {
     case GLFW_KEY_A: case GLFW_KEY_LEFT: input.key(StickKey::Left, down); break;
     case GLFW_KEY_D: case GLFW_KEY_RIGHT: input.key(StickKey::Right, down); break;
@@ -136,42 +90,49 @@ void on_key(GLFWwindow* window, int key, int, int action, int) {
   }
 }
 
-void on_mouse_button(GLFWwindow* window, int button, int action, int) {
+void OnMouseButton(GLFWwindow* window, int button, int action, int) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
-  Window& w = window_of(window);
-  if (action == GLFW_PRESS) w.game.input().press(kMousePointer, cursor_pixels(w));
-  else w.game.input().release(kMousePointer, cursor_pixels(w));
+  Window& w = WindowOf(window);
+  if (action == GLFW_PRESS) w.game.GetInput().press(kMousePointer, CursorPixels(w));
+  else w.game.GetInput().release(kMousePointer, CursorPixels(w));
 }
 
-void on_cursor(GLFWwindow* window, double x, double y) {
-  Window& w = window_of(window);
-  w.cursor_x = x;
-  w.cursor_y = y;
-  w.game.input().drag(kMousePointer, cursor_pixels(w));
+void OnCursor(GLFWwindow* window, double x, double y) {
+  Window& w = WindowOf(window);
+  w.cursorX = x;
+  w.cursorY = y;
+  w.game.GetInput().drag(kMousePointer, CursorPixels(w));
 }
 
-void on_focus(GLFWwindow* window, int focused) {
-  if (!focused) window_of(window).game.input().reset();
+void OnFocus(GLFWwindow* window, int focused) {
+  if (!focused) WindowOf(window).game.GetInput().reset();
 }
 
 }  // namespace
 
+std::string DesktopUsage() {
+  Options unused;
+  CommandLine cli;
+  AddDesktopFlags(cli, unused);
+  return cli.Usage();
+}
+
 int RunDesktop(const std::vector<std::string>& args, const std::string& defaultScene) {
   Options options;
   std::string error;
-  if (!parse(args, options, error)) {
+  if (!Parse(args, options, error)) {
     std::fprintf(stderr, "stockroom: %s\n", error.c_str());
     return 2;
   }
   Window state;
   {
     std::vector<std::string> problems;
-    const SessionOptions session{
-        .scene = options.scene.empty() ? defaultScene : options.scene,
-        .dataDir = options.data_dir.empty() ? DataFolder::DefaultPath() : options.data_dir,
-        .seed = options.seed,
-        .locale = DeviceLocale::FromEnvironment()};
-    if (!state.game.start(session, problems)) {
+    SessionOptions session;
+    static_cast<SceneFlags&>(session) = options;
+    if (session.scene.empty()) session.scene = defaultScene;
+    if (session.dataDir.empty()) session.dataDir = DataFolder::DefaultPath();
+    session.locale = DeviceLocale::FromEnvironment();
+    if (!state.game.Start(session, problems)) {
       for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
       std::fprintf(stderr, "%s: not started\n", session.scene.c_str());
       return 1;
@@ -195,10 +156,10 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
   glfwMakeContextCurrent(window);
   glfwSwapInterval(options.vsync ? 1 : 0);
   glfwSetWindowUserPointer(window, &state);
-  glfwSetKeyCallback(window, on_key);
-  glfwSetMouseButtonCallback(window, on_mouse_button);
-  glfwSetCursorPosCallback(window, on_cursor);
-  glfwSetWindowFocusCallback(window, on_focus);
+  glfwSetKeyCallback(window, OnKey);
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetCursorPosCallback(window, OnCursor);
+  glfwSetWindowFocusCallback(window, OnFocus);
 
   int code = 0;
   {
@@ -210,7 +171,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
-    double busy_seconds = 0.0;  // time spent producing frames, waits excluded
+    double busySeconds = 0.0;  // time spent producing frames, waits excluded
     long frame = 0;
     int width = 0, height = 0;
     while (code == 0 && !glfwWindowShouldClose(window)) {
@@ -222,21 +183,21 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
       last = now;
 
       glfwGetFramebufferSize(window, &width, &height);
-      int window_width = 0, window_height = 0;
-      glfwGetWindowSize(window, &window_width, &window_height);
-      if (window_width > 0 && window_height > 0) {
-        state.scale_x = static_cast<double>(width) / window_width;
-        state.scale_y = static_cast<double>(height) / window_height;
+      int windowWidth = 0, windowHeight = 0;
+      glfwGetWindowSize(window, &windowWidth, &windowHeight);
+      if (windowWidth > 0 && windowHeight > 0) {
+        state.scaleX = static_cast<double>(width) / windowWidth;
+        state.scaleY = static_cast<double>(height) / windowHeight;
       }
-      state.game.frame(dt);
+      state.game.Frame(dt);
       const glm::vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-      renderer.draw(state.game.draw(screen), width, height);
+      renderer.draw(state.game.Draw(screen), width, height);
       ++frame;
       if (options.frames > 0) {
         glFinish();
-        busy_seconds += std::chrono::duration<double>(Clock::now() - now).count();
+        busySeconds += std::chrono::duration<double>(Clock::now() - now).count();
         if (frame >= options.frames) {
-          if (!options.screenshot.empty() && !write_screenshot(options.screenshot, width, height)) {
+          if (!options.screenshot.empty() && !WriteScreenshot(options.screenshot, width, height)) {
             std::fprintf(stderr, "cannot write %s\n", options.screenshot.c_str());
             code = 1;
           }
@@ -250,7 +211,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
       const auto& s = renderer.stats();
       std::printf("frames %ld at %dx%d: %.2f ms per frame drawn (%.2f ms with the swap); "
                   "%d draw calls, %d shapes, %d quads, %d triangles\n",
-                  frame, width, height, 1000.0 * busy_seconds / static_cast<double>(frame),
+                  frame, width, height, 1000.0 * busySeconds / static_cast<double>(frame),
                   1000.0 * total / static_cast<double>(frame), s.draw_calls, s.shapes, s.quads,
                   s.triangles);
     }

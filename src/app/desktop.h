@@ -3,8 +3,10 @@
 // (OpenGL ES 3, vsync) showing the scene, steered by a mouse drag (the
 // floating stick) or WASD / the arrow keys; a click on a button presses it.
 //
-//   stockroom [--scene FILE] [--data-dir DIR] [--seed S] [--width W --height H]
-//             [--frames N [--screenshot FILE.png]] [--no-vsync]
+//   stockroom [--scene FILE] [--data-dir DIR] [--seed S] [--set OBJ:Comp.field=VALUE]...
+//             [--width W --height H] [--frames N [--screenshot FILE.png]] [--no-vsync]
+//
+// The shared flags read as in every program (run/command_line.h).
 //
 // --frames N runs N frames at a fixed 1/60 s, prints the mean frame time and
 // exits; with --screenshot the last frame is written as a PNG first.
@@ -18,6 +20,6 @@ namespace sr::app {
 int RunDesktop(const std::vector<std::string>& args, const std::string& defaultScene);
 
 // Usage text of the window's flags, one flag a line.
-const char* DesktopUsage();
+std::string DesktopUsage();
 
 }  // namespace sr::app

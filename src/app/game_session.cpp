@@ -14,11 +14,18 @@ GameSession::~GameSession() {
   world_.reset();
 }
 
-bool GameSession::start(const SessionOptions& options, std::vector<std::string>& problems) {
+bool GameSession::Start(const SessionOptions& options, std::vector<std::string>& problems) {
   SceneLoader loader(options.scene);
   if (!loader.ReadFile(options.scene)) {
     problems = loader.Problems();
     return false;
+  }
+  for (const SceneOverride& o : options.overrides) {
+    std::string error;
+    if (!loader.Apply(o, error)) {
+      problems = {error};
+      return false;
+    }
   }
   WorldSettings settings = loader.Settings();
   if (options.seed) settings.seed = *options.seed;
@@ -35,16 +42,16 @@ bool GameSession::start(const SessionOptions& options, std::vector<std::string>&
   return true;
 }
 
-void GameSession::frame(float dt) {
-  input_->feed(*world_);
+void GameSession::Frame(float dt) {
+  input_->Feed(*world_, world_->Time());
   world_->Frame(dt);
 }
 
-const render::DrawList& GameSession::draw(glm::vec2 screen) {
-  input_->stick().set_radius(stick_radius(screen));
+const render::DrawList& GameSession::Draw(glm::vec2 screen) {
+  input_->stick().set_radius(StickRadius(screen));
   return view_->build(screen, input_->stick().overlay());
 }
 
-float stick_radius(glm::vec2 screen) { return 0.14f * std::min(screen.x, screen.y); }
+float StickRadius(glm::vec2 screen) { return 0.14f * std::min(screen.x, screen.y); }
 
 }  // namespace sr::app

@@ -4,22 +4,23 @@
 // scene bridge that draws it and the input that plays it.
 //
 // Rules:
-// - start() once; a scene with any problem is refused (its problems are
-//   returned, one a line) and the session stays empty.
+// - Start() once; a scene with any problem (an override that does not fit
+//   included) is refused, its problems returned one a line, and the
+//   session stays empty.
 // - Each frame, in this order: input events (press / drag / release against
-//   what was last drawn), frame(dt) (the input feeds the joystick, then the
-//   world runs its frame), draw(screen) (the picture of the world after it).
-// - The data folder must be ready before start(): the World reads its stored
+//   what was last drawn), Frame(dt) (the input feed plays, then the world
+//   runs its frame), Draw(screen) (the picture of the world after it).
+// - The data folder must be ready before Start(): the World reads its stored
 //   settings when it is made (the page syncs IndexedDB first).
 //
 //   GameSession game;
-//   if (!game.start({.scene = "assets/scenes/shop.json", .dataDir = dir}, problems)) fail();
-//   game.input().press(0, at);
-//   game.frame(dt);
-//   renderer.draw(game.draw({w, h}), w, h);
-#include <cstdint>
+//   SessionOptions options;
+//   options.scene = "assets/scenes/shop.json";
+//   if (!game.Start(options, problems)) fail();
+//   game.GetInput().press(0, at);
+//   game.Frame(dt);
+//   renderer.draw(game.Draw({w, h}), w, h);
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,15 @@
 #include "platform/world.h"
 #include "render/scene_input.h"
 #include "render/scene_view.h"
+#include "run/command_line.h"
 
 namespace sr::app {
 
-struct SessionOptions {
-  std::string scene;    // the scene file
-  std::string dataDir;  // the player's data folder; empty: a fresh temporary one
-  std::optional<uint64_t> seed;
-  DeviceLocale locale;  // how the device writes numbers
+// The shared flags (scene: the file, required; dataDir: the player's data
+// folder, empty for a fresh temporary one), then how the device writes
+// numbers.
+struct SessionOptions : SceneFlags {
+  DeviceLocale locale;
 };
 
 class GameSession {
@@ -44,15 +46,15 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  bool start(const SessionOptions& options, std::vector<std::string>& problems);
-  bool started() const { return world_ != nullptr; }
+  bool Start(const SessionOptions& options, std::vector<std::string>& problems);
+  bool Started() const { return world_ != nullptr; }
 
-  void frame(float dt);
-  const render::DrawList& draw(glm::vec2 screen);
+  void Frame(float dt);
+  const render::DrawList& Draw(glm::vec2 screen);
 
-  World& world() { return *world_; }
-  render::SceneInput& input() { return *input_; }
-  render::SceneView& view() { return *view_; }
+  World& GetWorld() { return *world_; }
+  render::SceneInput& GetInput() { return *input_; }
+  render::SceneView& GetView() { return *view_; }
 
  private:
   std::unique_ptr<World> world_;
@@ -62,6 +64,6 @@ class GameSession {
 
 // The ring of the floating stick: a share of the screen's shorter side, so
 // it is about as big under the thumb on any screen.
-float stick_radius(glm::vec2 screen);
+float StickRadius(glm::vec2 screen);
 
 }  // namespace sr::app

@@ -8,7 +8,7 @@
 
 #include "platform/device_locale.h"
 #include "platform/registry.h"
-#include "scene/headless_run.h"
+#include "run/headless_run.h"
 
 #ifndef SR_SOURCE_DIR
 #define SR_SOURCE_DIR "."

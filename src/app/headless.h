@@ -2,7 +2,7 @@
 // The `stockroom` command line:
 //
 //   stockroom [flags]                the game in a window (see app/desktop.h)
-//   stockroom --headless [flags]     run a scene without a window (see scene/headless_run.h)
+//   stockroom --headless [flags]     run a scene without a window (see run/headless_run.h)
 //   stockroom --list-components      the registered component types, fields, state, operations
 //   stockroom --help
 //

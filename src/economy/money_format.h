@@ -9,7 +9,7 @@
 // "1.3K" and 999999 gives "1000.0K" on every platform).
 //
 // The decimal separator is the caller's: the wallet passes the device's
-// (World::Locale(), see platform/device_locale.h).
+// (World::GetDeviceLocale(), see platform/device_locale.h).
 //
 //   CompactMoney(1250, ".");   // "1.3K"
 //   CompactMoney(1250, ",");   // "1,3K"

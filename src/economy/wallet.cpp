@@ -33,7 +33,8 @@ void Wallet::LoadSave(int count) {
 }
 
 void Wallet::UpdateText() {
-  if (TextLabel* label = moneyText.Get()) label->text = CompactMoney(_moneyValue, GetWorld().Locale().decimalSeparator);
+  if (TextLabel* label = moneyText.Get())
+    label->text = CompactMoney(_moneyValue, GetWorld().GetDeviceLocale().decimalSeparator);
 }
 
 }  // namespace sr

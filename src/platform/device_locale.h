@@ -9,13 +9,13 @@
 //   (FromEnvironment), the browser page from the page's language.
 // - A world nobody set writes numbers the C way ("."), so tests and tools
 //   do not depend on the machine they run on.
-// - The game reads it when it writes a text (World::Locale()), never the
+// - The game reads it when it writes a text (World::GetDeviceLocale()), never the
 //   process's C locale, which stays "C" so that parsing and dumps are the
 //   same everywhere.
 //
 //   WorldSettings settings{.locale = DeviceLocale::FromEnvironment()};
 //   World world(settings);
-//   label.text = CompactMoney(amount, world.Locale().decimalSeparator);
+//   label.text = CompactMoney(amount, world.GetDeviceLocale().decimalSeparator);
 #include <string>
 
 namespace sr {

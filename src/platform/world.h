@@ -120,7 +120,7 @@ class World {
   DataFolder& GetDataFolder() { return data_; }
   StoredSettings& GetStoredSettings() { return stored_; }
   // How the device writes numbers; starts as settings.locale.
-  DeviceLocale& Locale() { return locale_; }
+  DeviceLocale& GetDeviceLocale() { return locale_; }
   Tweens& GetTweens() { return tweens_; }
   RoutineScheduler& GetRoutineScheduler() { return routines_; }
   PublisherSdk& GetPublisherSdk() { return *sdk_; }

@@ -44,7 +44,7 @@ void SceneInput::reset() {
   pressed_.clear();
 }
 
-void SceneInput::feed(World& world) const {
+void SceneInput::Feed(World& world, double /*time*/) {
   if (sr::Joystick* joystick = sr::Joystick::Main(world)) {
     const glm::vec2 a = axes();
     joystick->SetAxes(a.x, a.y);

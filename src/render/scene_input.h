@@ -10,15 +10,17 @@
 //   lifted over the same button; lifted elsewhere, or cancelled, it is not.
 // - Any other press places the floating stick (see render/touch_stick.h); only
 //   that pointer moves it, so other fingers tapping buttons never disturb it.
-// - feed() hands the axes (the stick while held, else the keys) to the
+// - It is the window's and the page's InputFeed (platform/input_feed.h):
+//   Feed() hands the axes (the stick while held, else the keys) to the
 //   world's main joystick before each frame, as a finger on it would.
 //
 //   SceneInput input(view);
 //   input.press(id, p); input.drag(id, p); input.release(id, p);
-//   input.feed(world);
+//   input.Feed(world, world.Time());
 //   world.Frame(dt);
 #include <vector>
 
+#include "platform/input_feed.h"
 #include "platform/ref.h"
 #include "render/touch_stick.h"
 #include "render/scene_view.h"
@@ -29,7 +31,7 @@ class World;
 
 namespace sr::render {
 
-class SceneInput {
+class SceneInput : public InputFeed {
  public:
   explicit SceneInput(const SceneView& view, TouchStickSettings stick = {});
   SceneInput(const SceneInput&) = delete;
@@ -45,7 +47,7 @@ class SceneInput {
   void key(StickKey key, bool down) { keys_.set(key, down); }
 
   // The axes to the world's main joystick (Joystick::Main), if it has one.
-  void feed(World& world) const;
+  void Feed(World& world, double time) override;
 
   glm::vec2 axes() const { return combined_axes(stick_, keys_); }
   TouchStick& stick() { return stick_; }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "scene/headless_run.h"
+#include "run/headless_run.h"
 #include "support/repo.h"
 
 namespace sr {

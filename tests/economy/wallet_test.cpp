@@ -82,7 +82,7 @@ TEST(Wallet, OperationsChangeTheAmountAndTheLabel) {
 
 TEST(Wallet, LabelReadsTheWorldsSeparatorAtEachRefresh) {
   WalletFixture f(1250);
-  f.world.Locale().decimalSeparator = ",";
+  f.world.GetDeviceLocale().decimalSeparator = ",";
   f.wallet->AddMoney(0);
   EXPECT_EQ(f.label->text, "1,3K");
 }
@@ -126,7 +126,7 @@ TEST_F(DeviceSeparator, FollowsTheEnvironmentsNumericLocale) {
   }
   if (!found) GTEST_SKIP() << "no comma-separator locale installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
   EXPECT_STREQ(std::localeconv()->decimal_point, ".") << "the process's own locale is left alone";
-  EXPECT_EQ(World().Locale().decimalSeparator, ".") << "a world no target set writes the C way";
+  EXPECT_EQ(World().GetDeviceLocale().decimalSeparator, ".") << "a world no target set writes the C way";
   WalletFixture f(1250, {.locale = DeviceLocale::FromEnvironment()});
   EXPECT_EQ(f.label->text, "1,3K");
 }

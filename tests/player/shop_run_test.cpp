@@ -15,8 +15,8 @@
 #include "goods/rack.h"
 #include "platform/animator.h"
 #include "platform/world.h"
-#include "scene/headless_run.h"
-#include "scene/input_script.h"
+#include "run/headless_run.h"
+#include "run/input_script.h"
 #include "scene/scene_loader.h"
 #include "supply/car.h"
 #include "support/repo.h"
@@ -50,7 +50,7 @@ class ShopRun : public ::testing::Test {
     InputScript script;
     std::vector<std::string> problems;
     ASSERT_TRUE(ParseInputScript(Json::parse(kScript), "script", script, problems));
-    input = std::make_unique<InputPlayer>(*world, script);
+    input = std::make_unique<InputPlayer>(script);
     warehouse = Find<ItemWarehousing>("Shop/Warehouse/Grid");
     stack = Find<PlayerStackBox>("Shop/Player");
     blue = Find<Rack>("Shop/Racks/RackBlue");
@@ -73,7 +73,7 @@ class ShopRun : public ::testing::Test {
   }
   void RunTo(double seconds) {
     while (world->Time() < seconds - 1e-6) {
-      input->Update(world->Time());
+      input->Feed(*world, world->Time());
       world->Frame(kHeadlessFrameTime);
     }
   }

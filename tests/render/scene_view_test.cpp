@@ -289,21 +289,21 @@ TEST_F(InputTest, ADragOutsideButtonsFeedsTheJoystickAndASecondFingerTapsAButton
   input.drag(0, start + glm::vec2(100.0f, 0.0f));  // full right
   input.press(1, kScreen * 0.5f);                   // another finger on a button
   input.release(1, kScreen * 0.5f);
-  input.feed(world);
+  input.Feed(world, world.Time());
   EXPECT_FLOAT_EQ(joystick.Horizontal(), 1.0f);
   EXPECT_FLOAT_EQ(joystick.Vertical(), 0.0f);
   EXPECT_EQ(high_clicks.n, 1);
   EXPECT_TRUE(input.stick().held()) << "the tap left the stick alone";
 
   input.release(0, start);
-  input.feed(world);
+  input.Feed(world, world.Time());
   EXPECT_EQ(joystick.Horizontal(), 0.0f);
 
   input.key(StickKey::Up, true);  // keys steer while no finger holds the stick
-  input.feed(world);
+  input.Feed(world, world.Time());
   EXPECT_FLOAT_EQ(joystick.Vertical(), 1.0f);
   input.reset();
-  input.feed(world);
+  input.Feed(world, world.Time());
   EXPECT_EQ(joystick.Vertical(), 0.0f);
 }
 

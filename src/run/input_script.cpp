@@ -1,4 +1,4 @@
-#include "scene/input_script.h"
+#include "run/input_script.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,36 +68,36 @@ void CheckInputScript(const InputScript& script, const World& world, const std::
   }
 }
 
-InputPlayer::InputPlayer(World& world, InputScript script) : world_(world), script_(std::move(script)) {}
+InputPlayer::InputPlayer(InputScript script) : script_(std::move(script)) {}
 
-void InputPlayer::Update(double time) {
+void InputPlayer::Feed(World& world, double time) {
   // A little slack so that an event at 0.5 s runs before the frame that
   // starts at 30 / 60 s, whatever the rounding of the sum of frame times.
   constexpr double kSlack = 1e-6;
   while (next_ < script_.events.size() && script_.events[next_].at <= time + kSlack) {
     const InputEvent& e = script_.events[next_++];
     if (e.kind == InputEvent::Kind::Press) {
-      Press(e.path);
+      Press(world, e.path);
       continue;
     }
     axes_ = e.axes;
     if (holding_ && axes_ == Vec2(0.0f))
-      if (Joystick* stick = Joystick::Main(world_)) stick->Reset();
+      if (Joystick* stick = Joystick::Main(world)) stick->Reset();
     holding_ = axes_ != Vec2(0.0f);
   }
   if (holding_)
-    if (Joystick* stick = Joystick::Main(world_)) stick->SetAxes(axes_.x, axes_.y);
+    if (Joystick* stick = Joystick::Main(world)) stick->SetAxes(axes_.x, axes_.y);
 }
 
-void InputPlayer::Press(const std::string& path) {
-  Object* o = world_.Find(path);
+void InputPlayer::Press(World& world, const std::string& path) {
+  Object* o = world.Find(path);
   Button* button = o ? o->Get<Button>() : nullptr;
   if (!button) {
-    world_.GetLog().Error("input: no button at \"" + path + "\"");
+    world.GetLog().Error("input: no button at \"" + path + "\"");
   } else if (button->Click()) {
     ++presses_;
   } else {
-    world_.GetLog().Info("input: the button at \"" + path + "\" ignored the press");
+    world.GetLog().Info("input: the button at \"" + path + "\" ignored the press");
   }
 }
 

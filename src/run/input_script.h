@@ -1,6 +1,6 @@
 #pragma once
 // Scripted input for headless runs: what a player's thumb would do, at
-// chosen times.
+// chosen times, played by an InputFeed (platform/input_feed.h).
 //
 //   {"events": [
 //     {"at": 0.5, "joystick": [0, 1]},        // hold the stick up from 0.5 s on
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_feed.h"
 #include "platform/math.h"
 #include "platform/registry.h"
 #include "platform/world.h"
@@ -43,19 +44,17 @@ bool ParseInputScript(const Json& j, const std::string& fileName, InputScript& o
 void CheckInputScript(const InputScript& script, const World& world, const std::string& fileName,
                       std::vector<std::string>& problems);
 
-class InputPlayer {
+class InputPlayer : public InputFeed {
  public:
-  InputPlayer(World& world, InputScript script);
-  // Runs the events due at `time` and feeds the held axes (call before
-  // each frame with world.Time()).
-  void Update(double time);
+  explicit InputPlayer(InputScript script);
+  // Runs the events due at `time` and feeds the held axes.
+  void Feed(World& world, double time) override;
   size_t Remaining() const { return script_.events.size() - next_; }
   int Presses() const { return presses_; }  // presses that a button took
 
  private:
-  void Press(const std::string& path);
+  void Press(World& world, const std::string& path);
 
-  World& world_;
   InputScript script_;
   size_t next_ = 0;
   bool holding_ = false;

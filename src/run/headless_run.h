@@ -1,8 +1,8 @@
 #pragma once
-// A headless run: load a scene, apply overrides, play an input script for a
-// number of simulated seconds at a fixed 1/60 s per frame, then write the
-// state. This is what `stockroom --headless` does, kept here so that tests
-// drive it in-process.
+// A headless run: load a scene, apply overrides, play it for a number of
+// simulated seconds at a fixed 1/60 s per frame with an input feed (the
+// input script; none plays nothing), then write the state. This is what
+// `stockroom --headless` does, kept here so that tests drive it in-process.
 //
 // Exit codes: 0 done; 1 the scene (or its input script) is broken, with its
 // report; 2 a bad flag or value, with a one-line error.
@@ -10,25 +10,21 @@
 //   RunOptions options;
 //   std::string error;
 //   if (!ParseRunOptions({"--scene", "a.json", "--seconds", "2"}, options, error)) ...
-//   int code = RunHeadless(options, std::cout, std::cerr);
-#include <cstdint>
+//   int code = RunHeadless(options, "assets/scenes/shop.json", std::cout, std::cerr);
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/device_locale.h"
-#include "scene/scene_override.h"
+#include "run/command_line.h"
 
 namespace sr {
 
-struct RunOptions {
-  std::string scene;  // empty: the default scene
+// The shared flags (scene: empty for the default one; dataDir: empty for a
+// fresh temporary folder), then the headless run's own.
+struct RunOptions : SceneFlags {
   double seconds = 5.0;
-  std::optional<uint64_t> seed;
-  std::string dataDir;  // empty: a fresh temporary folder
-  std::vector<SceneOverride> overrides;
-  std::string input;
+  std::string input;      // an input script
   std::string dumpState;  // "-": standard output
   std::string log;
   DeviceLocale locale;  // the program sets the environment's
@@ -36,6 +32,8 @@ struct RunOptions {
 
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
+// The flags after --headless, shared ones included, into `options`.
+void AddHeadlessFlags(CommandLine& cli, RunOptions& options);
 // Parses the flags after --headless. False with a one-line `error`.
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);
 
@@ -44,6 +42,6 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
                 std::ostream& err);
 
 // Usage text of the headless flags, one flag a line.
-const char* HeadlessUsage();
+std::string HeadlessUsage();
 
 }  // namespace sr

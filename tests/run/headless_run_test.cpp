@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "scene/headless_run.h"
+#include "run/headless_run.h"
 #include "scene/state_dump.h"
 #include "support/repo.h"
 

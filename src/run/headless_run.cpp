@@ -1,0 +1,144 @@
+#include "run/headless_run.h"
+
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "platform/input_feed.h"
+#include "platform/world.h"
+#include "run/input_script.h"
+#include "scene/scene_loader.h"
+#include "scene/state_dump.h"
+
+namespace sr {
+
+void AddHeadlessFlags(CommandLine& cli, RunOptions& options) {
+  AddSceneFlags(cli, options, "assets/scenes/shop.json", "a fresh temporary folder");
+  cli.Value("--seconds", "N", "simulated seconds, at 1/60 s a frame (default 5)", ReadSeconds(options.seconds))
+      .Value("--input", "FILE", "input script to play (docs/scene-format.md)", ReadText(options.input))
+      .Value("--dump-state", "FILE|-", "write the final state as JSON (- for standard output)",
+             ReadText(options.dumpState))
+      .Value("--log", "FILE", "write the log to FILE", ReadText(options.log));
+}
+
+bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
+  CommandLine cli;
+  AddHeadlessFlags(cli, out);
+  return cli.Parse(args, error);
+}
+
+std::string HeadlessUsage() {
+  RunOptions unused;
+  CommandLine cli;
+  AddHeadlessFlags(cli, unused);
+  return cli.Usage();
+}
+
+namespace {
+
+std::optional<std::string> ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+size_t CountObjects(const std::vector<Object*>& objects) {
+  size_t n = objects.size();
+  for (const Object* o : objects) n += CountObjects(o->Children());
+  return n;
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options, const std::string& defaultScene, std::ostream& out,
+                std::ostream& err) {
+  const std::string scenePath = options.scene.empty() ? defaultScene : options.scene;
+  SceneLoader loader;
+  if (!loader.ReadFile(scenePath)) {
+    for (const std::string& p : loader.Problems()) err << p << "\n";
+    return options.scene.empty() ? 1 : 2;
+  }
+  for (const SceneOverride& o : options.overrides) {
+    std::string error;
+    if (!loader.Apply(o, error)) {
+      err << error << "\n";
+      return 2;
+    }
+  }
+
+  InputScript script;
+  if (!options.input.empty()) {
+    const std::optional<std::string> text = ReadFileText(options.input);
+    if (!text) {
+      err << "--input " << options.input << ": cannot be read\n";
+      return 2;
+    }
+    const Json j = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    std::vector<std::string> problems;
+    if (j.is_discarded()) problems.push_back(options.input + ": not valid JSON");
+    else ParseInputScript(j, options.input, script, problems);
+    if (!problems.empty()) {
+      for (const std::string& p : problems) err << p << "\n";
+      return 2;
+    }
+  }
+
+  WorldSettings settings = loader.Settings();
+  if (options.seed) settings.seed = *options.seed;
+  settings.dataDir = options.dataDir;
+  settings.locale = options.locale;
+  World world(settings);
+  if (!options.log.empty() && !world.GetLog().OpenFile(options.log)) {
+    err << "--log " << options.log << ": cannot be written\n";
+    return 2;
+  }
+  if (!loader.Build(world)) {
+    for (const std::string& p : loader.Problems()) err << p << "\n";
+    if (loader.OnlyOverrideProblems()) return 2;
+    err << scenePath << ": " << loader.Problems().size() << " problem"
+        << (loader.Problems().size() == 1 ? "" : "s") << "; not started\n";
+    return 1;
+  }
+  {
+    std::vector<std::string> problems;
+    CheckInputScript(script, world, options.input, problems);
+    if (!problems.empty()) {
+      for (const std::string& p : problems) err << p << "\n";
+      return 2;
+    }
+  }
+
+  // What plays the run (the autoplay bot will be the other choice).
+  std::unique_ptr<InputFeed> feed = std::make_unique<InputPlayer>(std::move(script));
+  const long frames = std::lround(options.seconds / kHeadlessFrameTime);
+  for (long f = 0; f < frames; ++f) {
+    feed->Feed(world, world.Time());
+    world.Frame(kHeadlessFrameTime);
+  }
+  feed->Feed(world, world.Time());
+
+  if (!options.dumpState.empty()) {
+    const std::string text = DumpState(world).dump(2) + "\n";
+    if (options.dumpState == "-") {
+      out << text;
+    } else {
+      std::ofstream file(options.dumpState, std::ios::binary);
+      if (!(file << text)) {
+        err << "--dump-state " << options.dumpState << ": cannot be written\n";
+        return 2;
+      }
+    }
+  }
+  // The summary goes where it does not mix with a state dump on stdout.
+  std::ostream& summary = options.dumpState == "-" ? err : out;
+  summary << std::fixed << std::setprecision(2) << "simulated " << world.Time() << " s in "
+          << world.FrameCount() << " frames; " << CountObjects(world.Roots()) << " objects\n";
+  return 0;
+}
+
+}  // namespace sr
