@@ -13,9 +13,7 @@ SR_RECORD(Shelf) {
 SR_COMPONENT(Rack) {
   type.Field("levelRack", &Rack::levelRack)
       .Field("shelves", &Rack::shelves)
-#if SR_RACK_UPGRADE_STATION
       .Field("upgradeRack", &Rack::upgradeRack)
-#endif
       .Field("centerCollider", &Rack::centerCollider)
       .Field("scaleCollider", &Rack::scaleCollider)
       .Field("RobotPoint", &Rack::RobotPoint)
@@ -31,9 +29,7 @@ SR_COMPONENT(Rack) {
 
 namespace {
 constexpr float kDropSeconds = 0.3f;
-#if SR_RACK_UPGRADE_STATION
 constexpr float kStationSeconds = 0.3f;  // station pop-up and shrink
-#endif
 }  // namespace
 
 std::string Rack::SaveKey() const { return "Rack_" + GetObject().Name(); }
@@ -110,7 +106,6 @@ void Rack::Upgrade() {
   ++levelRack;
   GetWorld().GetStoredSettings().Set(SaveKey(), levelRack);
   ActivateShelves();
-#if SR_RACK_UPGRADE_STATION
   if (UpgradeRack* station = upgradeRack.Get()) {
     if (levelRack == static_cast<int>(shelves.size())) {
       Ref<Object> stationObject = &station->GetObject();
@@ -122,13 +117,11 @@ void Rack::Upgrade() {
       station->SetLevel(levelRack);
     }
   }
-#endif
   CheckEmptySpaces();
 }
 
 void Rack::ActivateUpgrade() {
   if (levelRack == static_cast<int>(shelves.size())) return;
-#if SR_RACK_UPGRADE_STATION
   UpgradeRack* station = upgradeRack.Get();
   if (!station) return;
   station->SetLevel(levelRack);
@@ -142,13 +135,10 @@ void Rack::ActivateUpgrade() {
   stationObject.SetLocalScale(Vec3{0.0f});
   stationObject.SetActive(true);
   GetWorld().GetTweens().Scale(stationObject, _stationScale, {.duration = kStationSeconds});
-#endif
 }
 
 void Rack::DeactivateUpgrade() {
-#if SR_RACK_UPGRADE_STATION
   if (UpgradeRack* station = upgradeRack.Get()) station->GetObject().SetActive(false);
-#endif
 }
 
 void Rack::DeleteSave() {

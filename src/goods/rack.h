@@ -19,21 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "economy/upgrade_rack.h"
 #include "goods/box.h"
 #include "goods/shelving_shelf.h"
 #include "platform/component.h"
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/ref.h"
-
-// The upgrade station comes with the purchase stations; until its header is
-// there a rack has no station and its station steps are skipped.
-#if __has_include("economy/upgrade_rack.h")
-#include "economy/upgrade_rack.h"
-#define SR_RACK_UPGRADE_STATION 1
-#else
-#define SR_RACK_UPGRADE_STATION 0
-#endif
 
 namespace sr {
 
@@ -48,9 +40,7 @@ class Rack : public ComponentOf<Rack> {
   // --- fields the scene sets ---
   int levelRack = 1;  // replaced from stored settings on enabling
   std::vector<Shelf> shelves;  // in unlocking order
-#if SR_RACK_UPGRADE_STATION
-  Ref<UpgradeRack> upgradeRack;
-#endif
+  Ref<UpgradeRack> upgradeRack;  // this rack's upgrade station
   Vec3 centerCollider{0.0f};  // the rack's box collider from level 2 on
   Vec3 scaleCollider{1.0f};
   Ref<Object> RobotPoint;  // where a robot stands to unload
@@ -96,12 +86,10 @@ class Rack : public ComponentOf<Rack> {
   void ActivateShelves();
 
   std::vector<Ref<ShelvingShelf>> _shelvingShelves;
-#if SR_RACK_UPGRADE_STATION
   // The station's scene scale, taken at its first pop-up: a pop-up that starts
   // while the last one is still growing must not take the shrunken scale.
   Vec3 _stationScale{1.0f};
   bool _stationScaleTaken = false;
-#endif
 };
 
 }  // namespace sr

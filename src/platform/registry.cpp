@@ -193,6 +193,14 @@ void ReadRecord(const TypeInfo& t, void* owner, const Json& j, ReadContext& ctx)
     else ctx.Expected("a field of " + t.name + " (there is no field \"" + key + "\")");
     ctx.Pop();
   }
+  for (const FieldInfo& f : t.fields) {
+    if (!f.check) continue;
+    if (const std::string expected = f.check(owner); !expected.empty()) {
+      ctx.Push(f.name);
+      ctx.Expected(expected);
+      ctx.Pop();
+    }
+  }
 }
 
 Json WriteRecord(const TypeInfo& t, const void* owner) {

@@ -72,6 +72,10 @@ struct FieldInfo {
   std::function<void(void* owner, const Json& value, ReadContext& ctx)> read;  // null for state
   std::function<Json(const void* owner)> write;
   std::function<std::string()> describe;  // the value type's name, asked now
+  // For fields with a rule: what was expected when the value breaks it, ""
+  // when it holds. The loader asks once the fields are read, whether the
+  // file set the field or left its default.
+  std::function<std::string(const void* owner)> check;
 
   // For messages and documentation ("an integer", "a list of a Shelf record").
   std::string TypeName() const { return describe ? describe() : typeName; }
@@ -404,6 +408,18 @@ class TypeBuilder {
         },
         [member](const void* o) { return Json(Codec<M>::Write(static_cast<const T*>(o)->*member)); },
         [] { return Codec<M>::Name(); }});
+    return *this;
+  }
+
+  // A field with a rule: `valid(value)` must hold once the scene is read,
+  // else the loader reports `expected` at the field.
+  //   .Field("waitingTime", &BuyRack::waitingTime, [](float t) { return t > 0; }, "a number above 0")
+  template <class M, class Valid>
+  TypeBuilder& Field(const char* name, M T::*member, Valid valid, const char* expected) {
+    Field(name, member);
+    info_.fields.back().check = [member, valid, text = std::string(expected)](const void* o) {
+      return valid(static_cast<const T*>(o)->*member) ? std::string() : text;
+    };
     return *this;
   }
 

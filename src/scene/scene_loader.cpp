@@ -557,6 +557,17 @@ void SceneLoader::ReadFields(PendingFields& p) {
     }
     Pop();
   }
+  // Rules on values, for fields set here and fields left at their default.
+  for (const FieldInfo* f : Registry::Instance().AllFields(*p.type)) {
+    if (!f->check) continue;
+    const TypeInfo* owner = nullptr;
+    if (!FindField(*p.type, f->name, owner)) continue;
+    if (const std::string expected = f->check(owner->cast(*p.component)); !expected.empty()) {
+      Push(f->name);
+      Expected(expected);
+      Pop();
+    }
+  }
   place_ = {};
 }
 

@@ -17,13 +17,6 @@ struct Registered {
   std::vector<std::string> state;
 };
 
-// The rack's station field exists once the upgrade stations do.
-#if SR_RACK_UPGRADE_STATION
-#define kUpgradeRack "upgradeRack",
-#else
-#define kUpgradeRack
-#endif
-
 std::vector<std::string> Names(const std::vector<const FieldInfo*>& infos) {
   std::vector<std::string> names;
   for (const FieldInfo* f : infos) names.push_back(f->name);
@@ -46,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         Registered{"Box", {}, {"RigidBody", "ColorBox", "Robot", "Player", "IsTake"}},
         Registered{"ShelvingShelf", {"box"}, {}},
         Registered{"Rack",
-                   {"levelRack", "shelves", kUpgradeRack "centerCollider", "scaleCollider", "RobotPoint", "BuyPoint",
+                   {"levelRack", "shelves", "upgradeRack", "centerCollider", "scaleCollider", "RobotPoint", "BuyPoint",
                     "ColorRack"},
                    {"EmptySpaces", "FilledSpaces"}},
         Registered{"TriggerRack", {"rack"}, {}},
