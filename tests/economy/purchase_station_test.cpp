@@ -8,6 +8,7 @@
 
 #include "economy/buy_queue.h"
 #include "economy/buy_robot.h"
+#include "economy/station_look.h"
 #include "station_fixture.h"
 
 namespace sr {
@@ -223,6 +224,26 @@ TEST_F(RobotStation, APriceListRunningShortSellsNothing) {
   EXPECT_FALSE(station->IsBuy());
   EXPECT_EQ(w.wallet->MoneyValue(), 10000);
   EXPECT_EQ(Label(*station), "");
+}
+
+TEST_F(RobotStation, ItsPadShowsWhetherThePlayerCanPayThePriceNow) {
+  Image& pad = w.world.CreateObject("Pad", &station->GetObject()).Add<Image>();
+  StationLook& look = station->GetObject().Add<StationLook>();
+  look.wallet = w.wallet;
+  look.pad = &pad;
+  struct Case {
+    int money;
+    int level;
+    bool affordable;
+  };
+  for (const Case c : {Case{99, 0, false}, Case{100, 0, true}, Case{150, 1, false}, Case{200, 1, true},
+                       Case{100000, 2, false}}) {  // past the price list nothing is for sale
+    w.wallet->LoadSave(c.money);
+    station->Load(c.level);
+    w.Frames(1);
+    EXPECT_EQ(look.Affordable(), c.affordable) << c.money << " at level " << c.level;
+    EXPECT_EQ(pad.colour, c.affordable ? look.affordable : look.tooExpensive);
+  }
 }
 
 TEST(QueueStation, LoadZeroLeavesItUpAndOneOpensTheQueueAndRemovesIt) {
