@@ -32,7 +32,7 @@ constexpr char kSaveFile[] = "game.QOR";
 
 void BuyRack::OnCreate() {
   // The save coordinator restores a saved game before the first frame.
-  if (saveLoad && GetWorld().Data().Exists(kSaveFile)) return;
+  if (saveLoad && GetWorld().GetDataFolder().Exists(kSaveFile)) return;
   UpdateFill();
   UpdateText();
   CheckRacks();

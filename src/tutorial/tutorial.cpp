@@ -14,7 +14,7 @@ SR_COMPONENT(Tutorial) {
 void Tutorial::AddCurrentAction() {
   if (_tutor) return;
   ++_currentAction;
-  GetWorld().Stored().Set("Tutorial", _currentAction);
+  GetWorld().GetStoredSettings().Set("Tutorial", _currentAction);
 }
 
 }  // namespace sr

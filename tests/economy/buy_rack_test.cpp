@@ -29,7 +29,7 @@ class BuyRackTest : public ::testing::Test {
     w.world.SetSceneActive(false);
     tutorial = &w.world.CreateObject("Tutorial").Add<Tutorial>();
     save = &w.world.CreateObject("Save").Add<PlayerDataSaveLoad>();
-    if (saveFile) w.world.Data().Write("game.QOR", "saved");
+    if (saveFile) w.world.GetDataFolder().Write("game.QOR", "saved");
     Object& racksParent = w.world.CreateObject("Racks");
     for (int i = 0; i < count; ++i) {
       Rack& rack = test::MakeRack(w.world, "Rack" + std::to_string(i), "BLUE", 3, 2, &racksParent);
@@ -123,7 +123,7 @@ TEST_F(BuyRackTest, EachPurchaseSwitchesOnTheNextRackAndTheStationMovesOn) {
       EXPECT_NEAR(DistanceTo(*racks[i + 1]), 0.0f, 1e-4f);
     }
   }
-  EXPECT_EQ(w.world.Stored().Get("Tutorial", -1), 2);
+  EXPECT_EQ(w.world.GetStoredSettings().Get("Tutorial", -1), 2);
   EXPECT_FALSE(station->GetObject().ActiveSelf()) << "after the last rack the station is gone";
 }
 
@@ -211,7 +211,7 @@ TEST_F(BuyRackTest, TheUpgradeStationSellsItsRacksShelvesOneByOne) {
   EXPECT_EQ(rack.levelRack, 2) << "one purchase, one shelf, though ActivateUpgrade ran three times";
   EXPECT_EQ(w.wallet->MoneyValue(), 300);
   EXPECT_EQ(Label(upgrade), "250$");
-  EXPECT_EQ(w.world.Stored().Get("Rack_Rack0"), 2);
+  EXPECT_EQ(w.world.GetStoredSettings().Get("Rack_Rack0"), 2);
 
   w.Purchase(upgrade.GetObject());
   EXPECT_EQ(rack.levelRack, 3);
