@@ -4,7 +4,8 @@
 // work as soon as the object is active), saves, and removes the station
 // with a 0.3 s shrink.
 //
-//   buyQueue.Load(saved.levelQueue);   // 1: the second queue is open, the station gone
+//   buyQueue.Load(saved.levelQueue);   // 1: the second queue is open, the
+//   station gone
 #include <optional>
 
 #include "economy/purchase_station.h"
@@ -14,14 +15,14 @@
 namespace sr {
 
 class BuyQueue : public ComponentOf<BuyQueue, PurchaseStation> {
- public:
+public:
   // --- fields the scene sets ---
-  int money = 0;                     // the price
-  Ref<Object> queueObj;              // the second queue, inactive until bought
-  Ref<PlayerDataSaveLoad> saveLoad;  // saves at the purchase
+  int money = 0;                    // the price
+  Ref<Object> queueObj;             // the second queue, inactive until bought
+  Ref<PlayerDataSaveLoad> saveLoad; // saves at the purchase
 
   // --- public state ---
-  int Level() const { return _level; }  // 0 before the purchase, 1 after
+  int Level() const { return _level; } // 0 before the purchase, 1 after
   std::optional<int> CurrentPrice() const override { return money; }
 
   // --- operations ---
@@ -29,14 +30,14 @@ class BuyQueue : public ComponentOf<BuyQueue, PurchaseStation> {
   // station goes.
   void Load(int level);
 
- protected:
+protected:
   void OnStart() override;
-  void Complete(Wallet& wallet, int price) override;
+  void Complete(Wallet &wallet, int price) override;
 
- private:
+private:
   void ActivateQueue();
 
   int _level = 0;
 };
 
-}  // namespace sr
+} // namespace sr

@@ -44,45 +44,47 @@
 namespace sr {
 
 class PurchaseStation : public Component {
- public:
+public:
   // --- fields the scene sets ---
-  Ref<TextLabel> moneyText;   // the price label ("250$")
-  float waitingTime = 1.0f;   // pay-in progress a purchase needs; positive
-  Ref<Image> imageLoading;    // the progress image, filled to _time / waitingTime
+  Ref<TextLabel> moneyText; // the price label ("250$")
+  float waitingTime = 1.0f; // pay-in progress a purchase needs; positive
+  Ref<Image> imageLoading;  // the progress image, filled to _time / waitingTime
 
   // --- public state ---
-  bool IsBuy() const { return _isBuy; }            // a pay-in is under way
-  float PayInTime() const { return _time; }        // 0 while idle
-  float MoneyShown() const { return _moneyValue; } // what the label counts down from
+  bool IsBuy() const { return _isBuy; }     // a pay-in is under way
+  float PayInTime() const { return _time; } // 0 while idle
+  float MoneyShown() const {
+    return _moneyValue;
+  } // what the label counts down from
   // The price of the next purchase; none when the price list has no entry
   // for the station's level.
   virtual std::optional<int> CurrentPrice() const = 0;
 
   // The price entry at `index`, none past either end of the list.
-  static std::optional<int> PriceAt(const std::vector<int>& money, int index);
+  static std::optional<int> PriceAt(const std::vector<int> &money, int index);
 
   // The shared rules of the scene values: waitingTime is above 0, prices are
   // from 0 up and a price list is not empty.
   static bool ValidWaitingTime(float seconds) { return seconds > 0.0f; }
-  static bool ValidPrices(const std::vector<int>& money);
+  static bool ValidPrices(const std::vector<int> &money);
   static bool ValidPrice(int money) { return money >= 0; }
 
- protected:
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerLeave(Collider& other) override;
+protected:
+  void OnTriggerEnter(Collider &other) override;
+  void OnTriggerLeave(Collider &other) override;
 
   // Whether a player with enough money may start a purchase now.
   virtual bool MayStart() const { return true; }
   // The station's part of a completed purchase, the debit of the price
   // included; `_isBuy` is cleared after it.
-  virtual void Complete(Wallet& wallet, int price) = 0;
+  virtual void Complete(Wallet &wallet, int price) = 0;
 
   // The price label: the current price and "$", or nothing without a price.
   void UpdateText();
   // The progress image: _time / waitingTime.
   void UpdateFill();
 
- private:
+private:
   Routine Expectation(Ref<Wallet> wallet);
 
   bool _isBuy = false;
@@ -90,4 +92,4 @@ class PurchaseStation : public Component {
   float _moneyValue = 0.0f;
 };
 
-}  // namespace sr
+} // namespace sr

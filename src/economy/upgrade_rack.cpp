@@ -8,13 +8,15 @@ SR_COMPONENT(UpgradeRack) {
   type.Field("money", &UpgradeRack::money, &PurchaseStation::ValidPrices,
              "a non-empty list of prices from 0 up")
       .Field<Ref<TextLabel>>("moneyText", &UpgradeRack::moneyText)
-      .Field<float>("waitingTime", &UpgradeRack::waitingTime, &PurchaseStation::ValidWaitingTime,
+      .Field<float>("waitingTime", &UpgradeRack::waitingTime,
+                    &PurchaseStation::ValidWaitingTime,
                     "a number of seconds above 0")
       .Field<Ref<Image>>("imageLoading", &UpgradeRack::imageLoading)
-      .State("_levelRack", [](const UpgradeRack& s) { return s.LevelRack(); })
-      .State("_isBuy", [](const UpgradeRack& s) { return s.IsBuy(); })
-      .State("_time", [](const UpgradeRack& s) { return s.PayInTime(); })
-      .State("_moneyValue", [](const UpgradeRack& s) { return s.MoneyShown(); });
+      .State("_levelRack", [](const UpgradeRack &s) { return s.LevelRack(); })
+      .State("_isBuy", [](const UpgradeRack &s) { return s.IsBuy(); })
+      .State("_time", [](const UpgradeRack &s) { return s.PayInTime(); })
+      .State("_moneyValue",
+             [](const UpgradeRack &s) { return s.MoneyShown(); });
 }
 
 void UpgradeRack::OnStart() { UpdateFill(); }
@@ -24,9 +26,9 @@ void UpgradeRack::SetLevel(int level) {
   UpdateText();
 }
 
-void UpgradeRack::Complete(Wallet& wallet, int price) {
+void UpgradeRack::Complete(Wallet &wallet, int price) {
   wallet.Buy(price);
   Upgrade.Raise();
 }
 
-}  // namespace sr
+} // namespace sr

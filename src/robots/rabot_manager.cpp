@@ -14,4 +14,4 @@ SR_COMPONENT(RabotManager) {
 
 void RabotManager::CheckRobots() {}
 
-}  // namespace sr
+} // namespace sr

@@ -9,7 +9,8 @@
 // rack purchase station calls; the robots themselves come with the robot
 // worker.
 //
-//   rabotManager->CheckRobots();   // after each rack purchase and each restored rack
+//   rabotManager->CheckRobots();   // after each rack purchase and each
+//   restored rack
 #include "economy/buy_robot.h"
 #include "goods/checking_racks.h"
 #include "platform/component.h"
@@ -18,16 +19,17 @@
 namespace sr {
 
 class RabotManager : public ComponentOf<RabotManager> {
- public:
+public:
   // --- fields the scene sets ---
-  Ref<CheckingRacks> checkingRacks;  // its `racks` children are what the manager counts
-  Ref<BuyRobot> buyRobot;            // the robot purchase station
-  float speed = 0.0f;                // navigation speed of every robot
-  int maxStack = 0;                  // carrying capacity of every robot
+  Ref<CheckingRacks>
+      checkingRacks;      // its `racks` children are what the manager counts
+  Ref<BuyRobot> buyRobot; // the robot purchase station
+  float speed = 0.0f;     // navigation speed of every robot
+  int maxStack = 0;       // carrying capacity of every robot
 
   // --- operations ---
   // Offers or withdraws the robot purchase station.
   void CheckRobots();
 };
 
-}  // namespace sr
+} // namespace sr

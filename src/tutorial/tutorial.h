@@ -8,26 +8,29 @@
 // and the advance it calls; the steps and the guide line come with the
 // tutorial itself.
 //
-//   if (tutorial->Tutor() && tutorial->CurrentAction() != 0) return;  // a later step runs
-//   tutorial->AddCurrentAction();   // after the third and the fourth rack purchase
+//   if (tutorial->Tutor() && tutorial->CurrentAction() != 0) return;  // a
+//   later step runs tutorial->AddCurrentAction();   // after the third and the
+//   fourth rack purchase
 #include "platform/component.h"
 
 namespace sr {
 
 class Tutorial : public ComponentOf<Tutorial> {
- public:
+public:
   // --- public state ---
-  int CurrentAction() const { return _currentAction; }  // index of the step running or next
-  bool Tutor() const { return _tutor; }                 // a step is running
+  int CurrentAction() const {
+    return _currentAction;
+  }                                     // index of the step running or next
+  bool Tutor() const { return _tutor; } // a step is running
 
   // --- operations ---
   // Advances to the next step, unless a step is running; the new index is
   // stored under "Tutorial".
   void AddCurrentAction();
 
- private:
+private:
   int _currentAction = 0;
   bool _tutor = false;
 };
 
-}  // namespace sr
+} // namespace sr

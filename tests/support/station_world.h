@@ -12,15 +12,14 @@
 #include "platform/rigid_body.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
+#include "support/clock.h"
 
-namespace sr::test {
-
-inline constexpr float kStationFrame = 1.0f / 60;
+namespace sr::testing {
 
 struct StationWorld {
   World world;
-  Object* player = nullptr;
-  Wallet* wallet = nullptr;
+  Object *player = nullptr;
+  Wallet *wallet = nullptr;
   const Vec3 away{-20.0f, 0.0f, 0.0f};
 
   StationWorld() {
@@ -35,27 +34,27 @@ struct StationWorld {
   // and a progress image (children), and the station component T, whose
   // fields `setup` fills in before the object comes on.
   template <class T, class Setup>
-  T& MakeStation(const std::string& name, Vec3 at, Setup setup, Object* parent = nullptr) {
-    Object& o = world.CreateObject(name, parent);
+  T &MakeStation(const std::string &name, Vec3 at, Setup setup,
+                 Object *parent = nullptr) {
+    Object &o = world.CreateObject(name, parent);
     o.SetActive(false);
     o.SetPosition(at);
-    auto& volume = o.Add<BoxCollider>();
+    auto &volume = o.Add<BoxCollider>();
     volume.isTrigger = true;
-    T& station = o.Add<T>();
+    T &station = o.Add<T>();
     station.moneyText = &world.CreateObject("Price", &o).Add<TextLabel>();
     station.imageLoading = &world.CreateObject("Progress", &o).Add<Image>();
-    station.imageLoading->SetFillAmount(1.0f);  // the scene may leave it full; the station empties it
+    station.imageLoading->SetFillAmount(
+        1.0f); // the scene may leave it full; the station empties it
     setup(station);
     o.SetActive(true);
     return station;
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Frame(kStationFrame);
-  }
-  void Run(float seconds) { Frames(static_cast<int>(seconds / kStationFrame + 0.5f)); }
+  void Frames(int n) { RunFrames(world, n); }
+  void Run(float seconds) { RunSeconds(world, seconds); }
   // Two frames: a frame of 1/60 s does not always hold a physics step.
-  void StepOnto(const Object& station) {
+  void StepOnto(const Object &station) {
     player->SetPosition(station.Position());
     Frames(2);
   }
@@ -65,7 +64,7 @@ struct StationWorld {
   }
   // Walks in, stays until the purchase is through (up to 1 s of waiting
   // time), walks out and waits for the station's tweens.
-  void Purchase(const Object& station) {
+  void Purchase(const Object &station) {
     StepOnto(station);
     Run(1.6f);
     StepOff();
@@ -73,13 +72,9 @@ struct StationWorld {
   }
 };
 
-inline std::string Label(const PurchaseStation& s) { return s.moneyText->text; }
-inline float Fill(const PurchaseStation& s) { return s.imageLoading->FillAmount(); }
+inline std::string Label(const PurchaseStation &s) { return s.moneyText->text; }
+inline float Fill(const PurchaseStation &s) {
+  return s.imageLoading->FillAmount();
+}
 
-// Counts the raises of an event it is subscribed to.
-struct Raises : Tracked {
-  int calls = 0;
-  void Hit() { ++calls; }
-};
-
-}  // namespace sr::test
+} // namespace sr::testing
