@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "persistence/binary_saving_system.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -29,12 +30,11 @@ namespace {
 constexpr float kMoveSeconds =
     0.3f;                        // the shrink, and the grow at the next rack
 constexpr int kUpgradesFrom = 3; // racks bought before upgrade stations show
-constexpr char kSaveFile[] = "game.QOR";
 } // namespace
 
 void BuyRack::OnCreate() {
   // The save coordinator restores a saved game before the first frame.
-  if (saveLoad && GetWorld().GetDataFolder().Exists(kSaveFile))
+  if (saveLoad && GetWorld().GetDataFolder().Exists(BinarySavingSystem::kFileName))
     return;
   UpdateFill();
   UpdateText();
