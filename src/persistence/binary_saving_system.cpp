@@ -235,6 +235,29 @@ std::optional<PlayerData> BinarySavingSystem::Decode(std::string_view bytes, std
 
 namespace sr {
 
+std::string BinarySavingSystem::Implausible(const PlayerData& d) {
+  // Levels no game reaches would have the restore raise events or unlock
+  // racks millions of times; such a file is treated as damaged.
+  constexpr int32_t kMaxLevel = 1000;
+  const struct {
+    const char* name;
+    int32_t value, low, high;
+  } checks[] = {
+      {"levelUpgradeHeroSpeed", d.levelUpgradeHeroSpeed, 1, kMaxLevel},
+      {"levelUpgradeHeroStack", d.levelUpgradeHeroStack, 1, kMaxLevel},
+      {"levelUpgradeRobotSpeed", d.levelUpgradeRobotSpeed, 1, kMaxLevel},
+      {"levelUpgradeRobotStack", d.levelUpgradeRobotStack, 1, kMaxLevel},
+      {"levelRack", d.levelRack, 0, kMaxLevel},
+      {"levelRobot", d.levelRobot, 0, kMaxLevel},
+      {"levelQueue", d.levelQueue, 0, 1},
+  };
+  for (const auto& c : checks)
+    if (c.value < c.low || c.value > c.high)
+      return std::string(c.name) + " is " + std::to_string(c.value) + ", outside " + std::to_string(c.low) +
+             ".." + std::to_string(c.high);
+  return {};
+}
+
 bool BinarySavingSystem::SavePlayer(DataFolder& folder, Log& log, const PlayerData& data) {
   if (folder.Write(kFileName, Encode(data))) return true;
   log.Error("could not write the save file " + folder.PathOf(kFileName) + "; the previous save is kept");
@@ -256,7 +279,11 @@ std::optional<PlayerData> BinarySavingSystem::LoadPlayer(DataFolder& folder, Log
               " bytes; nothing was loaded" + (kept ? "; the file is kept as " + folder.PathOf(kDamagedName) : ""));
     return std::nullopt;
   }
-  if (std::optional<PlayerData> data = Decode(*bytes, &problem)) return data;
+  std::optional<PlayerData> data = Decode(*bytes, &problem);
+  if (data) {
+    problem = Implausible(*data);
+    if (problem.empty()) return data;
+  }
   const bool kept = folder.Write(kDamagedName, *bytes);
   log.Error("save file " + path + " is not a saved game (" + problem + "); nothing was loaded" +
             (kept ? "; a copy is kept as " + folder.PathOf(kDamagedName) : ""));

@@ -43,12 +43,17 @@ class BinarySavingSystem {
   // A save is a few hundred bytes; a larger file is not read into memory.
   static constexpr size_t kMaxFileSize = 64 * 1024;
 
+  // Why a well-formed record cannot be a saved game (a level below the
+  // start level or far beyond any scene), or empty.
+  static std::string Implausible(const PlayerData& data);
+
   // Writes the record to "game.QOR" in the folder, replacing the old file
   // atomically; false (old file kept, error logged) if that fails.
   static bool SavePlayer(DataFolder& folder, Log& log, const PlayerData& data);
   // The record in "game.QOR", or none: a missing file logs "Save file not
-  // found in " and the path; an unreadable one logs what is wrong and where,
-  // and is kept as "game.QOR.damaged" before a later save replaces it.
+  // found in " and the path; an unreadable or implausible one logs what is
+  // wrong and where, and is kept as "game.QOR.damaged" before a later save
+  // replaces it.
   static std::optional<PlayerData> LoadPlayer(DataFolder& folder, Log& log);
 
   static std::string Encode(const PlayerData& data);

@@ -134,6 +134,19 @@ TEST_F(SaveTest, DamagedFilesApplyNothingAndAreKeptBesideUntilTheNextSave) {
   }
 }
 
+TEST_F(SaveTest, AWellFormedRecordWithLevelsNoGameReachesAppliesNothing) {
+  for (const PlayerData& bad : {PlayerData{.levelUpgradeHeroSpeed = 0}, PlayerData{.levelRobot = -1},
+                                PlayerData{.levelRobot = 2000000000}, PlayerData{.levelQueue = 2}}) {
+    const std::string bytes = BinarySavingSystem::Encode(bad);
+    ASSERT_TRUE(DataFolder(dir).Write(BinarySavingSystem::kFileName, bytes));
+    GameRun run(dir);
+    EXPECT_EQ(run.wallet->MoneyValue(), 500);
+    EXPECT_EQ(run.heroSpeed->Level(), 1);
+    EXPECT_TRUE(run.GetLog().Contains("outside"));
+    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName), bytes);
+  }
+}
+
 TEST_F(SaveTest, AFileTooLargeToBeASaveIsMovedAsideUnread) {
   {
     DataFolder folder(dir);
