@@ -1,5 +1,6 @@
 // The default shop, headless, through the scene file and an input script:
-// the truck delivers, the player walks into the warehouse and picks up the
+// the shop opens with no rack, the player buys the BLUE rack with the start
+// money at the rack purchase station, the truck delivers, the player walks into the warehouse and picks up the
 // settled boxes, walks to the BLUE rack, the boxes move into its slots, the
 // needs broadcast reaches the truck's colour list, and the low warehouse
 // brings the truck back.
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/buy_rack.h"
+#include "economy/wallet.h"
 #include "goods/box.h"
 #include "goods/item_catalogue_entry.h"
 #include "goods/item_warehousing.h"
@@ -26,11 +29,17 @@ namespace {
 
 const std::string kShop = testing::Asset("scenes/shop.json");
 
-// From the start at (1.5, -1.3): stick left (world +Z) into the warehouse,
+// From the start at (1.5, -1.3): stick up (+X) onto the rack purchase
+// station at the BLUE rack's buy point, stand there for the pay-in, and
+// back to the start; stick left (world +Z) into the warehouse,
 // rest there, stick right back to the aisle, stick up (+X) into the BLUE
 // rack's trigger volume; then down (-X) along the aisle and left (+Z) to the
 // trash bin.
 const char* const kScript = R"({"events": [
+  {"at": 0.8, "joystick": [0, 1]},
+  {"at": 1.23, "joystick": [0, 0]},
+  {"at": 3.0, "joystick": [0, -1]},
+  {"at": 3.43, "joystick": [0, 0]},
   {"at": 7.0, "joystick": [-1, 0]},
   {"at": 8.0, "joystick": [0, 0]},
   {"at": 8.5, "joystick": [1, 0]},
@@ -96,12 +105,26 @@ class ShopRun : public ::testing::Test {
 
 TEST_F(ShopRun, BoxesGoFromTheTruckThroughTheWarehouseOntoTheStackAndIntoTheBlueRack) {
   ASSERT_TRUE(warehouse && stack && blue && truck && blueEntry);
+  EXPECT_FALSE(blue->GetObject().ActiveSelf()) << "no rack at the start";
+  RunTo(0.05);  // the needs hub's first broadcast, before its first frame
+  EXPECT_TRUE(truck->ColorName.empty()) << "no rack, no room";
+
+  BuyRack* buyRack = Find<BuyRack>("Shop/Stations/BuyRack");
+  Wallet* wallet = Find<Wallet>("Shop/Player");
+  ASSERT_TRUE(buyRack && wallet);
+  RunTo(4.0);  // the BLUE rack is bought, the station has moved on to the RED one
+  EXPECT_EQ(buyRack->Level(), 1);
+  EXPECT_TRUE(blue->GetObject().ActiveSelf());
+  EXPECT_EQ(wallet->MoneyValue(), 0) << "the start money was exactly the price";
+  EXPECT_EQ(buyRack->moneyText->text, "50$");
+  const Rack* red = Find<Rack>("Shop/Racks/RackRed");
+  ASSERT_TRUE(red);
+  EXPECT_NEAR(glm::length(buyRack->GetObject().Position() - red->BuyPoint->Position()), 0.0f, 1e-4f);
+  EXPECT_EQ(truck->ColorName, (std::vector<std::string>{"BLUE"})) << "only the BLUE rack has room";
   const int slots = blue->EmptySpaces + blue->FilledSpaces;
   const int capacity = stack->maxQuantity;
   ASSERT_GT(slots, 0);
   ASSERT_GT(capacity, slots) << "the run expects a box left over on the stack";
-  RunTo(0.05);  // the needs hub's first broadcast, before its first frame
-  EXPECT_EQ(truck->ColorName, (std::vector<std::string>{"BLUE"})) << "only the BLUE rack has room";
 
   RunTo(6.9);  // the truck has delivered and left
   const int delivered = static_cast<int>(warehouse->Items.size());
