@@ -177,10 +177,13 @@ describe("the data folder", () => {
   test("a stored setting survives a reload (IndexedDB)", async () => {
     const game = await openGame(browser, server.url);
     try {
-      const level = async () =>
-        componentOf(objectAt(await game.state(), "Shop/Racks/RackBlue"), "Rack").fields.levelRack;
-      assert.equal(await level(), 1, "a fresh profile starts with no stored settings");
-      // The rack reads its level from the stored settings when it is switched on.
+      // The shop opens with no rack, so the settings file is read back as it lies in the data folder.
+      const stored = () =>
+        game.page.evaluate(() =>
+          FS.analyzePath("/data/settings.json").exists
+            ? JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" })).Rack_RackBlue ?? null
+            : null);
+      assert.equal(await stored(), null, "a fresh profile starts with no stored settings");
       await game.page.evaluate(() => {
         FS.writeFile("/data/settings.json", JSON.stringify({ Rack_RackBlue: 3 }));
         Module.srPersist();
@@ -188,7 +191,7 @@ describe("the data folder", () => {
       await game.page.waitForFunction(() => window.stockroom.saved());
       await game.page.reload();
       await waitForFrames(game.page, 2);
-      assert.equal(await level(), 3, "read back from IndexedDB after the reload");
+      assert.equal(await stored(), 3, "read back from IndexedDB after the reload");
       assert.deepEqual(game.errors, []);
     } finally {
       await game.context.close();
