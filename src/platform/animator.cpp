@@ -203,6 +203,8 @@ SR_RECORD(AnimatorController) {
 SR_COMPONENT(Animator) {
   type.Field("controller", &Animator::controller)
       .Field("speed", &Animator::speed)
+      .Field("walkParameter", &Animator::walkParameter)
+      .Field("carryParameter", &Animator::carryParameter)
       .State("state", [](const Animator& a) { return a.StateName(); })
       .State("stateTime", [](const Animator& a) { return a.StateTime(); })
       .State("clipLength", [](const Animator& a) { return a.ClipLength(0); })

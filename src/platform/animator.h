@@ -30,6 +30,11 @@
 //                            .entry = "Wait",
 //                            .transitions = {{.from = "Wait", .to = "Leave", .trigger = "Go"}}};
 //   animator.SetTrigger("Go");   // next frame: state "Leave", ClipLength(0) == its clip's
+//
+// Characters drawn as figures name the parameters that pose them:
+// `walkParameter` (a float, the stride: 0 standing, 1 running) and
+// `carryParameter` (a bool, both arms forward). The presentation reads the
+// parameters through these names and knows no game parameter of its own.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +101,8 @@ class Animator : public ComponentOf<Animator> {
   // --- fields the scene sets ---
   AnimatorController controller;
   float speed = 1.0f;
+  std::string walkParameter;   // "" : not a walking figure
+  std::string carryParameter;  // "" : no carrying pose
 
   // --- public state ---
   const std::string& StateName() const;

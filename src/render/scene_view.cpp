@@ -83,9 +83,6 @@ Symbol symbol_of(VisualSymbol s) { return static_cast<Symbol>(static_cast<int>(s
 
 CanvasScaling list_canvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
 
-bool is_run_parameter(std::string_view name) { return name == "Velocity" || name == "velosity"; }
-bool is_carry_parameter(std::string_view name) { return name == "RunBox" || name == "Box"; }
-
 // A stable offset into the stride per figure, so a queue does not march in step.
 float phase_offset(const void* figure) {
   auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(figure));
@@ -119,17 +116,15 @@ SceneView::SceneView(World& world) : world_(world) {
 }
 
 bool SceneView::is_figure(const Animator& animator) {
-  for (const Animator::Value& v : animator.Parameters())
-    if (is_run_parameter(v.name) || is_carry_parameter(v.name)) return true;
-  return false;
+  return !animator.walkParameter.empty() || !animator.carryParameter.empty();
 }
 
 FigurePose SceneView::pose_of(const Animator& animator, double time) {
   FigurePose pose;
   for (const Animator::Value& v : animator.Parameters()) {
-    if (is_run_parameter(v.name) && v.type == AnimParameterType::Float && std::isfinite(v.f))
+    if (v.name == animator.walkParameter && v.type == AnimParameterType::Float && std::isfinite(v.f))
       pose.run = std::max(pose.run, std::clamp(std::abs(v.f), 0.0f, 1.0f));
-    if (is_carry_parameter(v.name) && v.type != AnimParameterType::Float && v.b) pose.carry = true;
+    if (v.name == animator.carryParameter && v.type != AnimParameterType::Float && v.b) pose.carry = true;
   }
   const double turns = time * kStrideHz;
   pose.phase = static_cast<float>((turns - std::floor(turns)) * 2.0 * 3.14159265358979) +

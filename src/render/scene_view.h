@@ -12,8 +12,8 @@
 // - LineRenderer: one band per segment; Camera::Main: the view (a default
 //   view over the origin without one).
 //
-// Characters. An object whose Animator has a run parameter ("Velocity" or
-// "velosity") or a carrying one ("RunBox" or "Box") is a figure, and the
+// Characters. An object whose Animator names a walk or a carry parameter
+// (`walkParameter`, `carryParameter`) is a figure, and the
 // shapes of the Visual on that same object are posed by those values, read
 // in the figure's own axes (+Z forward, +Y up):
 // - run: the whole figure bobs; shapes in its lower quarter standing off the

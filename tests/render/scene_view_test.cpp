@@ -325,6 +325,8 @@ struct FigureTest : SceneViewTest {
   Object& stack = world.CreateObject("Stack", &player);
 
   FigureTest() {
+    animator.walkParameter = "Velocity";
+    animator.carryParameter = "RunBox";
     player.SetLocalPosition({3, 0, 1});
     player.Add<Visual>().shapes = {
         box({0.4f, 0.5f, 0.3f}, {0, 0.6f, 0}),       // body
@@ -355,7 +357,7 @@ TEST_F(FigureTest, StandingStillLeavesTheFigureAsTheSceneHasIt) {
 }
 
 TEST_F(FigureTest, RunningSwingsLegsAgainstEachOtherAndArmsAgainstLegs) {
-  animator.SetFloat("velosity", 1.0f);
+  animator.SetFloat("Velocity", 1.0f);
   // Sample the stride until the legs are well apart.
   std::vector<glm::vec3> p;
   for (int i = 0; i < 60; ++i) {
@@ -383,14 +385,30 @@ TEST_F(FigureTest, CarryingHoldsBothArmsForwardWhateverTheStride) {
   }
 }
 
-TEST_F(FigureTest, AnAnimatorWithoutFigureParametersPosesNothing) {
-  animator.SetBool("Open", true);
-  animator.SetFloat("Speed", 1.0f);
+TEST_F(FigureTest, AnAnimatorThatNamesNoFigureParametersPosesNothing) {
+  animator.walkParameter.clear();
+  animator.carryParameter.clear();
+  // Values under the names other figures use do not make this one a figure.
+  animator.SetFloat("Velocity", 1.0f);
+  animator.SetBool("RunBox", true);
   EXPECT_FALSE(SceneView::is_figure(animator));
   world.Frame(0.1f);
   const auto p = parts();
   expect_near(p[2], {-0.1f, 0.18f, 0}, "left leg");
   expect_near(p[0], {0, 0.6f, 0}, "body");
+}
+
+TEST_F(FigureTest, OnlyTheNamedParametersPoseTheFigure) {
+  animator.walkParameter = "velosity";
+  animator.carryParameter = "Box";
+  animator.SetFloat("Velocity", 1.0f);
+  animator.SetBool("RunBox", true);
+  EXPECT_EQ(SceneView::pose_of(animator, 0.0).run, 0.0f);
+  EXPECT_FALSE(SceneView::pose_of(animator, 0.0).carry);
+  animator.SetFloat("velosity", -0.5f);
+  animator.SetBool("Box", true);
+  EXPECT_FLOAT_EQ(SceneView::pose_of(animator, 0.0).run, 0.5f);
+  EXPECT_TRUE(SceneView::pose_of(animator, 0.0).carry);
 }
 
 }  // namespace
