@@ -100,10 +100,9 @@ void RabotManager::HideStation(Object& station) {
   tweens.Kill(_stationTween);
   _stationLeaving = true;
   Ref<Object> target = &station;
-  Ref<RabotManager> self = this;
   _stationTween = tweens.Scale(station, Vec3{0.0f},
-                               {.duration = kStationSeconds, .onComplete = [self, target] {
-                                  if (self) self->_stationLeaving = false;
+                               {.duration = kStationSeconds, .owner = this, .onComplete = [this, target] {
+                                  _stationLeaving = false;
                                   if (target) target->SetActive(false);
                                 }});
 }
