@@ -46,4 +46,13 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // Angle between two rotations in degrees.
 float AngleBetween(const Quat& a, const Quat& b);
 
+// v truncated towards zero into [lo, hi]; NaN gives lo. A plain cast of a
+// float that does not fit an int is undefined, and positions, sizes and
+// speeds set from outside may be anything.
+inline int ClampToInt(double v, int lo, int hi) {
+  if (!(v > static_cast<double>(lo))) return lo;
+  if (!(v < static_cast<double>(hi))) return hi;
+  return static_cast<int>(v);
+}
+
 }  // namespace sr

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "platform/collider.h"
 #include "platform/physics.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr float kSqrt2 = 1.41421356f;
 constexpr float kEpsilon = 1e-4f;
+constexpr int kMaxSide = static_cast<int>(Navigation::kMaxCells);
 
 // Octile distance in cells: the exact cost of an unobstructed 8-way walk.
 float Octile(int dx, int dz) {
@@ -49,6 +51,15 @@ void Navigation::SetArea(const NavSettings& settings) {
   hasArea_ = true;
   areaOwner_ = nullptr;
   dirty_ = true;
+}
+
+bool Navigation::Usable(const NavSettings& s) {
+  for (float v : {s.minX, s.minZ, s.maxX, s.maxZ, s.floorY, s.cellSize, s.agentRadius, s.agentHeight})
+    if (!std::isfinite(v)) return false;
+  if (!(s.cellSize >= 0.01f)) return false;
+  const double cols = std::ceil((static_cast<double>(s.maxX) - s.minX) / s.cellSize);
+  const double rows = std::ceil((static_cast<double>(s.maxZ) - s.minZ) / s.cellSize);
+  return std::max(cols, 1.0) * std::max(rows, 1.0) <= static_cast<double>(kMaxCells);
 }
 
 void Navigation::ClearArea() {
@@ -86,9 +97,18 @@ void Navigation::Bake() {
     walkable_.clear();
     return;
   }
+  if (!Usable(settings_)) {
+    cols_ = rows_ = 0;
+    walkable_.clear();
+    if (!unusableReported_)
+      world_.GetLog().Error("Navigation: the area is not a finite rectangle of at most " +
+                            std::to_string(kMaxCells) + " cells; nothing is walkable");
+    unusableReported_ = true;
+    return;
+  }
   const float cs = settings_.cellSize;
-  cols_ = std::max(1, static_cast<int>(std::ceil((settings_.maxX - settings_.minX) / cs - kEpsilon)));
-  rows_ = std::max(1, static_cast<int>(std::ceil((settings_.maxZ - settings_.minZ) / cs - kEpsilon)));
+  cols_ = std::max(1, ClampToInt(std::ceil((settings_.maxX - settings_.minX) / cs - kEpsilon), 1, kMaxSide));
+  rows_ = std::max(1, ClampToInt(std::ceil((settings_.maxZ - settings_.minZ) / cs - kEpsilon), 1, kMaxSide));
   const size_t n = static_cast<size_t>(cols_) * static_cast<size_t>(rows_);
   walkable_.assign(n, 1);
   stamp_.assign(n, 0);
@@ -125,10 +145,10 @@ void Navigation::Block(const NavBox& box) {
   if (box.min.y >= settings_.floorY + settings_.agentHeight) return;
   const float cs = settings_.cellSize, r = settings_.agentRadius;
   // Cells whose centre lies in the box grown by r, rounded at its corners.
-  const int x0 = std::max(0, static_cast<int>(std::ceil((box.min.x - r - settings_.minX) / cs - 0.5f)));
-  const int x1 = std::min(cols_ - 1, static_cast<int>(std::floor((box.max.x + r - settings_.minX) / cs - 0.5f)));
-  const int z0 = std::max(0, static_cast<int>(std::ceil((box.min.z - r - settings_.minZ) / cs - 0.5f)));
-  const int z1 = std::min(rows_ - 1, static_cast<int>(std::floor((box.max.z + r - settings_.minZ) / cs - 0.5f)));
+  const int x0 = ClampToInt(std::ceil((box.min.x - r - settings_.minX) / cs - 0.5f), 0, cols_);
+  const int x1 = ClampToInt(std::floor((box.max.x + r - settings_.minX) / cs - 0.5f), -1, cols_ - 1);
+  const int z0 = ClampToInt(std::ceil((box.min.z - r - settings_.minZ) / cs - 0.5f), 0, rows_);
+  const int z1 = ClampToInt(std::floor((box.max.z + r - settings_.minZ) / cs - 0.5f), -1, rows_ - 1);
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
       const Vec3 c = Centre(x, z);
@@ -141,9 +161,8 @@ void Navigation::Block(const NavBox& box) {
 
 Navigation::Cell Navigation::CellOf(const Vec3& p) const {
   const float cs = settings_.cellSize;
-  const int x = static_cast<int>(std::floor((p.x - settings_.minX) / cs));
-  const int z = static_cast<int>(std::floor((p.z - settings_.minZ) / cs));
-  return {std::clamp(x, 0, cols_ - 1), std::clamp(z, 0, rows_ - 1)};
+  return {ClampToInt(std::floor((p.x - settings_.minX) / cs), 0, cols_ - 1),
+          ClampToInt(std::floor((p.z - settings_.minZ) / cs), 0, rows_ - 1)};
 }
 
 Vec3 Navigation::Centre(int x, int z) const {
@@ -155,7 +174,8 @@ Vec3 Navigation::Centre(int x, int z) const {
 bool Navigation::IsWalkable(const Vec3& p) {
   EnsureBaked();
   if (cols_ == 0) return false;
-  if (p.x < settings_.minX || p.z < settings_.minZ || p.x > settings_.maxX || p.z > settings_.maxZ)
+  // Written so that NaN is outside too.
+  if (!(p.x >= settings_.minX && p.z >= settings_.minZ && p.x <= settings_.maxX && p.z <= settings_.maxZ))
     return false;
   const Cell c = CellOf(p);
   return Walkable(c.x, c.z);
@@ -219,10 +239,10 @@ bool Navigation::LineOfSight(const Vec3& a, const Vec3& b) {
 // exactly through a cell corner touches both side cells, so a line never
 // slips between two diagonal blocked cells.
 bool Navigation::Segment(float ax, float az, float bx, float bz) const {
-  int x = std::clamp(static_cast<int>(std::floor(ax)), 0, cols_ - 1);
-  int z = std::clamp(static_cast<int>(std::floor(az)), 0, rows_ - 1);
-  const int ex = std::clamp(static_cast<int>(std::floor(bx)), 0, cols_ - 1);
-  const int ez = std::clamp(static_cast<int>(std::floor(bz)), 0, rows_ - 1);
+  int x = ClampToInt(std::floor(ax), 0, cols_ - 1);
+  int z = ClampToInt(std::floor(az), 0, rows_ - 1);
+  const int ex = ClampToInt(std::floor(bx), 0, cols_ - 1);
+  const int ez = ClampToInt(std::floor(bz), 0, rows_ - 1);
   if (!Walkable(x, z)) return false;
   const float dx = bx - ax, dz = bz - az;
   const int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;

@@ -26,6 +26,9 @@
 // - A destination that cannot be reached (walled off) gives a partial path to
 //   the reachable cell closest to it; FindPath says so.
 // - Without a NavArea nothing is walkable and FindPath returns NoGrid.
+// - An area that is not a finite rectangle with a cell size from 0.01 up, or
+//   that would need more than kMaxCells cells, counts as no area (and says
+//   so in the log once): a typo in a size must not take the machine's memory.
 //
 //   Object& floor = world.CreateObject("Floor");
 //   floor.Add<NavArea>(NavSettings{.minX = -8, .minZ = -6, .maxX = 8, .maxZ = 6});
@@ -81,6 +84,10 @@ class NavArea : public ComponentOf<NavArea> {
 class Navigation {
  public:
   explicit Navigation(World& world);
+
+  static constexpr long kMaxCells = 1L << 20;  // e.g. 256 m x 256 m at 0.25 m
+  // The settings describe a grid that can be baked (see the rules above).
+  static bool Usable(const NavSettings& s);
 
   // --- the grid ---
   void SetArea(const NavSettings& settings);
@@ -149,6 +156,7 @@ class Navigation {
   World& world_;
   NavSettings settings_;
   bool hasArea_ = false;
+  bool unusableReported_ = false;
   const NavArea* areaOwner_ = nullptr;  // the NavArea that set the area, if any
   bool dirty_ = true;
   std::vector<NavBox> extra_;

@@ -300,7 +300,7 @@ void Physics::FixedStep(float dt) {
       for (int e : {ia, ib})
         if (entries_[e].dyn >= 0)
           fastest = std::max(fastest, glm::length(dyn_[entries_[e].dyn].v) + glm::length(fall));
-    subSteps = std::clamp(static_cast<int>(std::ceil(fastest * dt / kMaxTravel)), 1, kMaxSubSteps);
+    subSteps = ClampToInt(std::ceil(fastest * dt / kMaxTravel), 1, kMaxSubSteps);
     const float h = dt / static_cast<float>(subSteps);
     // With one sub-step, the candidates over the whole step are the ones.
     for (int s = 0; s < subSteps; ++s) SubStep(h, subSteps > 1);
@@ -370,10 +370,12 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
   constexpr int kMaxCells = 64;  // per axis
   const float cell = std::max({kCellSize, (hi.x - lo.x) / kMaxCells, (hi.z - lo.z) / kMaxCells});
   const float inv = 1.0f / cell;
-  const int cols = std::clamp(static_cast<int>((hi.x - lo.x) * inv) + 1, 1, kMaxCells + 1);
-  const int rows = std::clamp(static_cast<int>((hi.z - lo.z) * inv) + 1, 1, kMaxCells + 1);
-  auto cx = [&](float x) { return std::clamp(static_cast<int>((x - lo.x) * inv), 0, cols - 1); };
-  auto cz = [&](float z) { return std::clamp(static_cast<int>((z - lo.z) * inv), 0, rows - 1); };
+  // Bodies flung to infinity (or NaN) land in the edge cells instead of
+  // breaking the grid.
+  const int cols = ClampToInt(static_cast<double>((hi.x - lo.x) * inv) + 1, 1, kMaxCells + 1);
+  const int rows = ClampToInt(static_cast<double>((hi.z - lo.z) * inv) + 1, 1, kMaxCells + 1);
+  auto cx = [&](float x) { return ClampToInt((x - lo.x) * inv, 0, cols - 1); };
+  auto cz = [&](float z) { return ClampToInt((z - lo.z) * inv, 0, rows - 1); };
 
   // Counting sort of (cell, item) into cellItems_.
   cellStart_.assign(static_cast<size_t>(cols * rows + 1), 0);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/component.h"
 
@@ -22,6 +23,20 @@ void RemoveFlatFolder(const std::string& path) {
   ::rmdir(path.c_str());
 }
 
+float Within(float v, float lo, float hi, float otherwise) {
+  return std::isfinite(v) ? std::clamp(v, lo, hi) : otherwise;
+}
+
+WorldSettings Checked(WorldSettings s) {
+  const WorldSettings d;
+  s.fixedStep = Within(s.fixedStep, WorldSettings::kMinFixedStep, WorldSettings::kMaxFixedStep, d.fixedStep);
+  s.maxFrameTime = Within(s.maxFrameTime, WorldSettings::kMinFrameTime, WorldSettings::kMaxFrameTime, d.maxFrameTime);
+  s.maxFixedSteps = std::clamp(s.maxFixedSteps, 1, WorldSettings::kMaxFixedStepsLimit);
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(s.gravity[i])) s.gravity = d.gravity;
+  return s;
+}
+
 std::string ChooseDataDir(const WorldSettings& s) {
   return s.dataDir.empty() ? DataFolder::MakeTemporary() : s.dataDir;
 }
@@ -35,7 +50,7 @@ bool CopyContext::Inside(const Tracked* original) const {
 }
 
 World::World(WorldSettings settings)
-    : settings_(std::move(settings)),
+    : settings_(Checked(std::move(settings))),
       temporaryData_(settings_.dataDir.empty()),
       data_(ChooseDataDir(settings_)),
       stored_(data_, log_),

@@ -51,6 +51,13 @@ struct WorldSettings {
   int maxFixedSteps = 8;      // per frame; the backlog beyond it is dropped
   std::string dataDir;        // empty: a fresh temporary folder, removed with the world
   DeviceLocale locale;        // set by each target (see platform/device_locale.h)
+
+  // The ranges a world holds these to (scene files are checked against
+  // them): with steps shorter than a millisecond, or more than 100 a frame,
+  // one frame could take for ever.
+  static constexpr float kMinFixedStep = 0.001f, kMaxFixedStep = 1.0f;
+  static constexpr float kMinFrameTime = 0.001f, kMaxFrameTime = 1.0f;
+  static constexpr int kMaxFixedStepsLimit = 100;
 };
 
 // A world-wide service advanced once per fixed step, after the components'
