@@ -1,6 +1,7 @@
 #include "customers/stotage_dollars.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "economy/wallet.h"
 #include "platform/box_collider.h"
@@ -37,10 +38,11 @@ Vec3 StotageDollars::CurrentOffset(int index, const Object& dollar) const {
   const BoxCollider* collider = dollar.Get<BoxCollider>();
   const Vec3 size = collider ? collider->size : Vec3(0.0f);
   // A pile set up with no rows or columns stacks every banknote in one column.
-  const int perRow = std::max(xLines, 1);
-  const int perLayer = perRow * std::max(zLines, 1);
+  const int perRow = std::clamp(xLines, 1, kMaxLines);
+  const int rows = std::clamp(zLines, 1, kMaxLines);
+  const int perLayer = perRow * rows;
   const int column = index % perRow;
-  const int row = (index / perRow) % std::max(zLines, 1);
+  const int row = (index / perRow) % rows;
   const int layer = index / perLayer;
   return {size.x * static_cast<float>(column), size.y * static_cast<float>(layer),
           size.z * static_cast<float>(row)};
@@ -55,7 +57,8 @@ void StotageDollars::MoveTo(Object& point) {
 void StotageDollars::OnTriggerEnter(Collider& other) {
   Wallet* wallet = other.GetObject().Get<Wallet>();
   if (!wallet || _items.empty()) return;
-  wallet->AddMoney(static_cast<int>(_items.size()) * amountMoney);
+  const long long credit = static_cast<long long>(_items.size()) * amountMoney;
+  wallet->AddMoney(static_cast<int>(std::clamp<long long>(credit, INT_MIN, INT_MAX)));
   if (PlayerDataSaveLoad* save = saveLoad.Get()) save->SaveGame();
   MoveTo(other.GetObject());
 }

@@ -6,11 +6,11 @@
 // grows in layers — banknote i sits at (size.x * column, size.y * layer,
 // size.z * row), size being that banknote's own box collider, column =
 // i mod xLines, row = (i div xLines) mod zLines, layer = i div (xLines *
-// zLines) — turned to holdRotation.
+// zLines) — turned to holdRotation. Line counts are held to 1..kMaxLines.
 //
 // When a collider carrying a Wallet enters the pile's trigger volume and the
 // pile holds banknotes, the wallet is credited at once with count *
-// amountMoney, the game is saved, and every banknote flies to the player:
+// amountMoney (held to the int range), the game is saved, and every banknote flies to the player:
 // 0.4 s scattering out to a random point near the player while turning to a
 // random rotation, then 0.24 s homing in on the moving player, then it is
 // destroyed. Staying in the volume collects nothing more.
@@ -36,6 +36,8 @@ class StotageDollars : public ComponentOf<StotageDollars> {
   int amountMoney = 0;         // money per banknote
   Ref<PlayerDataSaveLoad> saveLoad;  // the save coordinator
   float timeMoveDollar = 0.0f; // seconds of a banknote's glide onto the pile
+
+  static constexpr int kMaxLines = 1000;
 
   // --- public state ---
   // The banknotes on the pile, in order of arrival.

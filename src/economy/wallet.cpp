@@ -1,5 +1,8 @@
 #include "economy/wallet.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "economy/money_format.h"
 #include "platform/registry.h"
 #include "platform/world.h"
@@ -17,13 +20,17 @@ void Wallet::OnCreate() {
   UpdateText();
 }
 
+namespace {
+int Saturated(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+}  // namespace
+
 void Wallet::AddMoney(int count) {
-  _moneyValue += count;
+  _moneyValue = Saturated(static_cast<long long>(_moneyValue) + count);
   UpdateText();
 }
 
 void Wallet::Buy(int count) {
-  _moneyValue -= count;
+  _moneyValue = Saturated(static_cast<long long>(_moneyValue) - count);
   UpdateText();
 }
 

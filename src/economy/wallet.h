@@ -7,6 +7,7 @@
 // find it on the collider that enters their volume; the upgrade tracks and
 // the save coordinator hold a reference. The wallet never refuses: whoever
 // spends tests MoneyValue first, and Buy may take the amount below zero.
+// Sums stop at the ends of the int range instead of wrapping round.
 //
 //   wallet.AddMoney(35);                 // the player collected a cash pile
 //   if (wallet.MoneyValue() >= price) wallet.Buy(price);

@@ -34,12 +34,14 @@ float DistanceSquared(const Vec3& a, const Vec3& b) {
 
 void ItemWarehousing::OnStart() { BuildOffsets(); }
 
-int ItemWarehousing::LayerSize() const { return std::max(1, xLines) * std::max(1, zLines); }
+int ItemWarehousing::LayerSize() const {
+  return std::clamp(xLines, 1, kMaxLines) * std::clamp(zLines, 1, kMaxLines);
+}
 
 void ItemWarehousing::BuildOffsets() {
   _offsets.clear();
-  const int columns = std::max(1, xLines);
-  const int rows = std::max(1, zLines);
+  const int columns = std::clamp(xLines, 1, kMaxLines);
+  const int rows = std::clamp(zLines, 1, kMaxLines);
   for (int i = 0; i < LayerSize(); ++i)
     _offsets.push_back(Vec3{size * static_cast<float>(i % columns), 0.0f,
                             size * static_cast<float>((i / columns) % rows)});

@@ -13,6 +13,9 @@
 // removals below it), the box takes the first free position of the lowest
 // layer that has one.
 //
+// Line counts below 1 count as 1 and above kMaxLines as kMaxLines, so a
+// layer never holds more than a million positions.
+//
 // A box is in `Items` from TakeItem on, but takeable (IsTake) only when its
 // 0.5 s placement tween has ended.
 #include <vector>
@@ -35,6 +38,8 @@ class ItemWarehousing : public ComponentOf<ItemWarehousing> {
   Vec3 holdRotation{0.0f};  // local Euler degrees given to a box as it is laid out
   Ref<SpawnCar> spawnCar;
   int maxAmountBoxCar = 0;  // refill threshold
+
+  static constexpr int kMaxLines = 1000;
 
   // --- public state ---
   std::vector<Ref<Object>> Items;  // the boxes held, in arrival order

@@ -2,6 +2,8 @@
 // player's wallet in one go, flying to the player and vanishing.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <vector>
 
 #include "customers/stotage_dollars.h"
@@ -81,6 +83,9 @@ TEST(StotageDollars, GridPlacesFillRowsThenLayers) {
       {3, 3, 0, {0, 0, 0}}, {3, 3, 4, {1, 0, 1}}, {3, 3, 8, {2, 0, 2}},
       {3, 3, 9, {0, 1, 0}}, {3, 3, 13, {1, 1, 1}}, {2, 1, 3, {1, 1, 0}},
       {4, 2, 5, {1, 0, 1}}, {4, 2, 8, {0, 1, 0}},
+      // Lines out of 1..1000 count as the nearest end; 70 000 x 70 000 used to
+      // overflow the layer size.
+      {0, -4, 2, {0, 2, 0}}, {70000, 70000, 1000, {0, 0, 1}}, {70000, 70000, 1000000, {0, 1, 0}},
   };
   PileFixture f;
   Object& note = f.Banknote();
@@ -129,6 +134,14 @@ TEST(StotageDollars, WalkingOntoThePileCreditsAllAtOnceSavesOnceAndEmptiesIt) {
   f.StepOntoPile();
   EXPECT_EQ(f.wallet->MoneyValue(), 40) << "leaving and entering again collects the one paid meanwhile";
   EXPECT_EQ(f.saves, 2);
+}
+
+TEST(StotageDollars, ACreditBeyondTheIntRangeStopsAtItsEnd) {
+  PileFixture f;
+  f.pile->amountMoney = 1 << 30;
+  f.Pay(3);
+  f.StepOntoPile();
+  EXPECT_EQ(f.wallet->MoneyValue(), INT_MAX) << "3 x 2^30 does not fit an int";
 }
 
 TEST(StotageDollars, EmptyPileOrOtherCollidersCreditNothingAndDoNotSave) {

@@ -1,6 +1,7 @@
 // The wallet: money in, money out, and the compact label.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -129,6 +130,27 @@ TEST_F(DeviceSeparator, FollowsTheEnvironmentsNumericLocale) {
   EXPECT_EQ(World().GetDeviceLocale().decimalSeparator, ".") << "a world no target set writes the C way";
   WalletFixture f(1250, {.locale = DeviceLocale::FromEnvironment()});
   EXPECT_EQ(f.label->text, "1,3K");
+
+TEST(Wallet, SumsStopAtTheEndsOfTheIntRange) {
+  struct Case {
+    int start;
+    int add, buy;
+    int want;
+  };
+  const Case cases[] = {
+      {INT_MAX - 5, 10, 0, INT_MAX},       {INT_MAX, INT_MAX, 0, INT_MAX},
+      {INT_MIN + 5, 0, 10, INT_MIN},       {0, 0, INT_MIN, INT_MAX},  // buying a negative price
+      {INT_MAX, 0, 1, INT_MAX - 1},        {-10, INT_MIN, 0, INT_MIN},
+  };
+  for (const Case& c : cases) {
+    WalletFixture f(c.start);
+    f.wallet->AddMoney(c.add);
+    f.wallet->Buy(c.buy);
+    EXPECT_EQ(f.wallet->MoneyValue(), c.want) << c.start << " + " << c.add << " - " << c.buy;
+  }
+  WalletFixture f(INT_MAX);
+  f.wallet->AddMoney(1);
+  EXPECT_EQ(f.label->text, "2147484.0K");
 }
 
 TEST(Wallet, WorksWithoutALabel) {

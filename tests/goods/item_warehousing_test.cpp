@@ -76,6 +76,28 @@ TEST_F(Warehouse, LayerPositionsRunColumnFirst) {
   EXPECT_EQ(warehouse->LayerPositions(), expected);
 }
 
+TEST(WarehouseGrid, LineCountsOutsideOneToAThousandCountAsTheNearestEnd) {
+  struct Case {
+    int xLines, zLines;
+    size_t positions;
+    Vec3 last;
+  };
+  // 70 000 x 70 000 used to overflow the layer size (and ask for 4.9e9 positions).
+  const Case cases[] = {{0, -3, 1, {0, 0, 0}}, {2, 70000, 2000, {0.25f, 0, 249.75f}},
+                        {70000, 70000, 1000000, {249.75f, 0, 249.75f}}};
+  for (const Case& c : cases) {
+    World world;
+    ItemWarehousing& w = world.CreateObject("Warehouse").Add<ItemWarehousing>();
+    w.xLines = c.xLines;
+    w.zLines = c.zLines;
+    w.maxCount = 2;
+    world.Frame(test::kFrame);
+    ASSERT_EQ(w.LayerPositions().size(), c.positions) << c.xLines << " x " << c.zLines;
+    EXPECT_EQ(w.LayerPositions().back(), c.last) << c.xLines << " x " << c.zLines;
+    EXPECT_TRUE(w.TakeItem(MakeColouredBox(world, "BLUE").GetObject()));
+  }
+}
+
 TEST_F(Warehouse, FillsTheBottomLayerThenLayersChosenFromTheCountPlusOne) {
   std::vector<Box*> boxes;
   for (int i = 0; i < 26; ++i) boxes.push_back(&Add());
