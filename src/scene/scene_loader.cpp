@@ -46,6 +46,27 @@ bool Within(const std::string& at, const std::string& prefix) {
          (at.size() == prefix.size() || at[prefix.size()] == '/');
 }
 
+// The deepest nesting of [ and { outside strings. Far deeper than any scene
+// needs, a document would take copies and reports down recursive paths.
+size_t NestingDepth(std::string_view text) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 SceneLoader::SceneLoader(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -105,9 +126,16 @@ bool SceneLoader::ReadFile(const std::string& path) {
 }
 
 bool SceneLoader::Parse(std::string_view text) {
+  if (NestingDepth(text) > kMaxJsonDepth) {
+    ++fileProblems_;
+    problems_.push_back(fileName_ + ": not a scene: lists and records nest deeper than " +
+                        std::to_string(kMaxJsonDepth) + " levels");
+    return false;
+  }
   try {
     raw_ = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors, and numbers beyond the double range (out_of_range).
     ++fileProblems_;
     problems_.push_back(fileName_ + ": not valid JSON (" + e.what() + ")");
     return false;

@@ -41,6 +41,11 @@ namespace sr {
 
 class SceneLoader final : public ReadContext {
  public:
+  // Limits on the shape of a file (docs/scene-format.md): JSON nesting, and
+  // levels of children below a top-level object or template.
+  static constexpr size_t kMaxJsonDepth = 256;
+  static constexpr int kMaxChildDepth = 64;
+
   explicit SceneLoader(std::string fileName = "scene");
   SceneLoader(const SceneLoader&) = delete;
   SceneLoader& operator=(const SceneLoader&) = delete;

@@ -138,6 +138,31 @@ TEST(SceneLoader, RefusesBrokenScenesAndReportsEveryProblemWithItsPlace) {
   }
 }
 
+TEST(SceneLoader, RefusesTextThatIsNoSceneWithOneLineInsteadOfStopping) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* problem;  // the start of the one problem
+  };
+  const Case cases[] = {
+      {"a number beyond the double range", R"({"settings": {"seed": 1e400}})", "test.json: not valid JSON ("},
+      {"the same deep in a vector", R"({"objects": [{"name": "A", "position": [0, -1e3080, 0]}]})",
+       "test.json: not valid JSON ("},
+      {"broken syntax", R"({"objects": [)", "test.json: not valid JSON ("},
+      {"lists nested 257 deep", std::string(257, '[') + std::string(257, ']'),
+       "test.json: not a scene: lists and records nest deeper than 256 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneLoader loader("test.json");
+    EXPECT_FALSE(loader.Parse(c.text));
+    ASSERT_EQ(loader.Problems().size(), 1u);
+    EXPECT_EQ(loader.Problems()[0].rfind(c.problem, 0), 0u) << loader.Problems()[0];
+  }
+  SceneLoader loader("test.json");
+  EXPECT_TRUE(loader.Parse(std::string(256, '[') + std::string(256, ']'))) << "256 levels still parse";
+}
+
 TEST(SceneLoader, BuildsTheTreeAndStartsItWithEveryReferenceInPlace) {
   Crate::created = 0;
   Loaded l = Load(R"({
