@@ -103,27 +103,55 @@ std::vector<const TypeInfo*> Registry::Records() const {
 
 // ------------------------------------------------------------------ codecs
 
+bool SceneNumber(const Json& j, double& out) {
+  // Integers are compared before any conversion: a 64-bit one need not fit a double exactly.
+  if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() > static_cast<uint64_t>(kMaxSceneNumber)) return false;
+    out = static_cast<double>(j.get<uint64_t>());
+  } else if (j.is_number_integer()) {
+    const int64_t i = j.get<int64_t>();
+    if (i > static_cast<int64_t>(kMaxSceneNumber) || i < -static_cast<int64_t>(kMaxSceneNumber)) return false;
+    out = static_cast<double>(i);
+  } else if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (!(std::abs(d) <= kMaxSceneNumber)) return false;
+    out = d;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 namespace {
 bool ReadFloats(const Json& j, float* out, size_t min, size_t max) {
   if (!j.is_array() || j.size() < min || j.size() > max) return false;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    double v = 0;
+    if (!SceneNumber(j[i], v)) return false;
+    out[i] = static_cast<float>(v);
   }
   return true;
+}
+
+// What a list that ReadFloats refused needed: the shape, or numbers in range.
+std::string Needed(const std::string& name, const Json& j, size_t min, size_t max) {
+  if (j.is_array() && j.size() >= min && j.size() <= max &&
+      std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
+    return name + ", each from -1000000 to 1000000";
+  return name;
 }
 }  // namespace
 
 void Codec<Vec3>::Read(const Json& j, Vec3& out, ReadContext& ctx) {
   float v[3];
   if (ReadFloats(j, v, 3, 3)) out = {v[0], v[1], v[2]};
-  else ctx.Expected(Name());
+  else ctx.Expected(Needed(Name(), j, 3, 3));
 }
 
 void Codec<Quat>::Read(const Json& j, Quat& out, ReadContext& ctx) {
   float v[3];
   if (ReadFloats(j, v, 3, 3)) out = FromEuler({v[0], v[1], v[2]});
-  else ctx.Expected(Name());
+  else ctx.Expected(Needed(Name(), j, 3, 3));
 }
 
 Json Codec<Quat>::Write(const Quat& q) {

@@ -27,6 +27,7 @@
 //
 // Rule: register in a .cpp that is linked whole (the game and engine
 // libraries are); the registrar is a static initialiser.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,13 +167,21 @@ struct Codec<bool> {
   static Json Write(bool v) { return v; }
 };
 
+// Every number a scene gives lies within +-kMaxSceneNumber: no position,
+// size, time, speed, count or price of a shop comes near it, and the
+// arithmetic done on such values stays far inside the float and int ranges.
+inline constexpr double kMaxSceneNumber = 1e6;
+// The number j holds, if it is one within +-kMaxSceneNumber.
+bool SceneNumber(const Json& j, double& out);
+
 template <>
 struct Codec<int> {
   static std::string Name() { return "an integer"; }
   static void Read(const Json& j, int& out, ReadContext& ctx) {
-    if (j.is_number_integer()) out = j.get<int>();
-    else if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>()))
-      out = static_cast<int>(j.get<double>());
+    double v = 0;
+    const bool number = SceneNumber(j, v);
+    if (number && v == std::trunc(v)) out = static_cast<int>(v);
+    else if (j.is_number() && (!number || v == std::trunc(v))) ctx.Expected("an integer from -1000000 to 1000000");
     else ctx.Expected(Name());
   }
   static Json Write(int v) { return v; }
@@ -182,7 +191,9 @@ template <>
 struct Codec<float> {
   static std::string Name() { return "a number"; }
   static void Read(const Json& j, float& out, ReadContext& ctx) {
-    if (j.is_number()) out = j.get<float>();
+    double v = 0;
+    if (SceneNumber(j, v)) out = static_cast<float>(v);
+    else if (j.is_number()) ctx.Expected("a number from -1000000 to 1000000");
     else ctx.Expected(Name());
   }
   static Json Write(float v) { return v; }

@@ -54,8 +54,11 @@ template <>
 struct Codec<Vec2> {
   static std::string Name() { return "[x, y]"; }
   static void Read(const Json& j, Vec2& out, ReadContext& ctx) {
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
-      out = {j[0].get<float>(), j[1].get<float>()};
+    double x = 0, y = 0;
+    if (j.is_array() && j.size() == 2 && SceneNumber(j[0], x) && SceneNumber(j[1], y))
+      out = {static_cast<float>(x), static_cast<float>(y)};
+    else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
+      ctx.Expected(Name() + ", each from -1000000 to 1000000");
     else
       ctx.Expected(Name());
   }
