@@ -43,7 +43,16 @@ bool SyncFolder(const std::string& path) {
 
 DataFolder::DataFolder(std::string path) : path_(std::move(path)) {
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
-  ready_ = MakeDirs(path_);
+  ready_ = MakeDirs(path_) && ::access(path_.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string DataFolder::Unusable(const std::string& path) {
+  if (path.empty()) return "is empty";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return "is not a folder";
+  if (!MakeDirs(path)) return "cannot be created";
+  if (::access(path.c_str(), W_OK | X_OK) != 0) return "is not writable";
+  return "";
 }
 
 std::string DataFolder::DefaultPath() {

@@ -29,10 +29,14 @@ class DataFolder {
   static std::string DefaultPath();
   // A new, empty folder under the system's temporary directory.
   static std::string MakeTemporary();
+  // Why `path` cannot serve as the data folder ("is not a folder", "cannot
+  // be created", "is not writable"), or empty when it can; creates it as
+  // the constructor would.
+  static std::string Unusable(const std::string& path);
 
   const std::string& Path() const { return path_; }
   std::string PathOf(std::string_view name) const;
-  bool Ready() const { return ready_; }
+  bool Ready() const { return ready_; }  // the folder exists and is writable
 
   bool Exists(std::string_view name) const;
   bool Delete(std::string_view name);

@@ -2,6 +2,9 @@
 // publisher SDK.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <set>
 
 #include "platform/world.h"
@@ -93,6 +96,34 @@ TEST(PublisherSdkTest, InitialisesOnceAndSaysSoInTheLog) {
   int notes = 0;
   for (const auto& e : w.GetLog().Entries()) notes += e.message == "publisher SDK initialised";
   EXPECT_EQ(notes, 1);
+}
+
+TEST(DataFolderTest, SaysWhyAPathCannotServeAsTheDataFolder) {
+  const std::string base = DataFolder::MakeTemporary();
+  ASSERT_TRUE(DataFolder(base).Write("file", "x"));
+  const std::string locked = base + "/locked";
+  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+  struct Case {
+    std::string path;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"/dev/null", "is not a folder"},      {base + "/file", "is not a folder"},
+      {base + "/file/sub", "cannot be created"}, {"", "is empty"},
+      {base + "/new/deeper", ""},            {base, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataFolder::Unusable(c.path), c.problem) << c.path;
+  EXPECT_FALSE(DataFolder("/dev/null").Ready());
+  // Root may write anywhere; the unwritable case needs an ordinary user.
+  if (::access(locked.c_str(), W_OK) != 0) {
+    EXPECT_EQ(DataFolder::Unusable(locked), "is not writable");
+    EXPECT_FALSE(DataFolder(locked).Ready());
+  }
+  ::rmdir(locked.c_str());
+  ::rmdir((base + "/new/deeper").c_str());
+  ::rmdir((base + "/new").c_str());
+  ::unlink((base + "/file").c_str());
+  ::rmdir(base.c_str());
 }
 
 TEST(DataFolderTest, TemporaryFoldersAreFreshAndRemovedWithTheirWorld) {
