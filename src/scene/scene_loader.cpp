@@ -1,6 +1,9 @@
 #include "scene/scene_loader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -46,6 +49,12 @@ bool Within(const std::string& at, const std::string& prefix) {
          (at.size() == prefix.size() || at[prefix.size()] == '/');
 }
 
+std::string Number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
 // The deepest nesting of [ and { outside strings. Far deeper than any scene
 // needs, a document would take copies and reports down recursive paths.
 size_t NestingDepth(std::string_view text) {
@@ -74,8 +83,10 @@ SceneLoader::SceneLoader(std::string fileName) : fileName_(std::move(fileName)) 
 // ------------------------------------------------------------ reporting
 
 std::string SceneLoader::JsonPath() const {
+  std::vector<const std::string*> keys;
+  for (const PathNode* n = place_.path.get(); n; n = n->parent.get()) keys.push_back(&n->key);
   std::string s;
-  for (const std::string& k : place_.path) s += "/" + EscapePointer(k);
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) s += "/" + EscapePointer(**k);
   return s.empty() ? "/" : s;
 }
 
@@ -110,10 +121,30 @@ void SceneLoader::Report(const std::string& message) {
 
 void SceneLoader::Expected(const std::string& what) { Report("expected " + what); }
 
+void SceneLoader::Push(const std::string& key) {
+  place_.path = std::make_shared<const PathNode>(PathNode{key, std::move(place_.path)});
+}
+
+void SceneLoader::Pop() {
+  if (place_.path) place_.path = place_.path->parent;
+}
+
 // --------------------------------------------------------------- reading
 
 bool SceneLoader::ReadFile(const std::string& path) {
   fileName_ = path;
+  // A FIFO or a device would block or never end; a folder opens but reads nothing.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    ++fileProblems_;
+    problems_.push_back(path + ": not a regular file");
+    return false;
+  }
+  if (st.st_size > kMaxFileBytes) {
+    ++fileProblems_;
+    problems_.push_back(path + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; not a scene");
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ++fileProblems_;
@@ -161,18 +192,24 @@ WorldSettings SceneLoader::Settings() {
   } else {
     for (const auto& [key, value] : j.items()) {
       Push(key);
+      double v = 0;
       if (key == "fixedStep" || key == "maxFrameTime") {
-        float& target = key == "fixedStep" ? s.fixedStep : s.maxFrameTime;
-        if (value.is_number() && value.get<float>() > 0) target = value.get<float>();
-        else Expected("a number above 0");
+        const bool step = key == "fixedStep";
+        float& target = step ? s.fixedStep : s.maxFrameTime;
+        const float lo = step ? WorldSettings::kMinFixedStep : WorldSettings::kMinFrameTime;
+        const float hi = step ? WorldSettings::kMaxFixedStep : WorldSettings::kMaxFrameTime;
+        if (SceneNumber(value, v) && static_cast<float>(v) >= lo && static_cast<float>(v) <= hi)
+          target = static_cast<float>(v);
+        else Expected("a number of seconds from " + Number(lo) + " to " + Number(hi));
       } else if (key == "gravity") {
         Codec<Vec3>::Read(value, s.gravity, *this);
       } else if (key == "seed") {
         if (value.is_number_unsigned()) s.seed = value.get<uint64_t>();
         else Expected("a whole number from 0 up");
       } else if (key == "maxFixedSteps") {
-        if (value.is_number_integer() && value.get<int>() >= 1) s.maxFixedSteps = value.get<int>();
-        else Expected("an integer from 1 up");
+        if (SceneNumber(value, v) && v == std::trunc(v) && v >= 1 && v <= WorldSettings::kMaxFixedStepsLimit)
+          s.maxFixedSteps = static_cast<int>(v);
+        else Expected("an integer from 1 to " + std::to_string(WorldSettings::kMaxFixedStepsLimit));
       } else {
         Expected("one of " + List(kSettingKeys) + " (there is no setting \"" + key + "\")");
       }
@@ -494,12 +531,16 @@ void SceneLoader::BuildObject(const Json& j, Object* parent, bool isTemplate) {
     Push("children");
     if (!children.is_array()) {
       Expected("a list of objects");
+    } else if (childDepth_ >= kMaxChildDepth) {
+      Expected("at most " + std::to_string(kMaxChildDepth) + " levels of children");
     } else {
+      ++childDepth_;
       for (size_t i = 0; i < children.size(); ++i) {
         Push(std::to_string(i));
         BuildObject(children[i], &o, isTemplate);
         Pop();
       }
+      --childDepth_;
     }
     Pop();
   }
@@ -531,8 +572,13 @@ void SceneLoader::ReadPose(const Json& j, Object& o) {
   if (j.contains("scale")) {
     Vec3 s{1.0f};
     Push("scale");
-    if (j["scale"].is_number()) s = Vec3(j["scale"].get<float>());
-    else Codec<Vec3>::Read(j["scale"], s, *this);
+    if (j["scale"].is_number()) {
+      float uniform = 1.0f;
+      Codec<float>::Read(j["scale"], uniform, *this);
+      s = Vec3(uniform);
+    } else {
+      Codec<Vec3>::Read(j["scale"], s, *this);
+    }
     Pop();
     o.SetLocalScale(s);
   }

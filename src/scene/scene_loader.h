@@ -29,6 +29,7 @@
 //   if (!loader.ReadFile("assets/scenes/shop.json")) fail(loader.Problems());
 //   World world(loader.Settings());
 //   if (!loader.Build(world)) fail(loader.Problems());
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,14 @@ class SceneLoader final : public ReadContext {
   // levels of children below a top-level object or template.
   static constexpr size_t kMaxJsonDepth = 256;
   static constexpr int kMaxChildDepth = 64;
+  static constexpr long kMaxFileBytes = 64L << 20;
 
   explicit SceneLoader(std::string fileName = "scene");
   SceneLoader(const SceneLoader&) = delete;
   SceneLoader& operator=(const SceneLoader&) = delete;
 
-  // Reads and parses; false (with a problem) if unreadable or not JSON.
+  // Reads and parses; false (with a problem) if unreadable, not a regular
+  // file, over kMaxFileBytes, or not JSON.
   bool ReadFile(const std::string& path);
   bool Parse(std::string_view text);
   const Json& Document() const { return doc_; }
@@ -73,14 +76,20 @@ class SceneLoader final : public ReadContext {
 
   // ReadContext
   void Expected(const std::string& what) override;
-  void Push(const std::string& key) override { place_.path.push_back(key); }
-  void Pop() override { place_.path.pop_back(); }
+  void Push(const std::string& key) override;
+  void Pop() override;
   void Resolve(const std::string& path, std::function<void(Object&)> use) override;
   Object* FindTemplate(const std::string& name) override;
 
  private:
+  // A JSON path as a list shared from its end: every pending field keeps its
+  // place, and copying one is a pointer, however deep the file nests.
+  struct PathNode {
+    std::string key;
+    std::shared_ptr<const PathNode> parent;
+  };
   struct Place {  // where the reader is: JSON path, object, template or instance root
-    std::vector<std::string> path;
+    std::shared_ptr<const PathNode> path;
     std::string object;
     Object* base = nullptr;
     std::string baseTemplate;  // the template `base` was made from
@@ -148,6 +157,7 @@ class SceneLoader final : public ReadContext {
   std::vector<std::string> problems_;
   size_t fileProblems_ = 0;
   bool settingsRead_ = false;
+  int childDepth_ = 0;  // levels of children above the object being built
   WorldSettings settings_;
 };
 

@@ -156,6 +156,9 @@ bool SetInDescription(Json& object, const SceneOverride& o, std::string& pointer
     error = "object \"" + o.objectPath + "\" has no " + o.component + " component";
     return false;
   }
+  // Records the override makes up are its own: problems found in them are
+  // blamed on it, so the pointer ends at the first key it created.
+  std::string created;
   for (size_t i = 0; i + 1 < o.field.size(); ++i) {
     const std::string& key = o.field[i];
     pointer += "/" + EscapePointer(key);
@@ -167,6 +170,7 @@ bool SetInDescription(Json& object, const SceneOverride& o, std::string& pointer
       }
       target = &(*target)[index];
     } else if (target->is_object() || target->is_null()) {
+      if (created.empty() && !(target->is_object() && target->contains(key))) created = pointer;
       target = &(*target)[key];
     } else {
       error = "\"" + key + "\" names nothing inside a value that is neither a record nor a list";
@@ -188,6 +192,7 @@ bool SetInDescription(Json& object, const SceneOverride& o, std::string& pointer
     error = "\"" + last + "\" names nothing inside a value that is neither a record nor a list";
     return false;
   }
+  if (!created.empty()) pointer = created;
   return true;
 }
 

@@ -4,6 +4,9 @@
 // that are the template spelled out with their overrides.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/button.h"
 #include "platform/registry.h"
 #include "platform/visual.h"
@@ -117,7 +120,7 @@ TEST(SceneLoader, RefusesBrokenScenesAndReportsEveryProblemWithItsPlace) {
       {"object keys, names and settings",
        R"({"settings": {"fixedStep": 0, "gravty": [0, -9, 0]},
            "objects": [{"components": []}, {"name": "A", "colour": "red", "children": [{"name": "x/y"}]}]})",
-       {"test.json: /settings/fixedStep: expected a number above 0",
+       {"test.json: /settings/fixedStep: expected a number of seconds from 0.001 to 1",
         "test.json: /settings/gravty: expected one of fixedStep, gravity, seed, maxFrameTime, maxFixedSteps (there "
         "is no setting \"gravty\")",
         "test.json: /objects/0: expected a \"name\"",
@@ -160,7 +163,86 @@ TEST(SceneLoader, RefusesTextThatIsNoSceneWithOneLineInsteadOfStopping) {
     EXPECT_EQ(loader.Problems()[0].rfind(c.problem, 0), 0u) << loader.Problems()[0];
   }
   SceneLoader loader("test.json");
-  EXPECT_TRUE(loader.Parse(std::string(256, '[') + std::string(256, ']'))) << "256 levels still parse";
+  EXPECT_FALSE(loader.Parse(std::string(256, '[') + std::string(256, ']')));
+  EXPECT_EQ(loader.Problems(), std::vector<std::string>{"test.json: /: expected a JSON object with settings, "
+                                                        "templates and objects"})
+      << "256 levels are read";
+}
+
+TEST(SceneLoader, ReadsOnlyRegularFiles) {
+  const std::string fifo = ::testing::TempDir() + "scene_loader_fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = ::testing::TempDir();
+  for (const std::string& path : {fifo, folder, std::string("/dev/zero")}) {
+    SceneLoader loader;
+    EXPECT_FALSE(loader.ReadFile(path)) << "a FIFO used to block here for ever";
+    EXPECT_EQ(loader.Problems(), std::vector<std::string>{path + ": not a regular file"});
+  }
+  ::unlink(fifo.c_str());
+}
+
+TEST(SceneLoader, RefusesValuesOutsideTheirRangesWithTheirPlace) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    std::vector<std::string> problems;
+  };
+  const char* const kInt = "expected an integer from -1000000 to 1000000";
+  const char* const kNumber = "expected a number from -1000000 to 1000000";
+  const Case cases[] = {
+      {"an integer field beyond int, written as a float (a float-to-int cast before)",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantity": 1e10}]}]})",
+       {std::string("test.json: /objects/0/components/0/maxQuantity (A): ") + kInt}},
+      {"an integer field beyond int, written as an integer (silently cut before)",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantity": 3000000000,
+            "slots": [{"count": -9223372036854775807}]}]}]})",
+       {std::string("test.json: /objects/0/components/0/maxQuantity (A): ") + kInt,
+        std::string("test.json: /objects/0/components/0/slots/0/count (A): ") + kInt}},
+      {"numbers beyond a million, beyond float",
+       R"({"objects": [{"name": "A", "position": [0, 1e39, 0], "scale": 1e300, "rotation": [2e6, 0, 0],
+            "components": [{"type": "Crate", "speed": -1e300}]}]})",
+       {"test.json: /objects/0/position (A): expected [x, y, z], each from -1000000 to 1000000",
+        "test.json: /objects/0/rotation (A): expected Euler degrees [x, y, z], each from -1000000 to 1000000",
+        std::string("test.json: /objects/0/scale (A): ") + kNumber,
+        std::string("test.json: /objects/0/components/0/speed (A): ") + kNumber}},
+      {"settings that would make a frame last for ever",
+       R"({"settings": {"fixedStep": 1e-9, "maxFixedSteps": 2e9, "maxFrameTime": 50}})",
+       {"test.json: /settings/fixedStep: expected a number of seconds from 0.001 to 1",
+        "test.json: /settings/maxFixedSteps: expected an integer from 1 to 100",
+        "test.json: /settings/maxFrameTime: expected a number of seconds from 0.001 to 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded l = Load(c.scene);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.loader->Problems(), c.problems);
+  }
+  Loaded edge = Load(R"({"settings": {"fixedStep": 0.001, "maxFixedSteps": 100},
+      "objects": [{"name": "A", "position": [1e6, -1e6, 0],
+                   "components": [{"type": "Crate", "maxQuantity": -1000000, "speed": 1e6}]}]})");
+  EXPECT_TRUE(edge.ok) << "the ends of the ranges are allowed: "
+                       << (edge.loader->Problems().empty() ? "" : edge.loader->Problems()[0]);
+}
+
+TEST(SceneLoader, RefusesChildrenNestedDeeperThanSixtyFourLevels) {
+  auto chain = [](int objects) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < objects; ++i) text += std::string(i ? R"(, "children": [)" : "") + R"({"name": "A")";
+    for (int i = 0; i < objects; ++i) text += i + 1 < objects ? "}]" : "}";
+    return text + "]}";
+  };
+  EXPECT_TRUE(Load(chain(65)).ok) << "an object and 64 levels below it";
+  Loaded deep = Load(chain(66));
+  EXPECT_FALSE(deep.ok);
+  std::string at = "/objects/0", object = "A";
+  for (int i = 0; i < 64; ++i) {
+    at += "/children/0";
+    object += "/A";
+  }
+  EXPECT_EQ(deep.loader->Problems(),
+            std::vector<std::string>{"test.json: " + at + "/children (" + object +
+                                     "): expected at most 64 levels of children"});
 }
 
 TEST(SceneLoader, BuildsTheTreeAndStartsItWithEveryReferenceInPlace) {
@@ -253,10 +335,15 @@ TEST(SceneLoader, OverridesChangeTheDocumentAndAreCheckedLikeTheFile) {
   EXPECT_EQ(l.world->FindTemplate("Cart")->Get<Crate>()->maxQuantity, 9);
 
   // A value of the wrong type is reported under the override, not the file.
-  Loaded bad = Load(scene, {"Shop/A:Crate.speed=fast", "Shop/A:Crate.partner=Shop/B"});
+  // So is a field the override names that does not exist, with a record
+  // made up below it (blamed on the file before).
+  Loaded bad = Load(scene, {"Shop/A:Crate.speed=fast", "Shop/A:Crate.partner=Shop/B", "Shop/A:Crate.nope.x=1",
+                            "Shop/A:Crate.slots.0.nope=1"});
   EXPECT_FALSE(bad.ok);
   EXPECT_TRUE(bad.loader->OnlyOverrideProblems());
   const std::vector<std::string> expected = {
+      "--set Shop/A:Crate.nope.x=1: expected a field of Crate (there is no field \"nope\")",
+      "--set Shop/A:Crate.slots.0.nope=1: expected a field of CrateSlot (there is no field \"nope\")",
       "--set Shop/A:Crate.speed=fast: expected a number",
       "--set Shop/A:Crate.partner=Shop/B: expected object \"Shop/B\" to have a Crate component"};
   EXPECT_EQ(bad.loader->Problems(), expected);
