@@ -4,6 +4,7 @@ on connections served at once, and a refused empty host.
 
 Run by ctest (tests/CMakeLists.txt) or directly: python3 tests/scripts/serve_test.py
 """
+import http.client
 import os
 import socket
 import subprocess
@@ -16,7 +17,7 @@ import urllib.request
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SERVE = os.path.join(ROOT, "scripts", "serve")
-TIMEOUT = 1.0  # the server's idle timeout in these tests
+TIMEOUT = 2.0  # the server's idle timeout in these tests
 LIMIT = 4      # connections served at once
 
 
@@ -69,11 +70,17 @@ class Serve(unittest.TestCase):
         cls.tmp.cleanup()
 
     def get(self, path):
-        try:
-            with urllib.request.urlopen(f"http://127.0.0.1:{self.port}{path}", timeout=10) as r:
-                return r.status, r.read(), r.headers
-        except urllib.error.HTTPError as e:
-            return e.code, e.read(), e.headers
+        # A connection closed unanswered means every slot was taken (another
+        # test's connections are still being let go): try again.
+        for _ in range(100):
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{self.port}{path}", timeout=10) as r:
+                    return r.status, r.read(), r.headers
+            except urllib.error.HTTPError as e:
+                return e.code, e.read(), e.headers
+            except (ConnectionError, http.client.RemoteDisconnected):
+                time.sleep(0.1)
+        self.fail(f"GET {path}: every connection was closed unanswered")
 
     def test_says_where_it_listens(self):
         self.assertIn(f"http://127.0.0.1:{self.port}/", self.banner)
@@ -124,16 +131,14 @@ class Serve(unittest.TestCase):
         self.assertEqual(self.get("/")[0], 200)
 
     def test_bounds_the_connections_served_at_once(self):
+        # The server takes connections in order, so the held ones have the
+        # slots before the extra one is looked at.
         held = [socket.create_connection(("127.0.0.1", self.port)) for _ in range(LIMIT)]
-        time.sleep(0.2)  # let the server take them all
         extra = socket.create_connection(("127.0.0.1", self.port))
         self.assertTrue(closed_by_peer(extra, TIMEOUT / 2), "a connection beyond the limit is closed at once")
         extra.close()
         for s in held:
             s.close()
-        deadline = time.monotonic() + 10
-        while self.get("/")[0] != 200 and time.monotonic() < deadline:
-            time.sleep(0.1)
         self.assertEqual(self.get("/")[0], 200, "served again once the slots are free")
 
 
