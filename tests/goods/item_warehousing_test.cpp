@@ -91,7 +91,7 @@ TEST(WarehouseGrid, LineCountsOutsideOneToAThousandCountAsTheNearestEnd) {
     w.xLines = c.xLines;
     w.zLines = c.zLines;
     w.maxCount = 2;
-    world.Frame(test::kFrame);
+    world.Frame(testing::kFrame);
     ASSERT_EQ(w.LayerPositions().size(), c.positions) << c.xLines << " x " << c.zLines;
     EXPECT_EQ(w.LayerPositions().back(), c.last) << c.xLines << " x " << c.zLines;
     EXPECT_TRUE(w.TakeItem(MakeColouredBox(world, "BLUE").GetObject()));
