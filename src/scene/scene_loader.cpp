@@ -55,6 +55,14 @@ std::string Number(float v) {
   return out.str();
 }
 
+// Objects in a description: itself and its children, all the way down.
+size_t CountObjects(const Json& j) {
+  size_t n = 1;
+  if (j.is_object() && j.contains("children") && j["children"].is_array())
+    for (const Json& c : j["children"]) n += CountObjects(c);
+  return n;
+}
+
 // The deepest nesting of [ and { outside strings. Far deeper than any scene
 // needs, a document would take copies and reports down recursive paths.
 size_t NestingDepth(std::string_view text) {
@@ -260,6 +268,8 @@ void SceneLoader::Expand() {
   place_ = {};
   const bool hasTemplates = doc_.contains("templates") && doc_["templates"].is_array();
   templateState_.assign(hasTemplates ? doc_["templates"].size() : 0, 0);
+  templateObjects_.assign(templateState_.size(), 0);
+  copiedObjects_ = 0;
   for (size_t k = 0; k < templateState_.size(); ++k) ExpandTemplate(k);
   if (doc_.contains("objects") && doc_["objects"].is_array()) {
     Json& list = doc_["objects"];
@@ -294,6 +304,7 @@ void SceneLoader::ExpandTemplate(size_t index) {
   ExpandTree(doc_["templates"][index], "", true);
   place_ = saved;
   templateState_[index] = 2;
+  templateObjects_[index] = CountObjects(doc_["templates"][index]);
 }
 
 void SceneLoader::ExpandTree(Json& j, const std::string& parent, bool templateRoot) {
@@ -346,6 +357,13 @@ void SceneLoader::ExpandInstance(Json& j, const std::string& parent, bool templa
     index = kNone;
   } else {
     ExpandTemplate(index);
+    // Instances of instances multiply: ten levels of four make a million.
+    copiedObjects_ += templateObjects_[index];
+    if (copiedObjects_ > kMaxCopiedObjects) {
+      Expected("at most " + std::to_string(kMaxCopiedObjects) +
+               " objects copied from templates in the whole file (\"" + templateName + "\" goes beyond)");
+      index = kNone;
+    }
   }
   Pop();
   const bool found = index != kNone;

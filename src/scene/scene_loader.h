@@ -47,6 +47,7 @@ class SceneLoader final : public ReadContext {
   static constexpr size_t kMaxJsonDepth = 256;
   static constexpr int kMaxChildDepth = 64;
   static constexpr long kMaxFileBytes = 64L << 20;
+  static constexpr size_t kMaxCopiedObjects = 100000;  // by instances, in the whole file
 
   explicit SceneLoader(std::string fileName = "scene");
   SceneLoader(const SceneLoader&) = delete;
@@ -154,6 +155,8 @@ class SceneLoader final : public ReadContext {
   std::vector<Mark> marks_;
   std::vector<AppliedOverride> applied_;
   std::vector<int> templateState_;  // per template: 0 not expanded, 1 expanding, 2 expanded
+  std::vector<size_t> templateObjects_;  // objects in each expanded template
+  size_t copiedObjects_ = 0;
   std::vector<std::string> problems_;
   size_t fileProblems_ = 0;
   bool settingsRead_ = false;

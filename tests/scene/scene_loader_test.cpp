@@ -225,6 +225,26 @@ TEST(SceneLoader, RefusesValuesOutsideTheirRangesWithTheirPlace) {
                        << (edge.loader->Problems().empty() ? "" : edge.loader->Problems()[0]);
 }
 
+TEST(SceneLoader, RefusesInstancesThatMultiplyBeyondAHundredThousandObjects) {
+  // Each template holds four instances of the next: 4^11 objects in a 2 KB
+  // file (seven gigabytes and counting before).
+  std::string text = R"({"templates": [)";
+  for (char t = 'A'; t < 'L'; ++t) {
+    text += std::string(t == 'A' ? "" : ", ") + R"({"name": ")" + t + R"(", "children": [)";
+    for (int i = 0; i < 4; ++i)
+      text += std::string(i ? ", " : "") + R"({"instance": ")" + char(t + 1) + R"(", "name": "n)" +
+              std::to_string(i) + "\"}";
+    text += "]}";
+  }
+  text += R"(, {"name": "L"}], "objects": [{"instance": "A", "name": "Top"}]})";
+  Loaded l = Load(text);
+  EXPECT_FALSE(l.ok);
+  ASSERT_FALSE(l.loader->Problems().empty());
+  EXPECT_NE(l.loader->Problems()[0].find("expected at most 100000 objects copied from templates in the whole file"),
+            std::string::npos)
+      << l.loader->Problems()[0];
+}
+
 TEST(SceneLoader, RefusesChildrenNestedDeeperThanSixtyFourLevels) {
   auto chain = [](int objects) {
     std::string text = R"({"objects": [)";
