@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "scene/input_script.h"
+#include "run/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sr::Json j = sr::Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!loader.Build(world)) std::abort();  // the shipped scene must load
   sr::CheckInputScript(script, world, "fuzz.json", problems);
   if (!problems.empty()) return 0;
-  sr::InputPlayer player(world, std::move(script));
+  sr::InputPlayer player(std::move(script));
   for (int f = 0; f < sr::fuzz::kFrames; ++f) {
-    player.Update(world.Time());
+    player.Feed(world, world.Time());
     world.Frame(sr::fuzz::kFrameTime);
   }
   return 0;

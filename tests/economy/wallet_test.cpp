@@ -130,6 +130,7 @@ TEST_F(DeviceSeparator, FollowsTheEnvironmentsNumericLocale) {
   EXPECT_EQ(World().GetDeviceLocale().decimalSeparator, ".") << "a world no target set writes the C way";
   WalletFixture f(1250, {.locale = DeviceLocale::FromEnvironment()});
   EXPECT_EQ(f.label->text, "1,3K");
+}
 
 TEST(Wallet, SumsStopAtTheEndsOfTheIntRange) {
   struct Case {
