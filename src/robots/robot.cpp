@@ -12,10 +12,11 @@ SR_COMPONENT(Robot) {
       .State("ColorName", &Robot::ColorName)
       .State("_maxStack", [](const Robot& r) { return r.MaxStack(); })
       .State("_quantityEmpty", [](const Robot& r) { return r.QuantityEmpty(); })
-      .State("_box", [](const Robot& r) {
-        const Box* box = r.ClaimedBox();
-        return box ? box->GetObject().Name() : std::string();
-      })
+      .State("_box",
+             [](const Robot& r) {
+               const Box* box = r.ClaimedBox();
+               return box ? box->GetObject().Name() : std::string();
+             })
       .State("Count", [](const Robot& r) { return r.Count(); });
 }
 
@@ -121,7 +122,8 @@ void Robot::CheckBox() {
 void Robot::Fetch(Box& box) {
   ItemWarehousing* warehouse = itemWarehousing.Get();
   Collider* collider = box.GetObject().Get<Collider>();
-  if (!warehouse || !collider || !CarriedStack::TakeFromWarehouse(stackPosition, box, *collider, *warehouse)) {
+  if (!warehouse || !collider ||
+      !CarriedStack::TakeFromWarehouse(stackPosition, box, *collider, *warehouse)) {
     // No longer lying in the warehouse: nothing to fetch.
     ReleaseClaim();
     return;

@@ -42,7 +42,7 @@ TEST(RabotManagerStation, FourRacksOfferItUntilTheRobotsCatchUpAndAFifthOffersIt
     EXPECT_TRUE(StationOn(shop)) << "after robot " << bought;
     EXPECT_FLOAT_EQ(StationScale(shop), 2.0f);
   }
-  shop.Buy();  // r = a = 4
+  shop.Buy();                    // r = a = 4
   EXPECT_TRUE(StationOn(shop));  // shrinking first
   shop.Run(0.15f);
   EXPECT_NEAR(StationScale(shop), 1.0f, 0.15f);
@@ -94,7 +94,7 @@ TEST(RabotManagerActivate, APurchaseSwitchesOnTheFirstRobotWhoseRackIsBought) {
   EXPECT_FALSE(shop.robots[1]->GetObject().ActiveSelf());
   EXPECT_TRUE(shop.robots[2]->GetObject().ActiveSelf());
   EXPECT_FALSE(shop.manager->IsRobots());  // asks about the first robot only
-  shop.Buy();  // nobody left to switch on
+  shop.Buy();                              // nobody left to switch on
   EXPECT_EQ(shop.manager->ActiveRobots(), 1);
 
   shop.BuyRack(0);
@@ -152,7 +152,8 @@ TEST(RabotManagerFields, TheNeedsBroadcastRewritesEveryRobotsColours) {
   Box& b = MakeColouredBox(shop.world, "BLUE");
   shop.racks[0]->DropBox(a);
   shop.racks[0]->DropBox(b);  // BLUE full: the broadcast drops it
-  for (Robot* r : shop.robots) EXPECT_EQ(r->ColorName, std::vector<std::string>{"RED"}) << r->GetObject().Name();
+  for (Robot* r : shop.robots)
+    EXPECT_EQ(r->ColorName, std::vector<std::string>{"RED"}) << r->GetObject().Name();
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ float DistanceTo(const Object& a, const Object& b) { return glm::length(a.Positi
 // A shop of one or two racks whose robots are all switched on.
 struct Worker {
   RobotShop shop;
-  explicit Worker(std::vector<RackSpec> racks, int maxStack = 3) : shop(std::move(racks), {.maxStack = maxStack}) {
+  explicit Worker(std::vector<RackSpec> racks, int maxStack = 3)
+      : shop(std::move(racks), {.maxStack = maxStack}) {
     shop.Start();
     for (size_t i = 0; i < shop.robots.size(); ++i) shop.Buy();
   }
@@ -45,7 +46,8 @@ TEST(RobotSearch, WithNothingToFetchItGoesToItsPointAndStays) {
 TEST(RobotSearch, EveryFreeBoxOfItsColourIsClaimedAndItHeadsForTheLast) {
   Worker w({{"BLUE"}});
   std::vector<Box*> boxes;
-  for (const char* colour : {"RED", "BLUE", "RED", "GREEN", "BLUE", "RED"}) boxes.push_back(&w.shop.Deliver(colour));
+  for (const char* colour : {"RED", "BLUE", "RED", "GREEN", "BLUE", "RED"})
+    boxes.push_back(&w.shop.Deliver(colour));
   w.shop.Run(2 * kFrame);
   EXPECT_EQ(boxes[1]->Robot.Get(), &w.robot());
   EXPECT_EQ(boxes[4]->Robot.Get(), &w.robot());
@@ -74,7 +76,8 @@ TEST(RobotSearch, TwoRobotsOfOneColourTheFirstClaimsEverythingTheOtherWaits) {
   EXPECT_LE(DistanceTo(w.robot(1).GetObject(), w.point(1)), Robot::kUnloadReach);
 
   Box& late = w.shop.Deliver("BLUE");  // nobody's: the first robot to search takes it
-  ASSERT_TRUE(w.shop.RunUntil([&] { return late.GetObject().Parent() != &w.shop.warehouse->GetObject(); }, 8.0f));
+  ASSERT_TRUE(
+      w.shop.RunUntil([&] { return late.GetObject().Parent() != &w.shop.warehouse->GetObject(); }, 8.0f));
 }
 
 TEST(RobotFetch, ItFetchesUpToItsCapacityOrTheRacksRoomThenUnloads) {

@@ -33,7 +33,7 @@ struct RackSpec {
 };
 
 struct RobotShopSpec {
-  int bought = -1;   // racks active at the start, in order; -1: all
+  int bought = -1;  // racks active at the start, in order; -1: all
   float speed = 4.0f;
   int maxStack = 3;
 };
@@ -79,7 +79,8 @@ struct RobotShop {
     warehouse->maxCount = 24;
 
     Object& robotsParent = world.CreateObject("Robots");
-    for (size_t i = 0; i < racks.size(); ++i) robots.push_back(&MakeRobot(robotsParent, "Robot" + std::to_string(i), racks[i]));
+    for (size_t i = 0; i < racks.size(); ++i)
+      robots.push_back(&MakeRobot(robotsParent, "Robot" + std::to_string(i), racks[i]));
 
     Object& stationObject = world.CreateObject("BuyRobot");
     stationObject.SetLocalScale(Vec3{2.0f});
@@ -126,8 +127,10 @@ struct RobotShop {
 
   // A box of the colour laid out in the warehouse (its placement tween runs).
   Box& Deliver(const std::string& colour) {
-    Box& box = MakeBox(world, {.colour = colour, .name = "Box" + std::to_string(++boxes_) + colour,
-                               .at = kWarehouse + Vec3{0.0f, 2.0f, 0.0f}, .kinematic = true});
+    Box& box = MakeBox(world, {.colour = colour,
+                               .name = "Box" + std::to_string(++boxes_) + colour,
+                               .at = kWarehouse + Vec3{0.0f, 2.0f, 0.0f},
+                               .kinematic = true});
     warehouse->TakeItem(box.GetObject());
     return box;
   }
