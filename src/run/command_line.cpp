@@ -118,7 +118,8 @@ CommandLine::Reader ReadSeconds(double& out) {
   return [&out](const std::string& value) -> std::string {
     char* end = nullptr;
     const double v = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end || !std::isfinite(v) || v < 0) return "expected a number of seconds from 0 up";
+    if (value.empty() || *end || !std::isfinite(v) || v < 0 || v > kMaxSeconds)
+      return "expected a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds));
     out = v;
     return "";
   };

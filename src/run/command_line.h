@@ -86,6 +86,8 @@ void AddSceneFlags(CommandLine& cli, SceneFlags& flags, const std::string& scene
 
 // Readers for the usual kinds of value.
 CommandLine::Reader ReadText(std::string& out);  // any text
+// The longest headless run: a simulated day (5 184 000 frames).
+inline constexpr double kMaxSeconds = 86400;
 CommandLine::Reader ReadSeconds(double& out);    // a finite number from 0 up
 // A whole number written in digits only (no sign, no spaces), from `low`
 // to `high`; else "expected " + `expected`.

@@ -1,5 +1,8 @@
 #include "run/headless_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -7,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/data_folder.h"
 #include "platform/input_feed.h"
 #include "platform/world.h"
 #include "run/input_script.h"
@@ -39,7 +43,17 @@ std::string HeadlessUsage() {
 
 namespace {
 
+// Why `path` cannot be read as a file of the run, or empty: a FIFO or a
+// device would block or never end.
+std::string Unreadable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || ::access(path.c_str(), R_OK) != 0) return "cannot be read";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return "";
+}
+
 std::optional<std::string> ReadFileText(const std::string& path) {
+  if (!Unreadable(path).empty()) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
@@ -58,10 +72,21 @@ size_t CountObjects(const std::vector<Object*>& objects) {
 int RunHeadless(const RunOptions& options, const std::string& defaultScene, std::ostream& out,
                 std::ostream& err) {
   const std::string scenePath = options.scene.empty() ? defaultScene : options.scene;
+  // A --scene that is not a readable file is a bad flag (2); one that is
+  // not a scene, like the shipped one gone missing, is a broken scene (1).
+  if (const std::string why = Unreadable(scenePath); !why.empty()) {
+    err << scenePath << ": " << why << "\n";
+    return options.scene.empty() ? 1 : 2;
+  }
+  if (!options.dataDir.empty())
+    if (const std::string why = DataFolder::Unusable(options.dataDir); !why.empty()) {
+      err << "--data-dir " << options.dataDir << ": " << why << "\n";
+      return 2;
+    }
   SceneLoader loader;
   if (!loader.ReadFile(scenePath)) {
     for (const std::string& p : loader.Problems()) err << p << "\n";
-    return options.scene.empty() ? 1 : 2;
+    return 1;
   }
   for (const SceneOverride& o : options.overrides) {
     std::string error;
@@ -75,7 +100,7 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
   if (!options.input.empty()) {
     const std::optional<std::string> text = ReadFileText(options.input);
     if (!text) {
-      err << "--input " << options.input << ": cannot be read\n";
+      err << "--input " << options.input << ": " << Unreadable(options.input) << "\n";
       return 2;
     }
     const Json j = Json::parse(*text, nullptr, /*allow_exceptions=*/false);

@@ -3,6 +3,8 @@
 // and the exit codes of bad flags, bad values and broken scenes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,14 +146,29 @@ TEST_F(HeadlessRun, BadFlagsAndValuesExitTwoAndBrokenScenesExitOne) {
       Write("broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Joystick", "x": 1}]}]})");
   const std::string missingButton = Write("press.json", R"({"events": [{"at": 1, "press": "UI/Nothing"}]})");
   const std::string badScript = Write("bad.json", R"({"events": [{"at": -1, "joystick": [2, 0]}]})");
+  const std::string notJson = Write("not.json", "objects: none");
+  const std::string fifo = (dir_ / "fifo.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     int code;
     std::string err;  // the whole of standard error
   };
   const Case cases[] = {
-      {{"--seconds", "-1"}, 2, "--seconds -1: expected a number of seconds from 0 up\n"},
-      {{"--seconds", "5s"}, 2, "--seconds 5s: expected a number of seconds from 0 up\n"},
+      {{"--seconds", "-1"}, 2, "--seconds -1: expected a number of seconds from 0 to 86400\n"},
+      {{"--seconds", "5s"}, 2, "--seconds 5s: expected a number of seconds from 0 to 86400\n"},
+      // 1e19 simulated no frame at all, 1e17 would have run for years.
+      {{"--seconds", "1e19"}, 2, "--seconds 1e19: expected a number of seconds from 0 to 86400\n"},
+      {{"--seconds", "86400.5"}, 2, "--seconds 86400.5: expected a number of seconds from 0 to 86400\n"},
+      {{"--scene", fifo}, 2, fifo + ": not a regular file\n"},  // blocked for ever before
+      {{"--scene", dir_.string()}, 2, dir_.string() + ": not a regular file\n"},
+      {{"--input", fifo}, 2, "--input " + fifo + ": not a regular file\n"},
+      {{"--scene", notJson}, 1, notJson + ": not valid JSON"},  // exited 2
+      {{"--data-dir", "/dev/null"}, 2, "--data-dir /dev/null: is not a folder\n"},
+      {{"--data-dir", notJson}, 2, "--data-dir " + notJson + ": is not a folder\n"},
+      {{"--data-dir", notJson + "/sub"}, 2, "--data-dir " + notJson + "/sub: cannot be created\n"},
+      {{"--set", "Player:PlayerMove.nope.x=1"}, 2,
+       "--set Player:PlayerMove.nope.x=1: expected a field of PlayerMove (there is no field \"nope\")\n"},
       {{"--seed", "x"}, 2, "--seed x: expected a whole number from 0 up\n"},
       {{"--frames", "3"}, 2, "unknown flag --frames (see --help)\n"},
       {{"--scene"}, 2, "--scene needs a value\n"},
@@ -177,7 +194,8 @@ TEST_F(HeadlessRun, BadFlagsAndValuesExitTwoAndBrokenScenesExitOne) {
     SCOPED_TRACE(c.args.front());
     const Result r = Run(c.args);
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.err, c.err);
+    if (c.err.empty() || c.err.back() == '\n') EXPECT_EQ(r.err, c.err);
+    else EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;  // the start of a longer report
   }
 }
 
