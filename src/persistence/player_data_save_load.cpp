@@ -1,5 +1,8 @@
 #include "persistence/player_data_save_load.h"
 
+#include "economy/buy_queue.h"
+#include "economy/buy_rack.h"
+#include "economy/buy_robot.h"
 #include "economy/upgrade_hero_speed.h"
 #include "economy/upgrade_hero_stack.h"
 #include "economy/upgrade_robot_speed.h"
@@ -17,6 +20,9 @@ SR_COMPONENT(PlayerDataSaveLoad) {
       .Field("upgradeHeroStack", &PlayerDataSaveLoad::upgradeHeroStack)
       .Field("upgradeRobotSpeed", &PlayerDataSaveLoad::upgradeRobotSpeed)
       .Field("upgradeRobotStack", &PlayerDataSaveLoad::upgradeRobotStack)
+      .Field("buyRack", &PlayerDataSaveLoad::buyRack)
+      .Field("buyRobot", &PlayerDataSaveLoad::buyRobot)
+      .Field("buyQueue", &PlayerDataSaveLoad::buyQueue)
       .Field("wallet", &PlayerDataSaveLoad::wallet)
       .Operation("SaveGame", &PlayerDataSaveLoad::SaveGame)
       .Operation("LoadGame", &PlayerDataSaveLoad::LoadGame)
@@ -52,6 +58,9 @@ PlayerData PlayerDataSaveLoad::Collect() const {
   if (const auto* t = upgradeHeroStack.Get()) data.levelUpgradeHeroStack = t->Level();
   if (const auto* t = upgradeRobotSpeed.Get()) data.levelUpgradeRobotSpeed = t->Level();
   if (const auto* t = upgradeRobotStack.Get()) data.levelUpgradeRobotStack = t->Level();
+  if (const BuyRack* b = buyRack.Get()) data.levelRack = b->Level();
+  if (const BuyRobot* b = buyRobot.Get()) data.levelRobot = b->Level();
+  if (const BuyQueue* b = buyQueue.Get()) data.levelQueue = b->Level();
   if (const Wallet* w = wallet.Get()) data.money = w->MoneyValue();
   return data;
 }
@@ -64,6 +73,9 @@ void PlayerDataSaveLoad::Apply(const PlayerData& data) {
   if (auto* t = upgradeHeroStack.Get()) t->LoadUpgrade(data.levelUpgradeHeroStack);
   if (auto* t = upgradeRobotSpeed.Get()) t->LoadUpgrade(data.levelUpgradeRobotSpeed);
   if (auto* t = upgradeRobotStack.Get()) t->LoadUpgrade(data.levelUpgradeRobotStack);
+  if (BuyRack* b = buyRack.Get()) b->Load(data.levelRack);
+  if (BuyRobot* b = buyRobot.Get()) b->Load(data.levelRobot);
+  if (BuyQueue* b = buyQueue.Get()) b->Load(data.levelQueue);
   if (Wallet* w = wallet.Get()) w->LoadSave(data.money);
 }
 

@@ -27,6 +27,9 @@ class UpgradeHeroSpeed;
 class UpgradeHeroStack;
 class UpgradeRobotSpeed;
 class UpgradeRobotStack;
+class BuyRack;
+class BuyRobot;
+class BuyQueue;
 class Wallet;
 
 class PlayerDataSaveLoad : public ComponentOf<PlayerDataSaveLoad> {
@@ -39,6 +42,9 @@ class PlayerDataSaveLoad : public ComponentOf<PlayerDataSaveLoad> {
   Ref<UpgradeHeroStack> upgradeHeroStack;
   Ref<UpgradeRobotSpeed> upgradeRobotSpeed;
   Ref<UpgradeRobotStack> upgradeRobotStack;
+  Ref<BuyRack> buyRack;
+  Ref<BuyRobot> buyRobot;
+  Ref<BuyQueue> buyQueue;
   Ref<Wallet> wallet;
 
   // --- operations ---

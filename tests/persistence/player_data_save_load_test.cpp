@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "economy/buy_queue.h"
+#include "economy/buy_robot.h"
 #include "economy/upgrade_hero_speed.h"
 #include "economy/upgrade_hero_stack.h"
 #include "economy/upgrade_robot_speed.h"
@@ -29,6 +31,9 @@ struct GameRun {
   UpgradeHeroStack* heroStack = nullptr;
   UpgradeRobotSpeed* robotSpeed = nullptr;
   UpgradeRobotStack* robotStack = nullptr;
+  BuyRobot* buyRobot = nullptr;
+  BuyQueue* buyQueue = nullptr;
+  Object* secondQueue = nullptr;
 
   explicit GameRun(const std::string& dir, int startMoney = 500) {
     world = std::make_unique<World>(WorldSettings{.dataDir = dir});
@@ -43,7 +48,16 @@ struct GameRun {
     heroStack = &panel.Add<UpgradeHeroStack>();
     robotSpeed = &panel.Add<UpgradeRobotSpeed>();
     robotStack = &panel.Add<UpgradeRobotStack>();
+    buyRobot = &world->CreateObject("BuyRobot").Add<BuyRobot>();
+    buyRobot->money = {100, 200, 300, 400};
+    secondQueue = &world->CreateObject("SecondQueue");
+    secondQueue->SetActive(false);
+    buyQueue = &world->CreateObject("BuyQueue").Add<BuyQueue>();
+    buyQueue->money = 250;
+    buyQueue->queueObj = secondQueue;
     save = &world->CreateObject("SaveLoad").Add<PlayerDataSaveLoad>();
+    save->buyRobot = buyRobot;
+    save->buyQueue = buyQueue;
     save->upgradeHeroSpeed = heroSpeed;
     save->upgradeHeroStack = heroStack;
     save->upgradeRobotSpeed = robotSpeed;
@@ -92,6 +106,23 @@ TEST_F(SaveTest, TrackLevelsSavedAreRestoredEachToItsOwnTrack) {
   EXPECT_EQ(again.heroStack->Level(), 3);
   EXPECT_EQ(again.robotSpeed->Level(), 4);
   EXPECT_EQ(again.robotStack->Level(), 5);
+}
+
+TEST_F(SaveTest, StationLevelsSavedAreRestoredThroughTheirLoad) {
+  {
+    GameRun run(dir);
+    run.buyRobot->Load(2);
+    run.buyQueue->Load(1);
+    run.save->SaveGame();
+  }
+  const auto data = BinarySavingSystem::Decode(*DataFolder(dir).Read(BinarySavingSystem::kFileName));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->levelRobot, 2);
+  EXPECT_EQ(data->levelQueue, 1);
+  GameRun again(dir);
+  EXPECT_EQ(again.buyRobot->Level(), 2);
+  EXPECT_EQ(again.buyQueue->Level(), 1);
+  EXPECT_TRUE(again.secondQueue->ActiveSelf()) << "the second queue is open again";
 }
 
 TEST_F(SaveTest, ComponentsNotInTheSceneSaveTheirStartLevelsAndTakeNothing) {
