@@ -33,7 +33,11 @@ void Usage(std::ostream& out) {
   out << "usage: stockroom [window flags] | --headless [flags] | --list-components | --help\n"
       << "window (the default):\n"
       << app::DesktopUsage() << "--headless:\n"
-      << HeadlessUsage();
+      << HeadlessUsage()
+      << "exit codes:\n"
+         "  0  the run ended (or --help, --list-components)\n"
+         "  1  the scene is broken: every problem is reported with its file and JSON path\n"
+         "  2  a flag or its value cannot be honoured: one line says which and why\n";
 }
 
 void DescribeMembers(std::ostringstream& out, const char* kind, const std::vector<FieldInfo>& members) {
