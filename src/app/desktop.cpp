@@ -81,10 +81,10 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
   using render::StickKey;
   render::SceneInput& input = WindowOf(window).game.GetInput();
   switch (key) {
-    case GLFW_KEY_A: case GLFW_KEY_LEFT: input.key(StickKey::Left, down); break;
-    case GLFW_KEY_D: case GLFW_KEY_RIGHT: input.key(StickKey::Right, down); break;
-    case GLFW_KEY_W: case GLFW_KEY_UP: input.key(StickKey::Up, down); break;
-    case GLFW_KEY_S: case GLFW_KEY_DOWN: input.key(StickKey::Down, down); break;
+    case GLFW_KEY_A: case GLFW_KEY_LEFT: input.Key(StickKey::Left, down); break;
+    case GLFW_KEY_D: case GLFW_KEY_RIGHT: input.Key(StickKey::Right, down); break;
+    case GLFW_KEY_W: case GLFW_KEY_UP: input.Key(StickKey::Up, down); break;
+    case GLFW_KEY_S: case GLFW_KEY_DOWN: input.Key(StickKey::Down, down); break;
     case GLFW_KEY_ESCAPE: if (down) glfwSetWindowShouldClose(window, GLFW_TRUE); break;
     default: break;
   }
@@ -93,19 +93,19 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
 void OnMouseButton(GLFWwindow* window, int button, int action, int) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   Window& w = WindowOf(window);
-  if (action == GLFW_PRESS) w.game.GetInput().press(kMousePointer, CursorPixels(w));
-  else w.game.GetInput().release(kMousePointer, CursorPixels(w));
+  if (action == GLFW_PRESS) w.game.GetInput().Press(kMousePointer, CursorPixels(w));
+  else w.game.GetInput().Release(kMousePointer, CursorPixels(w));
 }
 
 void OnCursor(GLFWwindow* window, double x, double y) {
   Window& w = WindowOf(window);
   w.cursorX = x;
   w.cursorY = y;
-  w.game.GetInput().drag(kMousePointer, CursorPixels(w));
+  w.game.GetInput().Drag(kMousePointer, CursorPixels(w));
 }
 
 void OnFocus(GLFWwindow* window, int focused) {
-  if (!focused) WindowOf(window).game.GetInput().reset();
+  if (!focused) WindowOf(window).game.GetInput().Reset();
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
   int code = 0;
   {
     render::Renderer renderer;
-    if (!renderer.init(error)) {
+    if (!renderer.Init(error)) {
       std::fprintf(stderr, "renderer: %s\n", error.c_str());
       code = 1;
     }
@@ -191,7 +191,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
       }
       state.game.Frame(dt);
       const glm::vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-      renderer.draw(state.game.Draw(screen), width, height);
+      renderer.Draw(state.game.Draw(screen), width, height);
       ++frame;
       if (options.frames > 0) {
         glFinish();
@@ -208,14 +208,14 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     }
     if (code == 0 && options.frames > 0) {
       const double total = std::chrono::duration<double>(Clock::now() - started).count();
-      const auto& s = renderer.stats();
+      const auto& s = renderer.Stats();
       std::printf("frames %ld at %dx%d: %.2f ms per frame drawn (%.2f ms with the swap); "
                   "%d draw calls, %d shapes, %d quads, %d triangles\n",
                   frame, width, height, 1000.0 * busySeconds / static_cast<double>(frame),
                   1000.0 * total / static_cast<double>(frame), s.draw_calls, s.shapes, s.quads,
                   s.triangles);
     }
-    renderer.shutdown();
+    renderer.Shutdown();
   }
   glfwDestroyWindow(window);
   glfwTerminate();

@@ -48,8 +48,8 @@ void GameSession::Frame(float dt) {
 }
 
 const render::DrawList& GameSession::Draw(glm::vec2 screen) {
-  input_->stick().set_radius(StickRadius(screen));
-  return view_->build(screen, input_->stick().overlay());
+  input_->Stick().SetRadius(StickRadius(screen));
+  return view_->Build(screen, input_->Stick().Overlay());
 }
 
 float StickRadius(glm::vec2 screen) { return 0.14f * std::min(screen.x, screen.y); }

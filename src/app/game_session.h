@@ -17,9 +17,9 @@
 //   SessionOptions options;
 //   options.scene = "assets/scenes/shop.json";
 //   if (!game.Start(options, problems)) fail();
-//   game.GetInput().press(0, at);
+//   game.GetInput().Press(0, at);
 //   game.Frame(dt);
-//   renderer.draw(game.Draw({w, h}), w, h);
+//   renderer.Draw(game.Draw({w, h}), w, h);
 #include <memory>
 #include <string>
 #include <vector>

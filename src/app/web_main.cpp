@@ -82,10 +82,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
     const int id = static_cast<int>(t.identifier);
     const glm::vec2 at = ToPixels(t.targetX, t.targetY);
     switch (type) {
-      case EMSCRIPTEN_EVENT_TOUCHSTART: input.press(id, at); break;
-      case EMSCRIPTEN_EVENT_TOUCHMOVE: input.drag(id, at); break;
-      case EMSCRIPTEN_EVENT_TOUCHEND: input.release(id, at); break;
-      default: input.cancel(id); break;
+      case EMSCRIPTEN_EVENT_TOUCHSTART: input.Press(id, at); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: input.Drag(id, at); break;
+      case EMSCRIPTEN_EVENT_TOUCHEND: input.Release(id, at); break;
+      default: input.Cancel(id); break;
     }
   }
   return EM_TRUE;  // no scrolling, zooming or emulated mouse events
@@ -97,11 +97,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   const glm::vec2 at = ToPixels(event->targetX, event->targetY);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (event->button == 0) input.press(kMousePointer, at);
+      if (event->button == 0) input.Press(kMousePointer, at);
       break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: input.drag(kMousePointer, at); break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: input.Drag(kMousePointer, at); break;
     default:
-      if (event->button == 0) input.release(kMousePointer, at);
+      if (event->button == 0) input.Release(kMousePointer, at);
       break;
   }
   return EM_TRUE;
@@ -116,12 +116,12 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
   else if (code == "KeyW" || code == "ArrowUp") key = StickKey::Up;
   else if (code == "KeyS" || code == "ArrowDown") key = StickKey::Down;
   else return EM_FALSE;
-  if (page->game.Started()) page->game.GetInput().key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+  if (page->game.Started()) page->game.GetInput().Key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
   return EM_TRUE;
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
-  if (page->game.Started()) page->game.GetInput().reset();
+  if (page->game.Started()) page->game.GetInput().Reset();
   return EM_FALSE;
 }
 
@@ -133,7 +133,7 @@ void Frame() {
   FitCanvas();
   page->game.Frame(dt);
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
-  page->renderer.draw(page->game.Draw(screen), page->width, page->height);
+  page->renderer.Draw(page->game.Draw(screen), page->width, page->height);
   ++page->frame;
   if (page->firstFrameMs < 0.0) {
     page->firstFrameMs = now;
@@ -289,9 +289,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_state_json() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
   if (!page) return "null";
   const bool started = page->game.Started();
-  const glm::vec2 axes = started ? page->game.GetInput().axes() : glm::vec2(0.0f);
-  const bool held = started && page->game.GetInput().stick().held();
-  const auto& stats = page->renderer.stats();
+  const glm::vec2 axes = started ? page->game.GetInput().Axes() : glm::vec2(0.0f);
+  const bool held = started && page->game.GetInput().Stick().Held();
+  const auto& stats = page->renderer.Stats();
   char buffer[640];
   std::snprintf(buffer, sizeof buffer,
                 "{\"started\":%s,\"frame\":%ld,\"firstFrameMs\":%.1f,\"fps\":%.1f,"
@@ -326,7 +326,7 @@ int main() {
   }
   emscripten_webgl_make_context_current(context);
   std::string error;
-  if (!page->renderer.init(error)) {
+  if (!page->renderer.Init(error)) {
     std::fprintf(stderr, "renderer: %s\n", error.c_str());
     Fail("The renderer could not start.");
     return 1;

@@ -17,16 +17,16 @@ constexpr float kShadowFadeHeight = 2.5f;
 constexpr float kShadowAlpha = 0.45f;
 constexpr float kShadowLift = 0.004f;  // above the ground, against z-fighting
 
-glm::vec4 params(QuadMode mode, float extra = 0.0f, Fill fill = Fill::None,
+glm::vec4 Params(QuadMode mode, float extra = 0.0f, Fill fill = Fill::None,
                  float amount = 1.0f) {
   return {static_cast<float>(mode), std::clamp(amount, 0.0f, 1.0f),
           static_cast<float>(fill), extra};
 }
 
 // Glyph outline width in distance units, from the label's outline alpha.
-float outline_width(const Colour& outline) { return outline.w > 0.0f ? 0.16f : 0.0f; }
+float OutlineWidth(const Colour& outline) { return outline.w > 0.0f ? 0.16f : 0.0f; }
 
-void add_shadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
+void AddShadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
   for (const WorldShape& s : frame.shapes) {
     if (s.shadow <= 0.0f) continue;
     const float bottom = s.position.y - s.size.y * 0.5f;
@@ -41,12 +41,12 @@ void add_shadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
     q.v = {0.0f, 0.0f, radius};
     q.uv = {0, 0, 1, 1};
     q.colour = {0.05f, 0.08f, 0.15f, kShadowAlpha * strength};
-    q.params = params(QuadMode::Shadow);
+    q.params = Params(QuadMode::Shadow);
     quads.push_back(q);
   }
 }
 
-void add_world_images(const DrawList& frame, std::vector<QuadInstance>& quads) {
+void AddWorldImages(const DrawList& frame, std::vector<QuadInstance>& quads) {
   for (const WorldImage& image : frame.world_images) {
     const glm::quat r = glm::normalize(image.rotation);
     QuadInstance q{};
@@ -55,12 +55,12 @@ void add_world_images(const DrawList& frame, std::vector<QuadInstance>& quads) {
     q.v = r * glm::vec3(0, image.size.y * 0.5f, 0);
     q.uv = {0, 0, 1, 1};
     q.colour = image.colour;
-    q.params = params(QuadMode::Rect, image.corner_radius, image.fill_method, image.fill);
+    q.params = Params(QuadMode::Rect, image.corner_radius, image.fill_method, image.fill);
     quads.push_back(q);
   }
 }
 
-void add_lines(const DrawList& frame, std::vector<QuadInstance>& quads) {
+void AddLines(const DrawList& frame, std::vector<QuadInstance>& quads) {
   for (const Line& line : frame.lines) {
     const glm::vec3 along = line.to - line.from;
     const glm::vec3 middle = (line.from + line.to) * 0.5f;
@@ -74,12 +74,12 @@ void add_lines(const DrawList& frame, std::vector<QuadInstance>& quads) {
     q.v = side;
     q.uv = {0, 0, 1, 1};
     q.colour = line.colour;
-    q.params = params(QuadMode::Rect);
+    q.params = Params(QuadMode::Rect);
     quads.push_back(q);
   }
 }
 
-void add_glyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right,
+void AddGlyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right,
                 glm::vec3 down, const Colour& colour, const Colour& outline,
                 std::vector<QuadInstance>& quads) {
   for (const GlyphQuad& g : layout.quads) {
@@ -92,29 +92,29 @@ void add_glyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right,
     q.uv = {g.uv_min.x, g.uv_min.y, g.uv_max.x, g.uv_max.y};
     q.colour = colour;
     q.outline = outline;
-    q.params = params(QuadMode::Glyph, outline_width(outline));
+    q.params = Params(QuadMode::Glyph, OutlineWidth(outline));
     quads.push_back(q);
   }
 }
 
-void add_world_labels(const DrawList& frame, const FontAtlas& font, TextLayout& layout,
+void AddWorldLabels(const DrawList& frame, const FontAtlas& font, TextLayout& layout,
                       std::vector<QuadInstance>& quads) {
   const glm::quat camera = glm::normalize(frame.camera.rotation);
   for (const WorldLabel& label : frame.world_labels) {
     const glm::quat r = label.face_camera ? camera : glm::normalize(label.rotation);
     const glm::vec3 right = r * glm::vec3(label.size, 0, 0);
     const glm::vec3 down = r * glm::vec3(0, -label.size, 0);
-    layout_text(font, label.text, 0.5f, layout);
+    LayoutText(font, label.text, 0.5f, layout);
     // Centred on the label's position.
     const glm::vec3 origin = label.position - right * (layout.size.x * 0.5f) -
                              down * (layout.size.y * 0.5f);
-    add_glyphs(layout, origin, right, down, label.colour, label.outline, quads);
+    AddGlyphs(layout, origin, right, down, label.colour, label.outline, quads);
   }
 }
 
-void add_screen_items(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
+void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
                       TextLayout& layout, std::vector<QuadInstance>& quads) {
-  const float scale = canvas_scale(frame.canvas, screen);
+  const float scale = CanvasScale(frame.canvas, screen);
   // Stable order by layer, images before labels within a layer.
   struct Item {
     int layer;
@@ -135,24 +135,24 @@ void add_screen_items(const DrawList& frame, glm::vec2 screen, const FontAtlas& 
     if (!item.label) {
       const ScreenImage& image = frame.screen_images[item.index];
       const PixelRect rect =
-          place_rect(frame.canvas, screen, image.anchor, image.offset, image.size);
+          PlaceRect(frame.canvas, screen, image.anchor, image.offset, image.size);
       QuadInstance q{};
-      q.centre = glm::vec3(rect.centre(), 0.0f);
-      q.u = {rect.size().x * 0.5f, 0, 0};
-      q.v = {0, -rect.size().y * 0.5f, 0};  // v up, so vertical fill grows upwards
+      q.centre = glm::vec3(rect.Centre(), 0.0f);
+      q.u = {rect.Size().x * 0.5f, 0, 0};
+      q.v = {0, -rect.Size().y * 0.5f, 0};  // v up, so vertical fill grows upwards
       q.uv = {0, 0, 1, 1};
       q.colour = image.colour;
-      q.params = params(QuadMode::Rect, image.corner_radius * scale, image.fill_method,
+      q.params = Params(QuadMode::Rect, image.corner_radius * scale, image.fill_method,
                         image.fill);
       quads.push_back(q);
       continue;
     }
     const ScreenLabel& label = frame.screen_labels[item.index];
-    const glm::vec2 fraction = anchor_fraction(label.anchor);
-    layout_text(font, label.text, fraction.x, layout);
-    const PixelRect rect = place_rect(frame.canvas, screen, label.anchor, label.offset,
+    const glm::vec2 fraction = AnchorFraction(label.anchor);
+    LayoutText(font, label.text, fraction.x, layout);
+    const PixelRect rect = PlaceRect(frame.canvas, screen, label.anchor, label.offset,
                                       layout.size * label.size);
-    add_glyphs(layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0},
+    AddGlyphs(layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0},
                {0, label.size * scale, 0}, label.colour, label.outline, quads);
   }
 
@@ -165,35 +165,35 @@ void add_screen_items(const DrawList& frame, glm::vec2 screen, const FontAtlas& 
     ring.v = {0, r, 0};
     ring.uv = {0, 0, 1, 1};
     ring.colour = {1.0f, 1.0f, 1.0f, 0.55f};
-    ring.params = params(QuadMode::Ring, 0.86f);
+    ring.params = Params(QuadMode::Ring, 0.86f);
     quads.push_back(ring);
     QuadInstance base = ring;
     base.colour = {0.1f, 0.15f, 0.25f, 0.18f};
-    base.params = params(QuadMode::Rect, r);
+    base.params = Params(QuadMode::Rect, r);
     quads.push_back(base);
     QuadInstance knob = ring;
     knob.centre = glm::vec3(stick.knob, 0.0f);
     knob.u = {r * 0.42f, 0, 0};
     knob.v = {0, r * 0.42f, 0};
     knob.colour = {1.0f, 1.0f, 1.0f, 0.85f};
-    knob.params = params(QuadMode::Rect, r * 0.42f);
+    knob.params = Params(QuadMode::Rect, r * 0.42f);
     quads.push_back(knob);
   }
 }
 
 }  // namespace
 
-int FrameBatches::draw_calls() const {
+int FrameBatches::DrawCalls() const {
   int calls = static_cast<int>(std::count_if(shapes.begin(), shapes.end(),
                                              [](const auto& s) { return !s.empty(); }));
   return calls + (world_quads.empty() ? 0 : 1) + (screen_quads.empty() ? 0 : 1);
 }
 
-void build_batches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
+void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
                    FrameBatches& out) {
   out.screen = screen;
-  out.view = view_matrix(frame.camera);
-  out.projection = projection_matrix(frame.camera, screen.x / std::max(screen.y, 1.0f));
+  out.view = ViewMatrix(frame.camera);
+  out.projection = ProjectionMatrix(frame.camera, screen.x / std::max(screen.y, 1.0f));
   for (auto& list : out.shapes) list.clear();
   out.world_quads.clear();
   out.screen_quads.clear();
@@ -204,11 +204,11 @@ void build_batches(const DrawList& frame, glm::vec2 screen, const FontAtlas& fon
         {s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});
   }
   thread_local TextLayout layout;
-  add_shadows(frame, out.world_quads);
-  add_world_images(frame, out.world_quads);
-  add_lines(frame, out.world_quads);
-  add_world_labels(frame, font, layout, out.world_quads);
-  add_screen_items(frame, screen, font, layout, out.screen_quads);
+  AddShadows(frame, out.world_quads);
+  AddWorldImages(frame, out.world_quads);
+  AddLines(frame, out.world_quads);
+  AddWorldLabels(frame, font, layout, out.world_quads);
+  AddScreenItems(frame, screen, font, layout, out.screen_quads);
 }
 
 }  // namespace sr::render

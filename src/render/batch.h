@@ -9,8 +9,8 @@
 // layout and one shader; `params.x` says what a quad is.
 //
 //   FrameBatches batches;
-//   build_batches(frame, {780, 1688}, default_font(), batches);
-//   batches.draw_calls();  // what Renderer::draw will issue
+//   BuildBatches(frame, {780, 1688}, DefaultFont(), batches);
+//   batches.DrawCalls();  // what Renderer::Draw will issue
 
 #include <array>
 #include <vector>
@@ -63,11 +63,11 @@ struct FrameBatches {
   std::vector<QuadInstance> world_quads;
   std::vector<QuadInstance> screen_quads;
 
-  int draw_calls() const;
+  int DrawCalls() const;
 };
 
 // Rebuilds `out` for one frame, reusing its storage.
-void build_batches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
+void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
                    FrameBatches& out);
 
 }  // namespace sr::render

@@ -8,8 +8,8 @@
 // winding: meshes whose outward side is counter-clockwise by the right-hand
 // rule in world space appear clockwise on screen (see Renderer).
 //
-//   glm::mat4 vp = projection_matrix(cam, aspect) * view_matrix(cam);
-//   std::optional<glm::vec2> p = world_to_screen(cam, {780, 1688}, pos);
+//   glm::mat4 vp = ProjectionMatrix(cam, aspect) * ViewMatrix(cam);
+//   std::optional<glm::vec2> p = WorldToScreen(cam, {780, 1688}, pos);
 
 #include <optional>
 
@@ -21,12 +21,12 @@
 
 namespace sr::render {
 
-glm::mat4 view_matrix(const CameraView& camera);
-glm::mat4 projection_matrix(const CameraView& camera, float aspect);
+glm::mat4 ViewMatrix(const CameraView& camera);
+glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect);
 
 // Framebuffer pixels (origin top-left) of a world point, or nothing when the
 // point is behind the camera.
-std::optional<glm::vec2> world_to_screen(const CameraView& camera, glm::vec2 screen,
+std::optional<glm::vec2> WorldToScreen(const CameraView& camera, glm::vec2 screen,
                                          glm::vec3 world);
 
 }  // namespace sr::render

@@ -2,7 +2,7 @@
 // DrawList: everything the renderer draws in one frame, as plain data.
 //
 // Whoever builds the frame (the scene bridge, a test) fills a DrawList
-// and hands it to Renderer::draw. Nothing in here refers to GL, to the scene or
+// and hands it to Renderer::Draw. Nothing in here refers to GL, to the scene or
 // to any live object; a DrawList can be built, copied, compared and printed in
 // a unit test.
 //
@@ -21,9 +21,9 @@
 //
 //   DrawList frame;
 //   frame.shapes.push_back({.kind = ShapeKind::Box, .position = {1, 0.11f, 2},
-//                           .size = glm::vec3(0.22f), .colour = rgb(0x3a86ff),
+//                           .size = glm::vec3(0.22f), .colour = Rgb(0x3a86ff),
 //                           .symbol = Symbol::Circle, .shadow = 1});
-//   frame.screen_labels.push_back({.text = "$10", .anchor = Anchor::Top,
+//   frame.screen_labels.push_back({.text = "$10", .anchor = ScreenAnchor::Top,
 //                                  .offset = {0, -80}, .size = 90});
 
 #include <cstdint>
@@ -40,7 +40,7 @@ namespace sr::render {
 using Colour = glm::vec4;
 
 // 0xRRGGBB to a colour; alpha separately.
-constexpr Colour rgb(std::uint32_t hex, float alpha = 1.0f) {
+constexpr Colour Rgb(std::uint32_t hex, float alpha = 1.0f) {
   return {static_cast<float>((hex >> 16) & 0xff) / 255.0f,
           static_cast<float>((hex >> 8) & 0xff) / 255.0f,
           static_cast<float>(hex & 0xff) / 255.0f, alpha};
@@ -103,7 +103,7 @@ struct WorldLabel {
 // Screen anchors: the point of the screen an item is measured from, and the
 // point of the item that sits there (a TopLeft label hangs down-right from
 // the top-left corner).
-enum class Anchor : std::uint8_t {
+enum class ScreenAnchor : std::uint8_t {
   TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight
 };
 
@@ -116,7 +116,7 @@ struct CanvasScaling {
 
 struct ScreenLabel {
   std::string text;
-  Anchor anchor = Anchor::Centre;
+  ScreenAnchor anchor = ScreenAnchor::Centre;
   glm::vec2 offset{0.0f};  // reference pixels, y up
   float size = 64.0f;      // line height, reference pixels
   Colour colour{1.0f};
@@ -132,7 +132,7 @@ enum class Fill : std::uint8_t {
 };
 
 struct ScreenImage {
-  Anchor anchor = Anchor::Centre;
+  ScreenAnchor anchor = ScreenAnchor::Centre;
   glm::vec2 offset{0.0f};  // reference pixels, y up
   glm::vec2 size{100.0f};  // reference pixels
   Colour colour{1.0f};
@@ -174,7 +174,7 @@ struct JoystickOverlay {
 struct DrawList {
   CameraView camera;
   DirectionalLight light;
-  Colour background = rgb(0x9fd3e6);
+  Colour background = Rgb(0x9fd3e6);
   float ground_height = 0.0f;  // where blob shadows lie
   std::vector<WorldShape> shapes;
   std::vector<WorldImage> world_images;

@@ -7,9 +7,9 @@ namespace generated {
 extern const FontAtlas kDefaultFont;
 }
 
-const FontAtlas& default_font() { return generated::kDefaultFont; }
+const FontAtlas& DefaultFont() { return generated::kDefaultFont; }
 
-const Glyph& find_glyph(const FontAtlas& font, std::uint32_t codepoint) {
+const Glyph& FindGlyph(const FontAtlas& font, std::uint32_t codepoint) {
   const Glyph* end = font.glyphs + font.glyph_count;
   auto lookup = [&](std::uint32_t cp) {
     const Glyph* it = std::lower_bound(
@@ -21,7 +21,7 @@ const Glyph& find_glyph(const FontAtlas& font, std::uint32_t codepoint) {
   return font.glyphs[0];
 }
 
-float kerning(const FontAtlas& font, std::uint32_t first, std::uint32_t second) {
+float Kerning(const FontAtlas& font, std::uint32_t first, std::uint32_t second) {
   const KernPair* end = font.kerning + font.kerning_count;
   const KernPair* it = std::lower_bound(
       font.kerning, end, std::pair{first, second}, [](const KernPair& k, const auto& key) {
@@ -30,7 +30,7 @@ float kerning(const FontAtlas& font, std::uint32_t first, std::uint32_t second) 
   return it != end && it->first == first && it->second == second ? it->adjust : 0.0f;
 }
 
-std::uint32_t next_codepoint(std::string_view text, std::size_t& at) {
+std::uint32_t NextCodepoint(std::string_view text, std::size_t& at) {
   constexpr std::uint32_t kInvalid = 0xFFFD;
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at++);
@@ -48,7 +48,7 @@ std::uint32_t next_codepoint(std::string_view text, std::size_t& at) {
   return cp;
 }
 
-void layout_text(const FontAtlas& font, std::string_view utf8, float align,
+void LayoutText(const FontAtlas& font, std::string_view utf8, float align,
                  TextLayout& out) {
   out.quads.clear();
   out.size = {0.0f, 0.0f};
@@ -69,7 +69,7 @@ void layout_text(const FontAtlas& font, std::string_view utf8, float align,
   };
   std::size_t at = 0;
   while (at < utf8.size()) {
-    const std::uint32_t cp = next_codepoint(utf8, at);
+    const std::uint32_t cp = NextCodepoint(utf8, at);
     if (cp == '\n') {
       end_line();
       line_start = out.quads.size();
@@ -78,8 +78,8 @@ void layout_text(const FontAtlas& font, std::string_view utf8, float align,
       previous = 0;
       continue;
     }
-    const Glyph& g = find_glyph(font, cp);
-    if (previous != 0) pen += kerning(font, previous, g.codepoint) * unit;
+    const Glyph& g = FindGlyph(font, cp);
+    if (previous != 0) pen += Kerning(font, previous, g.codepoint) * unit;
     if (g.width > 0) {
       GlyphQuad q;
       q.min = {pen + g.x_offset * unit, top + (font.ascent + g.y_offset) * unit};

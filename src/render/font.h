@@ -12,7 +12,7 @@
 // left of the text block, y down; callers scale by the label's size.
 //
 //   TextLayout layout;
-//   layout_text(default_font(), "$1.5K", 0.5f, layout);
+//   LayoutText(DefaultFont(), "$1.5K", 0.5f, layout);
 //   // layout.size.x is the width in lines; quads are ready to scale.
 
 #include <cstdint>
@@ -48,11 +48,11 @@ struct FontAtlas {
 };
 
 // The atlas compiled into the program.
-const FontAtlas& default_font();
+const FontAtlas& DefaultFont();
 
 // The glyph for a code point, or the one for '?' when the atlas lacks it.
-const Glyph& find_glyph(const FontAtlas& font, std::uint32_t codepoint);
-float kerning(const FontAtlas& font, std::uint32_t first, std::uint32_t second);
+const Glyph& FindGlyph(const FontAtlas& font, std::uint32_t codepoint);
+float Kerning(const FontAtlas& font, std::uint32_t first, std::uint32_t second);
 
 struct GlyphQuad {
   glm::vec2 min, max;        // line-height units, y down from the block's top
@@ -66,11 +66,11 @@ struct TextLayout {
 
 // Lays out UTF-8 text; '\n' starts a new line. `align` places each line in
 // the block: 0 left, 0.5 centred, 1 right. Reuses `out`'s storage.
-void layout_text(const FontAtlas& font, std::string_view utf8, float align,
+void LayoutText(const FontAtlas& font, std::string_view utf8, float align,
                  TextLayout& out);
 
 // Decodes the next code point of UTF-8 text, advancing `at`; malformed bytes
 // give U+FFFD.
-std::uint32_t next_codepoint(std::string_view text, std::size_t& at);
+std::uint32_t NextCodepoint(std::string_view text, std::size_t& at);
 
 }  // namespace sr::render

@@ -13,7 +13,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 // Appends triangle a, b, c with a flat normal, turned so that the normal
 // agrees with `outward`.
-void triangle(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c,
+void Triangle(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c,
               glm::vec3 outward) {
   glm::vec3 normal = glm::cross(b.position - a.position, c.position - a.position);
   const float length = glm::length(normal);
@@ -29,20 +29,20 @@ void triangle(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c,
   }
 }
 
-MeshVertex at(glm::vec3 p, float cap = 0.0f) {
+MeshVertex At(glm::vec3 p, float cap = 0.0f) {
   MeshVertex v;
   v.position = p;
   v.cap = cap;
   return v;
 }
 
-void quad(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d,
+void Quad(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d,
           glm::vec3 outward) {
-  triangle(mesh, a, b, c, outward);
-  triangle(mesh, a, c, d, outward);
+  Triangle(mesh, a, b, c, outward);
+  Triangle(mesh, a, c, d, outward);
 }
 
-Mesh make_box() {
+Mesh MakeBox() {
   Mesh mesh;
   // Each face: normal, the face's "right" and "up" in uv terms. The top face's
   // up is +X, which is up the screen in the shop's default view.
@@ -56,74 +56,74 @@ Mesh make_box() {
   };
   for (const Face& f : faces) {
     auto corner = [&](float u, float v) {
-      MeshVertex vertex = at(f.normal * 0.5f + f.right * (u - 0.5f) + f.up * (v - 0.5f));
+      MeshVertex vertex = At(f.normal * 0.5f + f.right * (u - 0.5f) + f.up * (v - 0.5f));
       vertex.uv = {u, v};
       vertex.symbol = 1.0f;
       return vertex;
     };
-    quad(mesh, corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1), f.normal);
+    Quad(mesh, corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1), f.normal);
   }
   return mesh;
 }
 
 constexpr int kRoundSegments = 16;
 
-glm::vec3 ring_point(int segment, float radius, float y) {
+glm::vec3 RingPoint(int segment, float radius, float y) {
   const float angle = 2.0f * kPi * static_cast<float>(segment) / kRoundSegments;
   return {std::cos(angle) * radius, y, std::sin(angle) * radius};
 }
 
-Mesh make_cylinder() {
+Mesh MakeCylinder() {
   Mesh mesh;
   for (int s = 0; s < kRoundSegments; ++s) {
-    const glm::vec3 b0 = ring_point(s, 0.5f, -0.5f), b1 = ring_point(s + 1, 0.5f, -0.5f);
-    const glm::vec3 t0 = ring_point(s, 0.5f, 0.5f), t1 = ring_point(s + 1, 0.5f, 0.5f);
-    const glm::vec3 side = ring_point(s, 1.0f, 0.0f) + ring_point(s + 1, 1.0f, 0.0f);
-    quad(mesh, at(b0), at(b1), at(t1), at(t0), side);
-    triangle(mesh, at({0, 0.5f, 0}), at(t0), at(t1), {0, 1, 0});
-    triangle(mesh, at({0, -0.5f, 0}), at(b1), at(b0), {0, -1, 0});
+    const glm::vec3 b0 = RingPoint(s, 0.5f, -0.5f), b1 = RingPoint(s + 1, 0.5f, -0.5f);
+    const glm::vec3 t0 = RingPoint(s, 0.5f, 0.5f), t1 = RingPoint(s + 1, 0.5f, 0.5f);
+    const glm::vec3 side = RingPoint(s, 1.0f, 0.0f) + RingPoint(s + 1, 1.0f, 0.0f);
+    Quad(mesh, At(b0), At(b1), At(t1), At(t0), side);
+    Triangle(mesh, At({0, 0.5f, 0}), At(t0), At(t1), {0, 1, 0});
+    Triangle(mesh, At({0, -0.5f, 0}), At(b1), At(b0), {0, -1, 0});
   }
   return mesh;
 }
 
 // Latitude rings from the north pole (ring 0) to the south pole.
-glm::vec3 sphere_point(int ring, int rings, int segment) {
+glm::vec3 SpherePoint(int ring, int rings, int segment) {
   const float polar = kPi * static_cast<float>(ring) / static_cast<float>(rings);
   const float radius = 0.5f * std::sin(polar);
-  return ring_point(segment, radius, 0.5f * std::cos(polar));
+  return RingPoint(segment, radius, 0.5f * std::cos(polar));
 }
 
 // A sphere of radius 0.5 whose vertices get `cap` +1 above the equator and -1
 // below; with rings even, the equator is a seam the capsule stretches open.
-void add_sphere(Mesh& mesh, int rings, bool split) {
+void AddSphere(Mesh& mesh, int rings, bool split) {
   for (int r = 0; r < rings; ++r) {
     const float cap = !split ? 0.0f : (r < rings / 2 ? 1.0f : -1.0f);
     for (int s = 0; s < kRoundSegments; ++s) {
-      const glm::vec3 a = sphere_point(r, rings, s), b = sphere_point(r, rings, s + 1);
-      const glm::vec3 c = sphere_point(r + 1, rings, s + 1), d = sphere_point(r + 1, rings, s);
+      const glm::vec3 a = SpherePoint(r, rings, s), b = SpherePoint(r, rings, s + 1);
+      const glm::vec3 c = SpherePoint(r + 1, rings, s + 1), d = SpherePoint(r + 1, rings, s);
       const glm::vec3 outward = a + b + c + d;
-      quad(mesh, at(a, cap), at(b, cap), at(c, cap), at(d, cap), outward);
+      Quad(mesh, At(a, cap), At(b, cap), At(c, cap), At(d, cap), outward);
     }
   }
 }
 
-Mesh make_sphere() {
+Mesh MakeSphere() {
   Mesh mesh;
-  add_sphere(mesh, 8, false);
+  AddSphere(mesh, 8, false);
   return mesh;
 }
 
-Mesh make_capsule() {
+Mesh MakeCapsule() {
   Mesh mesh;
-  add_sphere(mesh, 8, true);
+  AddSphere(mesh, 8, true);
   // The band joining the two halves at the equator (zero high until stretched).
   for (int s = 0; s < kRoundSegments; ++s) {
-    const glm::vec3 p0 = ring_point(s, 0.5f, 0.0f), p1 = ring_point(s + 1, 0.5f, 0.0f);
-    const glm::vec3 side = ring_point(s, 1.0f, 0.0f) + ring_point(s + 1, 1.0f, 0.0f);
-    MeshVertex v[] = {at(p0, -1), at(p1, -1), at(p1, 1), at(p0, 1)};
+    const glm::vec3 p0 = RingPoint(s, 0.5f, 0.0f), p1 = RingPoint(s + 1, 0.5f, 0.0f);
+    const glm::vec3 side = RingPoint(s, 1.0f, 0.0f) + RingPoint(s + 1, 1.0f, 0.0f);
+    MeshVertex v[] = {At(p0, -1), At(p1, -1), At(p1, 1), At(p0, 1)};
     // Orient with the stretched positions so the band faces outwards.
     glm::vec3 stretched[4];
-    for (int i = 0; i < 4; ++i) stretched[i] = shape_vertex(v[i], {1, 2, 1});
+    for (int i = 0; i < 4; ++i) stretched[i] = ShapeVertex(v[i], {1, 2, 1});
     glm::vec3 n = glm::cross(stretched[1] - stretched[0], stretched[2] - stretched[0]);
     if (glm::dot(n, side) < 0.0f) std::swap(v[1], v[3]);
     for (int tri : {0, 1}) {
@@ -135,27 +135,27 @@ Mesh make_capsule() {
   return mesh;
 }
 
-Mesh make_plane() {
+Mesh MakePlane() {
   Mesh mesh;
-  quad(mesh, at({-0.5f, 0, -0.5f}), at({0.5f, 0, -0.5f}), at({0.5f, 0, 0.5f}),
-       at({-0.5f, 0, 0.5f}), {0, 1, 0});
+  Quad(mesh, At({-0.5f, 0, -0.5f}), At({0.5f, 0, -0.5f}), At({0.5f, 0, 0.5f}),
+       At({-0.5f, 0, 0.5f}), {0, 1, 0});
   return mesh;
 }
 
 }  // namespace
 
-Mesh make_mesh(ShapeKind kind) {
+Mesh MakeMesh(ShapeKind kind) {
   switch (kind) {
-    case ShapeKind::Box: return make_box();
-    case ShapeKind::Cylinder: return make_cylinder();
-    case ShapeKind::Sphere: return make_sphere();
-    case ShapeKind::Capsule: return make_capsule();
-    case ShapeKind::Plane: return make_plane();
+    case ShapeKind::Box: return MakeBox();
+    case ShapeKind::Cylinder: return MakeCylinder();
+    case ShapeKind::Sphere: return MakeSphere();
+    case ShapeKind::Capsule: return MakeCapsule();
+    case ShapeKind::Plane: return MakePlane();
   }
   return {};
 }
 
-glm::vec3 shape_vertex(const MeshVertex& vertex, glm::vec3 size) {
+glm::vec3 ShapeVertex(const MeshVertex& vertex, glm::vec3 size) {
   if (vertex.cap == 0.0f) return vertex.position * size;
   const float middle = std::max(size.y - size.x, 0.0f) * 0.5f;
   return {vertex.position.x * size.x, vertex.position.y * size.x + vertex.cap * middle,

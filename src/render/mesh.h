@@ -5,11 +5,11 @@
 // no index buffer and shades faceted. Triangles are counter-clockwise by the
 // right-hand rule seen from outside: cross(b - a, c - a) points outwards.
 // The unit shapes are centred on the origin and 1 wide, deep and high; a
-// WorldShape's `size` stretches them through shape_vertex(), which the vertex
+// WorldShape's `size` stretches them through ShapeVertex(), which the vertex
 // shader repeats exactly (keep the two in step).
 //
-//   Mesh box = make_mesh(ShapeKind::Box);
-//   glm::vec3 p = shape_vertex(box.vertices[0], {0.22f, 0.22f, 0.22f});
+//   Mesh box = MakeMesh(ShapeKind::Box);
+//   glm::vec3 p = ShapeVertex(box.vertices[0], {0.22f, 0.22f, 0.22f});
 
 #include <vector>
 
@@ -32,10 +32,10 @@ struct Mesh {
   std::vector<MeshVertex> vertices;  // three per triangle
 };
 
-Mesh make_mesh(ShapeKind kind);
+Mesh MakeMesh(ShapeKind kind);
 
 // The local position of a vertex of a shape stretched to `size`. Capsules
 // keep hemispherical ends of diameter size.x and grow in the middle.
-glm::vec3 shape_vertex(const MeshVertex& vertex, glm::vec3 size);
+glm::vec3 ShapeVertex(const MeshVertex& vertex, glm::vec3 size);
 
 }  // namespace sr::render

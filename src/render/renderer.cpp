@@ -17,7 +17,7 @@
 namespace sr::render {
 namespace {
 
-GLuint compile(GLenum type, const char* source, std::string& error) {
+GLuint Compile(GLenum type, const char* source, std::string& error) {
   const GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -34,9 +34,9 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
   return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
   glAttachShader(program, vs);
@@ -59,7 +59,7 @@ GLuint link(const char* vertex, const char* fragment, std::string& error) {
 
 // A float attribute of `count` components at `offset` in a `stride` record;
 // divisor 1 for per-instance attributes.
-void attribute(GLuint location, int count, std::size_t stride, std::size_t offset,
+void Attribute(GLuint location, int count, std::size_t stride, std::size_t offset,
                GLuint divisor) {
   glEnableVertexAttribArray(location);
   glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
@@ -70,7 +70,7 @@ void attribute(GLuint location, int count, std::size_t stride, std::size_t offse
 // A growing stream buffer: re-specified each frame so the driver never waits
 // on last frame's draw.
 template <typename T>
-void upload(GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
+void Upload(GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const std::size_t bytes = data.size() * sizeof(T);
   if (bytes > capacity) capacity = bytes + bytes / 2;
@@ -103,13 +103,13 @@ struct Renderer::State {
 };
 
 Renderer::Renderer() : state_(std::make_unique<State>()) {}
-Renderer::~Renderer() { shutdown(); }
-const RenderStats& Renderer::stats() const { return state_->stats; }
+Renderer::~Renderer() { Shutdown(); }
+const RenderStats& Renderer::Stats() const { return state_->stats; }
 
-bool Renderer::init(std::string& error) {
+bool Renderer::Init(std::string& error) {
   State& s = *state_;
-  s.shape_program = link(shaders::kShapeVertex, shaders::kShapeFragment, error);
-  s.quad_program = link(shaders::kQuadVertex, shaders::kQuadFragment, error);
+  s.shape_program = Link(shaders::kShapeVertex, shaders::kShapeFragment, error);
+  s.quad_program = Link(shaders::kQuadVertex, shaders::kQuadFragment, error);
   if (!s.shape_program || !s.quad_program) return false;
   s.shape_view_projection = glGetUniformLocation(s.shape_program, "u_view_projection");
   s.to_light = glGetUniformLocation(s.shape_program, "u_to_light");
@@ -123,7 +123,7 @@ bool Renderer::init(std::string& error) {
     float position[3], normal[3], uv[2], extra[2];
   };
   for (int kind = 0; kind < kShapeKindCount; ++kind) {
-    const Mesh mesh = make_mesh(static_cast<ShapeKind>(kind));
+    const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
     std::vector<PackedVertex> packed;
     for (const MeshVertex& v : mesh.vertices) {
       packed.push_back({{v.position.x, v.position.y, v.position.z},
@@ -141,17 +141,17 @@ bool Renderer::init(std::string& error) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                  packed.data(), GL_STATIC_DRAW);
     constexpr std::size_t vs = sizeof(PackedVertex);
-    attribute(0, 3, vs, offsetof(PackedVertex, position), 0);
-    attribute(1, 3, vs, offsetof(PackedVertex, normal), 0);
-    attribute(2, 2, vs, offsetof(PackedVertex, uv), 0);
-    attribute(3, 2, vs, offsetof(PackedVertex, extra), 0);
+    Attribute(0, 3, vs, offsetof(PackedVertex, position), 0);
+    Attribute(1, 3, vs, offsetof(PackedVertex, normal), 0);
+    Attribute(2, 2, vs, offsetof(PackedVertex, uv), 0);
+    Attribute(3, 2, vs, offsetof(PackedVertex, extra), 0);
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     constexpr std::size_t is = sizeof(ShapeInstance);
-    attribute(4, 3, is, offsetof(ShapeInstance, position), 1);
-    attribute(5, 4, is, offsetof(ShapeInstance, rotation), 1);
-    attribute(6, 3, is, offsetof(ShapeInstance, size), 1);
-    attribute(7, 4, is, offsetof(ShapeInstance, colour), 1);
-    attribute(8, 1, is, offsetof(ShapeInstance, symbol), 1);
+    Attribute(4, 3, is, offsetof(ShapeInstance, position), 1);
+    Attribute(5, 4, is, offsetof(ShapeInstance, rotation), 1);
+    Attribute(6, 3, is, offsetof(ShapeInstance, size), 1);
+    Attribute(7, 4, is, offsetof(ShapeInstance, colour), 1);
+    Attribute(8, 1, is, offsetof(ShapeInstance, symbol), 1);
   }
 
   const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};  // a triangle strip
@@ -163,20 +163,20 @@ bool Renderer::init(std::string& error) {
     glGenBuffers(1, &b->instances);
     glBindVertexArray(b->vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.corners);
-    attribute(0, 2, 2 * sizeof(float), 0, 0);
+    Attribute(0, 2, 2 * sizeof(float), 0, 0);
     glBindBuffer(GL_ARRAY_BUFFER, b->instances);
     constexpr std::size_t is = sizeof(QuadInstance);
-    attribute(1, 3, is, offsetof(QuadInstance, centre), 1);
-    attribute(2, 3, is, offsetof(QuadInstance, u), 1);
-    attribute(3, 3, is, offsetof(QuadInstance, v), 1);
-    attribute(4, 4, is, offsetof(QuadInstance, uv), 1);
-    attribute(5, 4, is, offsetof(QuadInstance, colour), 1);
-    attribute(6, 4, is, offsetof(QuadInstance, outline), 1);
-    attribute(7, 4, is, offsetof(QuadInstance, params), 1);
+    Attribute(1, 3, is, offsetof(QuadInstance, centre), 1);
+    Attribute(2, 3, is, offsetof(QuadInstance, u), 1);
+    Attribute(3, 3, is, offsetof(QuadInstance, v), 1);
+    Attribute(4, 4, is, offsetof(QuadInstance, uv), 1);
+    Attribute(5, 4, is, offsetof(QuadInstance, colour), 1);
+    Attribute(6, 4, is, offsetof(QuadInstance, outline), 1);
+    Attribute(7, 4, is, offsetof(QuadInstance, params), 1);
   }
   glBindVertexArray(0);
 
-  const FontAtlas& font = default_font();
+  const FontAtlas& font = DefaultFont();
   glGenTextures(1, &s.atlas);
   glBindTexture(GL_TEXTURE_2D, s.atlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -195,11 +195,11 @@ bool Renderer::init(std::string& error) {
   return true;
 }
 
-void Renderer::draw(const DrawList& frame, int width, int height) {
+void Renderer::Draw(const DrawList& frame, int width, int height) {
   State& s = *state_;
   if (!s.ready || width <= 0 || height <= 0) return;
   FrameBatches& b = s.batches;
-  build_batches(frame, {static_cast<float>(width), static_cast<float>(height)}, default_font(), b);
+  BuildBatches(frame, {static_cast<float>(width), static_cast<float>(height)}, DefaultFont(), b);
   s.stats = {};
 
   glViewport(0, 0, width, height);
@@ -229,7 +229,7 @@ void Renderer::draw(const DrawList& frame, int width, int height) {
     if (instances.empty()) continue;
     State::ShapeBatch& batch = s.shapes[static_cast<std::size_t>(kind)];
     glBindVertexArray(batch.vao);
-    upload(batch.instances, instances, batch.capacity);
+    Upload(batch.instances, instances, batch.capacity);
     glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertices, static_cast<GLsizei>(instances.size()));
     s.stats.draw_calls += 1;
     s.stats.shapes += static_cast<int>(instances.size());
@@ -250,7 +250,7 @@ void Renderer::draw(const DrawList& frame, int width, int height) {
     if (quads.empty()) return;
     glUniformMatrix4fv(s.quad_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
     glBindVertexArray(batch.vao);
-    upload(batch.instances, quads, batch.capacity);
+    Upload(batch.instances, quads, batch.capacity);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
     s.stats.draw_calls += 1;
     s.stats.quads += static_cast<int>(quads.size());
@@ -265,7 +265,7 @@ void Renderer::draw(const DrawList& frame, int width, int height) {
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::shutdown() {
+void Renderer::Shutdown() {
   State& s = *state_;
   if (!s.ready) return;
   for (State::ShapeBatch& b : s.shapes) {

@@ -2,15 +2,15 @@
 // Renderer: draws a DrawList with OpenGL ES 3.0 / WebGL2, one code path for
 // the desktop and the browser.
 //
-// Rules: construct, then init() with a current ES 3 context; draw() once per
-// frame into the default framebuffer; destroy (or shutdown()) while the
+// Rules: construct, then Init() with a current ES 3 context; Draw() once per
+// frame into the default framebuffer; destroy (or Shutdown()) while the
 // context is still current. Draw calls per frame are one per shape kind in
 // use, one for world quads and one for screen quads, whatever the number of
 // boxes, labels or images.
 //
 //   Renderer renderer;
-//   if (!renderer.init(error)) fail(error);
-//   renderer.draw(frame, width_px, height_px);
+//   if (!renderer.Init(error)) fail(error);
+//   renderer.Draw(frame, width_px, height_px);
 
 #include <memory>
 #include <string>
@@ -33,10 +33,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  bool init(std::string& error);
-  void draw(const DrawList& frame, int width, int height);
-  void shutdown();
-  const RenderStats& stats() const;
+  bool Init(std::string& error);
+  void Draw(const DrawList& frame, int width, int height);
+  void Shutdown();
+  const RenderStats& Stats() const;
 
  private:
   struct State;

@@ -15,7 +15,7 @@
 //   world's main joystick before each frame, as a finger on it would.
 //
 //   SceneInput input(view);
-//   input.press(id, p); input.drag(id, p); input.release(id, p);
+//   input.Press(id, p); input.Drag(id, p); input.Release(id, p);
 //   input.Feed(world, world.Time());
 //   world.Frame(dt);
 #include <vector>
@@ -37,23 +37,23 @@ class SceneInput : public InputFeed {
   SceneInput(const SceneInput&) = delete;
   SceneInput& operator=(const SceneInput&) = delete;
 
-  void press(int pointer, glm::vec2 position);
-  void drag(int pointer, glm::vec2 position);
-  void release(int pointer, glm::vec2 position);
+  void Press(int pointer, glm::vec2 position);
+  void Drag(int pointer, glm::vec2 position);
+  void Release(int pointer, glm::vec2 position);
   // A cancelled touch: no click, the stick lets go if it was this finger.
-  void cancel(int pointer);
+  void Cancel(int pointer);
   // Focus lost: every finger and key let go.
-  void reset();
-  void key(StickKey key, bool down) { keys_.set(key, down); }
+  void Reset();
+  void Key(StickKey key, bool down) { keys_.Set(key, down); }
 
   // The axes to the world's main joystick (Joystick::Main), if it has one.
   void Feed(World& world, double time) override;
 
-  glm::vec2 axes() const { return combined_axes(stick_, keys_); }
-  TouchStick& stick() { return stick_; }
-  const TouchStick& stick() const { return stick_; }
+  glm::vec2 Axes() const { return CombinedAxes(stick_, keys_); }
+  TouchStick& Stick() { return stick_; }
+  const TouchStick& Stick() const { return stick_; }
   // Buttons held down by a pointer right now.
-  std::size_t pressed_buttons() const { return pressed_.size(); }
+  std::size_t PressedButtons() const { return pressed_.size(); }
 
  private:
   struct Pressed {

@@ -34,37 +34,37 @@ constexpr float kArmSwingDegrees = 26.0f;
 constexpr float kCarryDegrees = 80.0f;  // arms held forward, near level
 constexpr float kBobShare = 0.045f;     // of the figure's height, at full run
 
-Colour colour_of(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Colour ColourOf(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 // The platform's enums and the draw list's are converted by value, so every
 // enumerator must sit at the same place in both; a reordered or renamed one
 // stops the build here instead of drawing the wrong anchor, fill or shape.
 template <class A, class B, std::size_t N>
-constexpr bool same_values(const std::pair<A, B> (&pairs)[N]) {
+constexpr bool SameValues(const std::pair<A, B> (&pairs)[N]) {
   for (const auto& [a, b] : pairs)
     if (static_cast<int>(a) != static_cast<int>(b)) return false;
   return true;
 }
-static_assert(same_values<sr::Anchor, Anchor>({{sr::Anchor::TopLeft, Anchor::TopLeft},
-                                               {sr::Anchor::Top, Anchor::Top},
-                                               {sr::Anchor::TopRight, Anchor::TopRight},
-                                               {sr::Anchor::Left, Anchor::Left},
-                                               {sr::Anchor::Centre, Anchor::Centre},
-                                               {sr::Anchor::Right, Anchor::Right},
-                                               {sr::Anchor::BottomLeft, Anchor::BottomLeft},
-                                               {sr::Anchor::Bottom, Anchor::Bottom},
-                                               {sr::Anchor::BottomRight, Anchor::BottomRight}}));
-static_assert(same_values<FillMethod, Fill>({{FillMethod::None, Fill::None},
+static_assert(SameValues<sr::Anchor, ScreenAnchor>({{sr::Anchor::TopLeft, ScreenAnchor::TopLeft},
+                                               {sr::Anchor::Top, ScreenAnchor::Top},
+                                               {sr::Anchor::TopRight, ScreenAnchor::TopRight},
+                                               {sr::Anchor::Left, ScreenAnchor::Left},
+                                               {sr::Anchor::Centre, ScreenAnchor::Centre},
+                                               {sr::Anchor::Right, ScreenAnchor::Right},
+                                               {sr::Anchor::BottomLeft, ScreenAnchor::BottomLeft},
+                                               {sr::Anchor::Bottom, ScreenAnchor::Bottom},
+                                               {sr::Anchor::BottomRight, ScreenAnchor::BottomRight}}));
+static_assert(SameValues<FillMethod, Fill>({{FillMethod::None, Fill::None},
                                              {FillMethod::Horizontal, Fill::Horizontal},
                                              {FillMethod::Vertical, Fill::Vertical},
                                              {FillMethod::Radial, Fill::Radial}}));
-static_assert(same_values<VisualShapeKind, ShapeKind>({{VisualShapeKind::Box, ShapeKind::Box},
+static_assert(SameValues<VisualShapeKind, ShapeKind>({{VisualShapeKind::Box, ShapeKind::Box},
                                                        {VisualShapeKind::Cylinder, ShapeKind::Cylinder},
                                                        {VisualShapeKind::Sphere, ShapeKind::Sphere},
                                                        {VisualShapeKind::Capsule, ShapeKind::Capsule},
                                                        {VisualShapeKind::Plane, ShapeKind::Plane}}));
 static_assert(static_cast<int>(VisualShapeKind::Plane) + 1 == kShapeKindCount);
-static_assert(same_values<VisualSymbol, Symbol>({{VisualSymbol::None, Symbol::None},
+static_assert(SameValues<VisualSymbol, Symbol>({{VisualSymbol::None, Symbol::None},
                                                  {VisualSymbol::Circle, Symbol::Circle},
                                                  {VisualSymbol::Square, Symbol::Square},
                                                  {VisualSymbol::Triangle, Symbol::Triangle},
@@ -76,15 +76,15 @@ static_assert(same_values<VisualSymbol, Symbol>({{VisualSymbol::None, Symbol::No
                                                  {VisualSymbol::Hexagon, Symbol::Hexagon}}));
 static_assert(static_cast<int>(VisualSymbol::Hexagon) + 1 == kSymbolCount);
 
-Anchor anchor_of(sr::Anchor a) { return static_cast<Anchor>(static_cast<int>(a)); }
-Fill fill_of(FillMethod f) { return static_cast<Fill>(static_cast<int>(f)); }
-ShapeKind kind_of(VisualShapeKind k) { return static_cast<ShapeKind>(static_cast<int>(k)); }
-Symbol symbol_of(VisualSymbol s) { return static_cast<Symbol>(static_cast<int>(s)); }
+ScreenAnchor AnchorOf(sr::Anchor a) { return static_cast<ScreenAnchor>(static_cast<int>(a)); }
+Fill FillOf(FillMethod f) { return static_cast<Fill>(static_cast<int>(f)); }
+ShapeKind KindOf(VisualShapeKind k) { return static_cast<ShapeKind>(static_cast<int>(k)); }
+Symbol SymbolOf(VisualSymbol s) { return static_cast<Symbol>(static_cast<int>(s)); }
 
-CanvasScaling list_canvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
+CanvasScaling ListCanvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
 
 // A stable offset into the stride per figure, so a queue does not march in step.
-float phase_offset(const void* figure) {
+float PhaseOffset(const void* figure) {
   auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(figure));
   bits ^= bits >> 17;
   bits *= 0xed5ad4bbu;
@@ -95,7 +95,7 @@ float phase_offset(const void* figure) {
 // Where a figure's parts are, in its own axes.
 enum class Part { Body, LeftLeg, RightLeg, LeftArm, RightArm };
 
-Part part_of(const VisualShape& s, float height) {
+Part PartOf(const VisualShape& s, float height) {
   const float x = s.offset.x;
   const float y = s.offset.y;
   const bool off_middle = std::abs(x) >= 0.03f * height;
@@ -105,21 +105,21 @@ Part part_of(const VisualShape& s, float height) {
   return Part::Body;
 }
 
-glm::quat about_x(float degrees) {
+glm::quat AboutX(float degrees) {
   return glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
 
 SceneView::SceneView(World& world) : world_(world) {
-  frame_.background = rgb(0x8ccf7e);
+  frame_.background = Rgb(0x8ccf7e);
 }
 
-bool SceneView::is_figure(const Animator& animator) {
+bool SceneView::IsFigure(const Animator& animator) {
   return !animator.walkParameter.empty() || !animator.carryParameter.empty();
 }
 
-FigurePose SceneView::pose_of(const Animator& animator, double time) {
+FigurePose SceneView::PoseOf(const Animator& animator, double time) {
   FigurePose pose;
   for (const Animator::Value& v : animator.Parameters()) {
     if (v.name == animator.walkParameter && v.type == AnimParameterType::Float && std::isfinite(v.f))
@@ -128,11 +128,11 @@ FigurePose SceneView::pose_of(const Animator& animator, double time) {
   }
   const double turns = time * kStrideHz;
   pose.phase = static_cast<float>((turns - std::floor(turns)) * 2.0 * 3.14159265358979) +
-               phase_offset(&animator);
+               PhaseOffset(&animator);
   return pose;
 }
 
-const DrawList& SceneView::build(glm::vec2 screen, const JoystickOverlay& joystick) {
+const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joystick) {
   screen_ = glm::max(screen, glm::vec2(1.0f));
   frame_.shapes.clear();
   frame_.world_images.clear();
@@ -162,42 +162,42 @@ const DrawList& SceneView::build(glm::vec2 screen, const JoystickOverlay& joysti
   }
 
   for (const Object* root : world_.Roots())
-    if (root->ActiveInHierarchy()) visit(*root, nullptr);
+    if (root->ActiveInHierarchy()) Visit(*root, nullptr);
   return frame_;
 }
 
-SceneView::CanvasInfo SceneView::canvas_info(const sr::Canvas& canvas) const {
-  const float own = canvas_scale(list_canvas(canvas), screen_);
-  const float list = canvas_scale(frame_.canvas, screen_);
+SceneView::CanvasInfo SceneView::CanvasInfoOf(const sr::Canvas& canvas) const {
+  const float own = CanvasScale(ListCanvas(canvas), screen_);
+  const float list = CanvasScale(frame_.canvas, screen_);
   return {&canvas, list > 0.0f ? own / list : 1.0f, canvas.sortOrder * kLayersPerCanvas};
 }
 
-void SceneView::visit(const Object& object, const CanvasInfo* canvas) {
+void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
   CanvasInfo own{};
   if (const auto* c = object.Get<sr::Canvas>()) {
     if (!canvas_chosen_) {
-      frame_.canvas = list_canvas(*c);
+      frame_.canvas = ListCanvas(*c);
       canvas_chosen_ = true;
     }
-    own = canvas_info(*c);
+    own = CanvasInfoOf(*c);
     canvas = &own;
   }
 
   if (const auto* visual = object.Get<Visual>(); visual && visual->visible && !visual->shapes.empty()) {
     const auto* animator = object.Get<Animator>();
-    if (animator && is_figure(*animator))
-      add_figure(object, *visual, pose_of(*animator, world_.Time()));
+    if (animator && IsFigure(*animator))
+      AddFigure(object, *visual, PoseOf(*animator, world_.Time()));
     else
-      add_visual(object, *visual);
+      AddVisual(object, *visual);
   }
-  if (canvas) add_screen_items(object, *canvas);
-  else add_world_items(object);
+  if (canvas) AddScreenItems(object, *canvas);
+  else AddWorldItems(object);
 
   for (const Object* child : object.Children())
-    if (child->ActiveSelf()) visit(*child, canvas);
+    if (child->ActiveSelf()) Visit(*child, canvas);
 }
 
-void SceneView::add_visual(const Object& object, const Visual& visual) {
+void SceneView::AddVisual(const Object& object, const Visual& visual) {
   const glm::mat4 world = object.LocalToWorld();
   const glm::quat rotation = object.Rotation();
   const glm::vec3 scale = object.LossyScale();
@@ -205,12 +205,12 @@ void SceneView::add_visual(const Object& object, const Visual& visual) {
   std::size_t widest = first;
   float widest_area = -1.0f;
   for (const VisualShape& s : visual.shapes) {
-    WorldShape shape{.kind = kind_of(s.shape),
+    WorldShape shape{.kind = KindOf(s.shape),
                 .position = glm::vec3(world * glm::vec4(s.offset, 1.0f)),
                 .rotation = rotation * s.rotation,
                 .size = glm::abs(s.size * scale),
-                .colour = colour_of(s.color),
-                .symbol = symbol_of(s.symbol)};
+                .colour = ColourOf(s.color),
+                .symbol = SymbolOf(s.symbol)};
     const float area = shape.size.x * shape.size.z;
     if (area > widest_area) {
       widest_area = area;
@@ -222,7 +222,7 @@ void SceneView::add_visual(const Object& object, const Visual& visual) {
     frame_.shapes[widest].shadow = std::min(visual.shadow, 1.0f);
 }
 
-void SceneView::add_figure(const Object& object, const Visual& visual, const FigurePose& pose) {
+void SceneView::AddFigure(const Object& object, const Visual& visual, const FigurePose& pose) {
   float height = 0.0f;
   for (const VisualShape& s : visual.shapes) height = std::max(height, s.offset.y + s.size.y * 0.5f);
   if (height <= 0.0f) height = 1.0f;
@@ -231,7 +231,7 @@ void SceneView::add_figure(const Object& object, const Visual& visual, const Fig
   float hip[2] = {0.0f, 0.0f}, shoulder[2] = {0.0f, 0.0f};
   for (const VisualShape& s : visual.shapes) {
     const float top = s.offset.y + s.size.y * 0.5f;
-    switch (part_of(s, height)) {
+    switch (PartOf(s, height)) {
       case Part::LeftLeg: hip[0] = std::max(hip[0], top); break;
       case Part::RightLeg: hip[1] = std::max(hip[1], top); break;
       case Part::LeftArm: shoulder[0] = std::max(shoulder[0], top); break;
@@ -249,7 +249,7 @@ void SceneView::add_figure(const Object& object, const Visual& visual, const Fig
     VisualShape p = s;
     float degrees = 0.0f;
     float pivot = 0.0f;
-    switch (part_of(s, height)) {
+    switch (PartOf(s, height)) {
       case Part::LeftLeg: degrees = kLegSwingDegrees * swing; pivot = hip[0]; break;
       case Part::RightLeg: degrees = -kLegSwingDegrees * swing; pivot = hip[1]; break;
       case Part::LeftArm:
@@ -263,7 +263,7 @@ void SceneView::add_figure(const Object& object, const Visual& visual, const Fig
       case Part::Body: break;
     }
     if (degrees != 0.0f) {
-      const glm::quat turn = about_x(degrees);
+      const glm::quat turn = AboutX(degrees);
       const glm::vec3 joint{s.offset.x, pivot, 0.0f};
       p.offset = joint + turn * (s.offset - joint);
       p.rotation = turn * s.rotation;
@@ -271,56 +271,56 @@ void SceneView::add_figure(const Object& object, const Visual& visual, const Fig
     p.offset.y += bob;
     posed.shapes.push_back(p);
   }
-  add_visual(object, posed);
+  AddVisual(object, posed);
 }
 
-void SceneView::add_screen_items(const Object& object, const CanvasInfo& canvas) {
+void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas) {
   const float ratio = canvas.ratio;
   const auto* image = object.Get<Image>();
   const auto* label = object.Get<TextLabel>();
   if (image && image->enabled) {
-    frame_.screen_images.push_back({.anchor = anchor_of(image->anchor),
+    frame_.screen_images.push_back({.anchor = AnchorOf(image->anchor),
                                     .offset = image->offset * ratio,
                                     .size = image->size * ratio,
-                                    .colour = colour_of(image->colour),
-                                    .fill_method = fill_of(image->fillMethod),
+                                    .colour = ColourOf(image->colour),
+                                    .fill_method = FillOf(image->fillMethod),
                                     .fill = image->FillAmount(),
                                     .corner_radius = image->cornerRadius * ratio,
                                     .layer = canvas.layer_base + image->layer});
   }
   if (label && label->enabled && !label->text.empty()) {
     frame_.screen_labels.push_back({.text = label->text,
-                                    .anchor = anchor_of(label->anchor),
+                                    .anchor = AnchorOf(label->anchor),
                                     .offset = label->offset * ratio,
                                     .size = label->size * ratio,
-                                    .colour = colour_of(label->colour),
-                                    .outline = colour_of(label->outline),
+                                    .colour = ColourOf(label->colour),
+                                    .outline = ColourOf(label->outline),
                                     .layer = canvas.layer_base + label->layer});
   }
   auto* button = object.Get<Button>();
   if (!button) return;
   if (image && image->enabled) {
     buttons_.push_back({button,
-                        place_rect(frame_.canvas, screen_, anchor_of(image->anchor),
+                        PlaceRect(frame_.canvas, screen_, AnchorOf(image->anchor),
                                    image->offset * ratio, image->size * ratio),
                         canvas.layer_base + image->layer});
   } else if (label && label->enabled && !label->text.empty()) {
     TextLayout layout;
-    layout_text(default_font(), label->text, 0.5f, layout);
+    LayoutText(DefaultFont(), label->text, 0.5f, layout);
     buttons_.push_back({button,
-                        place_rect(frame_.canvas, screen_, anchor_of(label->anchor),
+                        PlaceRect(frame_.canvas, screen_, AnchorOf(label->anchor),
                                    label->offset * ratio, layout.size * label->size * ratio),
                         canvas.layer_base + label->layer});
   }
 }
 
-void SceneView::add_world_items(const Object& object) {
+void SceneView::AddWorldItems(const Object& object) {
   if (const auto* label = object.Get<TextLabel>(); label && label->enabled && !label->text.empty()) {
     frame_.world_labels.push_back({.text = label->text,
                                    .position = object.Position(),
                                    .size = label->size,
-                                   .colour = colour_of(label->colour),
-                                   .outline = colour_of(label->outline),
+                                   .colour = ColourOf(label->colour),
+                                   .outline = ColourOf(label->outline),
                                    .face_camera = label->faceCamera,
                                    .rotation = object.Rotation()});
   }
@@ -329,8 +329,8 @@ void SceneView::add_world_items(const Object& object) {
     frame_.world_images.push_back({.position = object.Position(),
                                    .rotation = object.Rotation(),
                                    .size = image->size * glm::vec2(scale.x, scale.y),
-                                   .colour = colour_of(image->colour),
-                                   .fill_method = fill_of(image->fillMethod),
+                                   .colour = ColourOf(image->colour),
+                                   .fill_method = FillOf(image->fillMethod),
                                    .fill = image->FillAmount(),
                                    .corner_radius = image->cornerRadius * scale.x});
   }
@@ -339,17 +339,17 @@ void SceneView::add_world_items(const Object& object) {
       frame_.lines.push_back({.from = line->GetPosition(i),
                               .to = line->GetPosition(i + 1),
                               .width = line->width,
-                              .colour = colour_of(line->colour)});
+                              .colour = ColourOf(line->colour)});
     }
   }
 }
 
-Button* SceneView::button_at(glm::vec2 point) const {
+Button* SceneView::ButtonAt(glm::vec2 point) const {
   Button* best = nullptr;
   int best_layer = 0;
   for (const ButtonRect& b : buttons_) {
     Button* button = b.button.Get();
-    if (!button || !button->CanClick() || !b.rect.contains(point)) continue;
+    if (!button || !button->CanClick() || !b.rect.Contains(point)) continue;
     if (!best || b.layer >= best_layer) {
       best = button;
       best_layer = b.layer;

@@ -31,8 +31,8 @@
 //
 //   SceneView view(world);
 //   world.Frame(dt);
-//   renderer.draw(view.build({780, 1688}, stick.overlay()), 780, 1688);
-//   if (Button* b = view.button_at(tap)) b->Click();
+//   renderer.Draw(view.Build({780, 1688}, stick.Overlay()), 780, 1688);
+//   if (Button* b = view.ButtonAt(tap)) b->Click();
 #include <cstddef>
 #include <vector>
 
@@ -63,17 +63,17 @@ class SceneView {
   explicit SceneView(World& world);
 
   // Rebuilds the picture for a framebuffer of `screen` pixels.
-  const DrawList& build(glm::vec2 screen, const JoystickOverlay& joystick = {});
-  const DrawList& frame() const { return frame_; }
+  const DrawList& Build(glm::vec2 screen, const JoystickOverlay& joystick = {});
+  const DrawList& Frame() const { return frame_; }
 
   // The topmost clickable button under a framebuffer point (origin top-left,
   // y down) in the last build, or nullptr.
-  Button* button_at(glm::vec2 point) const;
+  Button* ButtonAt(glm::vec2 point) const;
 
   // The pose of a figure, or nothing (run 0, no carry) for an animator
   // without the figure's parameters.
-  static FigurePose pose_of(const Animator& animator, double time);
-  static bool is_figure(const Animator& animator);
+  static FigurePose PoseOf(const Animator& animator, double time);
+  static bool IsFigure(const Animator& animator);
 
  private:
   struct ButtonRect {
@@ -87,12 +87,12 @@ class SceneView {
     int layer_base;
   };
 
-  void visit(const Object& object, const CanvasInfo* canvas);
-  void add_visual(const Object& object, const Visual& visual);
-  void add_figure(const Object& object, const Visual& visual, const FigurePose& pose);
-  void add_screen_items(const Object& object, const CanvasInfo& canvas);
-  void add_world_items(const Object& object);
-  CanvasInfo canvas_info(const sr::Canvas& canvas) const;
+  void Visit(const Object& object, const CanvasInfo* canvas);
+  void AddVisual(const Object& object, const Visual& visual);
+  void AddFigure(const Object& object, const Visual& visual, const FigurePose& pose);
+  void AddScreenItems(const Object& object, const CanvasInfo& canvas);
+  void AddWorldItems(const Object& object);
+  CanvasInfo CanvasInfoOf(const sr::Canvas& canvas) const;
 
   World& world_;
   DrawList frame_;

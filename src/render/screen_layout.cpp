@@ -5,7 +5,7 @@
 
 namespace sr::render {
 
-float canvas_scale(const CanvasScaling& canvas, glm::vec2 screen) {
+float CanvasScale(const CanvasScaling& canvas, glm::vec2 screen) {
   if (canvas.reference.x <= 0.0f || canvas.reference.y <= 0.0f ||
       screen.x <= 0.0f || screen.y <= 0.0f) {
     return 1.0f;
@@ -16,16 +16,16 @@ float canvas_scale(const CanvasScaling& canvas, glm::vec2 screen) {
   return std::exp2(by_width + (by_height - by_width) * match);
 }
 
-glm::vec2 anchor_fraction(Anchor anchor) {
+glm::vec2 AnchorFraction(ScreenAnchor anchor) {
   const int index = static_cast<int>(anchor);
   return {static_cast<float>(index % 3) * 0.5f,
           static_cast<float>(index / 3) * 0.5f};
 }
 
-PixelRect place_rect(const CanvasScaling& canvas, glm::vec2 screen, Anchor anchor,
+PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor,
                      glm::vec2 offset, glm::vec2 size) {
-  const float scale = canvas_scale(canvas, screen);
-  const glm::vec2 fraction = anchor_fraction(anchor);
+  const float scale = CanvasScale(canvas, screen);
+  const glm::vec2 fraction = AnchorFraction(anchor);
   const glm::vec2 pixel_size = size * scale;
   const glm::vec2 at = fraction * screen + glm::vec2(offset.x, -offset.y) * scale;
   const glm::vec2 min = at - fraction * pixel_size;

@@ -7,9 +7,9 @@
 // is in framebuffer pixels, origin top-left, y down, the coordinates input
 // events use, so button hit tests and drawing agree by construction.
 //
-//   PixelRect r = place_rect(frame.canvas, {780, 1688}, Anchor::Top,
+//   PixelRect r = PlaceRect(frame.canvas, {780, 1688}, ScreenAnchor::Top,
 //                            {0, -60}, {400, 120});
-//   if (r.contains(touch)) ...
+//   if (r.Contains(touch)) ...
 
 #include <glm/vec2.hpp>
 
@@ -20,23 +20,23 @@ namespace sr::render {
 struct PixelRect {
   glm::vec2 min{0.0f};  // top-left
   glm::vec2 max{0.0f};  // bottom-right
-  glm::vec2 size() const { return max - min; }
-  glm::vec2 centre() const { return (min + max) * 0.5f; }
-  bool contains(glm::vec2 p) const {
+  glm::vec2 Size() const { return max - min; }
+  glm::vec2 Centre() const { return (min + max) * 0.5f; }
+  bool Contains(glm::vec2 p) const {
     return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y;
   }
 };
 
 // Reference pixels to framebuffer pixels.
-float canvas_scale(const CanvasScaling& canvas, glm::vec2 screen);
+float CanvasScale(const CanvasScaling& canvas, glm::vec2 screen);
 
 // The anchor as fractions of the screen (and of the item): x 0 left .. 1
 // right, y 0 top .. 1 bottom.
-glm::vec2 anchor_fraction(Anchor anchor);
+glm::vec2 AnchorFraction(ScreenAnchor anchor);
 
 // An item of `size` reference pixels placed at `offset` (reference pixels,
 // y up) from `anchor`.
-PixelRect place_rect(const CanvasScaling& canvas, glm::vec2 screen, Anchor anchor,
+PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor,
                      glm::vec2 offset, glm::vec2 size);
 
 }  // namespace sr::render

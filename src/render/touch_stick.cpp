@@ -4,7 +4,7 @@
 
 namespace sr::render {
 
-bool TouchStick::press(int pointer, glm::vec2 position) {
+bool TouchStick::Press(int pointer, glm::vec2 position) {
   if (!enabled_ || held_) return false;
   if (blocked_by && blocked_by(position)) return false;
   held_ = true;
@@ -14,7 +14,7 @@ bool TouchStick::press(int pointer, glm::vec2 position) {
   return true;
 }
 
-void TouchStick::drag(int pointer, glm::vec2 position) {
+void TouchStick::Drag(int pointer, glm::vec2 position) {
   if (!held_ || pointer != pointer_) return;
   const float radius = settings_.radius > 0.0f ? settings_.radius : 1.0f;
   glm::vec2 offset = (position - centre_) / radius;
@@ -24,39 +24,39 @@ void TouchStick::drag(int pointer, glm::vec2 position) {
   axes_ = length < settings_.dead_zone ? glm::vec2(0.0f) : glm::vec2(offset.x, -offset.y);
 }
 
-void TouchStick::release(int pointer) {
-  if (held_ && pointer == pointer_) reset();
+void TouchStick::Release(int pointer) {
+  if (held_ && pointer == pointer_) Reset();
 }
 
-void TouchStick::reset() {
+void TouchStick::Reset() {
   held_ = false;
   axes_ = {0.0f, 0.0f};
   knob_ = centre_;
 }
 
-void TouchStick::set_enabled(bool enabled) {
+void TouchStick::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  if (!enabled) reset();
+  if (!enabled) Reset();
 }
 
-JoystickOverlay TouchStick::overlay() const {
+JoystickOverlay TouchStick::Overlay() const {
   return {.visible = held_, .centre = centre_, .knob = knob_, .radius = settings_.radius};
 }
 
-void KeyboardStick::set(StickKey key, bool down) {
+void KeyboardStick::Set(StickKey key, bool down) {
   const unsigned bit = 1u << static_cast<unsigned>(key);
   held_ = down ? (held_ | bit) : (held_ & ~bit);
 }
 
-glm::vec2 KeyboardStick::axes() const {
+glm::vec2 KeyboardStick::Axes() const {
   auto is = [&](StickKey key) { return (held_ >> static_cast<unsigned>(key)) & 1u ? 1.0f : 0.0f; };
   glm::vec2 axes{is(StickKey::Right) - is(StickKey::Left), is(StickKey::Up) - is(StickKey::Down)};
   const float length = glm::length(axes);
   return length > 1.0f ? axes / length : axes;
 }
 
-glm::vec2 combined_axes(const TouchStick& stick, const KeyboardStick& keys) {
-  return stick.held() ? stick.axes() : keys.axes();
+glm::vec2 CombinedAxes(const TouchStick& stick, const KeyboardStick& keys) {
+  return stick.Held() ? stick.Axes() : keys.Axes();
 }
 
 }  // namespace sr::render

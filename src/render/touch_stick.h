@@ -12,10 +12,10 @@
 // Buttons go first: set `blocked_by` to a hit test over the buttons, and a
 // press it claims is ignored (the caller delivers it to the button).
 //
-//   TouchStick stick({.radius = 150});
+//   TouchStick Stick({.radius = 150});
 //   stick.blocked_by = [&](glm::vec2 p) { return ui.hit(p); };
-//   stick.press(touch_id, pos); stick.drag(touch_id, pos); stick.release(touch_id);
-//   glm::vec2 axes = combined_axes(stick, keys);
+//   stick.Press(touch_id, pos); stick.Drag(touch_id, pos); stick.Release(touch_id);
+//   glm::vec2 axes = CombinedAxes(stick, keys);
 
 #include <functional>
 
@@ -38,19 +38,19 @@ class TouchStick {
   std::function<bool(glm::vec2)> blocked_by;
 
   // Returns true when the stick took the press.
-  bool press(int pointer, glm::vec2 position);
-  void drag(int pointer, glm::vec2 position);
-  void release(int pointer);
+  bool Press(int pointer, glm::vec2 position);
+  void Drag(int pointer, glm::vec2 position);
+  void Release(int pointer);
   // Forgets the finger: a cancelled touch, focus lost, stick switched off.
-  void reset();
-  void set_enabled(bool enabled);
-  void set_radius(float radius) { settings_.radius = radius; }
+  void Reset();
+  void SetEnabled(bool enabled);
+  void SetRadius(float radius) { settings_.radius = radius; }
 
-  bool enabled() const { return enabled_; }
-  bool held() const { return held_; }
-  glm::vec2 axes() const { return axes_; }
-  const TouchStickSettings& settings() const { return settings_; }
-  JoystickOverlay overlay() const;
+  bool Enabled() const { return enabled_; }
+  bool Held() const { return held_; }
+  glm::vec2 Axes() const { return axes_; }
+  const TouchStickSettings& Settings() const { return settings_; }
+  JoystickOverlay Overlay() const;
 
  private:
   TouchStickSettings settings_;
@@ -68,15 +68,15 @@ enum class StickKey { Left, Right, Up, Down };
 // diagonals are normalised so they are no faster.
 class KeyboardStick {
  public:
-  void set(StickKey key, bool down);
-  void reset() { held_ = 0; }
-  glm::vec2 axes() const;
+  void Set(StickKey key, bool down);
+  void Reset() { held_ = 0; }
+  glm::vec2 Axes() const;
 
  private:
   unsigned held_ = 0;
 };
 
 // The stick while a finger holds it, the keyboard otherwise.
-glm::vec2 combined_axes(const TouchStick& stick, const KeyboardStick& keys);
+glm::vec2 CombinedAxes(const TouchStick& stick, const KeyboardStick& keys);
 
 }  // namespace sr::render

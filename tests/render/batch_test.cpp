@@ -21,10 +21,10 @@ DrawList boxes(int count) {
 
 TEST(Batch, DrawCallsDoNotGrowWithTheNumberOfThings) {
   FrameBatches few, many;
-  build_batches(boxes(1), kScreen, default_font(), few);
-  build_batches(boxes(1000), kScreen, default_font(), many);
-  EXPECT_EQ(few.draw_calls(), 4);  // planes, boxes, world quads, screen quads
-  EXPECT_EQ(many.draw_calls(), few.draw_calls());
+  BuildBatches(boxes(1), kScreen, DefaultFont(), few);
+  BuildBatches(boxes(1000), kScreen, DefaultFont(), many);
+  EXPECT_EQ(few.DrawCalls(), 4);  // planes, boxes, world quads, screen quads
+  EXPECT_EQ(many.DrawCalls(), few.DrawCalls());
   EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)].size(), 1000u);
   EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)][0].symbol,
             static_cast<float>(Symbol::Star));
@@ -42,7 +42,7 @@ TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {
     frame.shapes.push_back({.position = {1, 0.5f + c.bottom + 0.5f, 2}, .shadow = 1});
     frame.shapes.push_back({.position = {5, 1, 5}, .shadow = 0});  // casts none
     FrameBatches b;
-    build_batches(frame, kScreen, default_font(), b);
+    BuildBatches(frame, kScreen, DefaultFont(), b);
     ASSERT_EQ(b.world_quads.size(), c.shadow ? 1u : 0u) << c.bottom;
     if (!c.shadow) continue;
     const QuadInstance& q = b.world_quads[0];
@@ -61,7 +61,7 @@ TEST(Batch, ScreenItemsAreDrawnByLayerImagesFirst) {
   frame.screen_images.push_back({.colour = {0, 1, 0, 1}, .layer = 0});
   frame.joystick = {.visible = true, .centre = {100, 100}, .knob = {130, 100}, .radius = 50};
   FrameBatches b;
-  build_batches(frame, kScreen, default_font(), b);
+  BuildBatches(frame, kScreen, DefaultFont(), b);
   std::vector<std::pair<float, float>> order;  // mode, red
   for (const QuadInstance& q : b.screen_quads) order.emplace_back(q.params.x, q.colour.x);
   const float rect = 0, glyph = 1, ring = 3;
@@ -74,15 +74,15 @@ TEST(Batch, ScreenItemsAreDrawnByLayerImagesFirst) {
 
 TEST(Batch, ScreenLabelsHangFromTheirAnchor) {
   DrawList frame;
-  frame.screen_labels.push_back({.text = "W", .anchor = Anchor::TopLeft, .size = 100});
-  frame.screen_labels.push_back({.text = "W", .anchor = Anchor::BottomRight, .size = 100});
+  frame.screen_labels.push_back({.text = "W", .anchor = ScreenAnchor::TopLeft, .size = 100});
+  frame.screen_labels.push_back({.text = "W", .anchor = ScreenAnchor::BottomRight, .size = 100});
   FrameBatches b;
-  build_batches(frame, {1080, 1920}, default_font(), b);
+  BuildBatches(frame, {1080, 1920}, DefaultFont(), b);
   ASSERT_EQ(b.screen_quads.size(), 2u);
   const QuadInstance& top_left = b.screen_quads[0];
   const QuadInstance& bottom_right = b.screen_quads[1];
   // Glyph boxes include the distance-field margin (and the side bearing).
-  const float margin = default_font().spread / default_font().pixel_height * 100 + 4;
+  const float margin = DefaultFont().spread / DefaultFont().pixel_height * 100 + 4;
   EXPECT_NEAR(top_left.centre.x - std::abs(top_left.u.x), 0.0f, margin);
   EXPECT_GT(top_left.centre.y, 0.0f);
   EXPECT_LT(top_left.centre.y, 100.0f);

@@ -43,7 +43,7 @@ TEST(CameraView, PointsLandOnTheExpectedSideOfTheScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto p = world_to_screen(c.camera, kScreen, c.point);
+    const auto p = WorldToScreen(c.camera, kScreen, c.point);
     ASSERT_TRUE(p.has_value());
     const glm::vec2 d = *p - kScreen * 0.5f;
     EXPECT_EQ((d.x > 1) - (d.x < -1), c.side) << d.x;
@@ -53,7 +53,7 @@ TEST(CameraView, PointsLandOnTheExpectedSideOfTheScreen) {
 
 TEST(CameraView, PointsBehindTheCameraAreNotOnScreen) {
   const CameraView camera{};
-  EXPECT_FALSE(world_to_screen(camera, kScreen, camera.position - glm::vec3(0, 0, 1)));
+  EXPECT_FALSE(WorldToScreen(camera, kScreen, camera.position - glm::vec3(0, 0, 1)));
 }
 
 TEST(CameraView, FieldOfViewIsVertical) {
@@ -62,7 +62,7 @@ TEST(CameraView, FieldOfViewIsVertical) {
   camera.position = {0, 0, 0};
   camera.vertical_fov_degrees = 60;
   const float up = std::tan(glm::radians(30.0f)) * 10.0f;
-  const auto p = world_to_screen(camera, kScreen, {0, up, 10});
+  const auto p = WorldToScreen(camera, kScreen, {0, up, 10});
   ASSERT_TRUE(p);
   EXPECT_NEAR(p->y, 0.0f, 0.5f);
 }

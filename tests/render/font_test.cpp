@@ -7,20 +7,20 @@
 namespace sr::render {
 namespace {
 
-const FontAtlas& font = default_font();
+const FontAtlas& font = DefaultFont();
 
 TEST(Font, AtlasHasEveryGlyphTheLabelsUse) {
   std::string needed = "$K0123456789/MAX.,:+-x%!?";
   for (char c = 'A'; c <= 'Z'; ++c) needed += c;
   for (char c = 'a'; c <= 'z'; ++c) needed += c;
   for (char c : needed) {
-    const Glyph& g = find_glyph(font, static_cast<unsigned char>(c));
+    const Glyph& g = FindGlyph(font, static_cast<unsigned char>(c));
     EXPECT_EQ(g.codepoint, static_cast<std::uint32_t>(c)) << c;
     EXPECT_GT(g.width, 0) << c;
     EXPECT_GT(g.advance, 0.0f) << c;
   }
-  EXPECT_EQ(find_glyph(font, ' ').width, 0);
-  EXPECT_GT(find_glyph(font, ' ').advance, 0.0f);
+  EXPECT_EQ(FindGlyph(font, ' ').width, 0);
+  EXPECT_GT(FindGlyph(font, ' ').advance, 0.0f);
 }
 
 TEST(Font, GlyphsLieInsideTheAtlasWithoutOverlapping) {
@@ -42,7 +42,7 @@ TEST(Font, GlyphsLieInsideTheAtlasWithoutOverlapping) {
 }
 
 TEST(Font, MissingGlyphsShowAQuestionMark) {
-  EXPECT_EQ(find_glyph(font, 0x4E2D).codepoint, static_cast<std::uint32_t>('?'));
+  EXPECT_EQ(FindGlyph(font, 0x4E2D).codepoint, static_cast<std::uint32_t>('?'));
 }
 
 TEST(Font, Utf8Decoding) {
@@ -58,28 +58,28 @@ TEST(Font, Utf8Decoding) {
   };
   for (const Case& c : cases) {
     std::vector<std::uint32_t> got;
-    for (std::size_t at = 0; at < c.text.size();) got.push_back(next_codepoint(c.text, at));
+    for (std::size_t at = 0; at < c.text.size();) got.push_back(NextCodepoint(c.text, at));
     EXPECT_EQ(got, c.codepoints) << c.text;
   }
 }
 
 TEST(Font, LayoutAdvancesWithKerningAndAlignsLines) {
   TextLayout layout;
-  layout_text(font, "AV", 0.0f, layout);
-  const float plain = (find_glyph(font, 'A').advance + find_glyph(font, 'V').advance) / font.pixel_height;
-  const float kern = kerning(font, 'A', 'V') / font.pixel_height;
+  LayoutText(font, "AV", 0.0f, layout);
+  const float plain = (FindGlyph(font, 'A').advance + FindGlyph(font, 'V').advance) / font.pixel_height;
+  const float kern = Kerning(font, 'A', 'V') / font.pixel_height;
   EXPECT_NEAR(layout.size.x, plain + kern, 1e-5f);
   EXPECT_NEAR(layout.size.y, 1.0f, 1e-6f);
 
   // Two lines centred: the short one sits in the middle of the long one.
-  layout_text(font, "MMMM\nM", 0.5f, layout);
+  LayoutText(font, "MMMM\nM", 0.5f, layout);
   ASSERT_EQ(layout.quads.size(), 5u);
   const GlyphQuad& lone = layout.quads[4];
   EXPECT_NEAR((lone.min.x + lone.max.x) * 0.5f, layout.size.x * 0.5f, 0.02f);
   EXPECT_GT(lone.min.y, layout.quads[0].max.y - 0.2f) << "second line below the first";
   EXPECT_GE(layout.size.y, 2.0f);
 
-  layout_text(font, "", 0.5f, layout);
+  LayoutText(font, "", 0.5f, layout);
   EXPECT_TRUE(layout.quads.empty());
   EXPECT_EQ(layout.size, glm::vec2(0));
 }

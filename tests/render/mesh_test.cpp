@@ -11,7 +11,7 @@ namespace sr::render {
 namespace {
 
 using Key = std::tuple<int, int, int>;
-Key key(glm::vec3 p) {  // positions rounded, so shared corners compare equal
+Key KeyOf(glm::vec3 p) {  // positions rounded, so shared corners compare equal
   return {static_cast<int>(std::lround(p.x * 1e4f)), static_cast<int>(std::lround(p.y * 1e4f)),
           static_cast<int>(std::lround(p.z * 1e4f))};
 }
@@ -34,10 +34,10 @@ const Case kCases[] = {
 
 TEST(Mesh, StretchedShapesSpanTheirSize) {
   for (const Case& c : kCases) {
-    const Mesh mesh = make_mesh(c.kind);
+    const Mesh mesh = MakeMesh(c.kind);
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (const MeshVertex& v : mesh.vertices) {
-      const glm::vec3 p = shape_vertex(v, c.size);
+      const glm::vec3 p = ShapeVertex(v, c.size);
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
     }
@@ -52,12 +52,12 @@ TEST(Mesh, StretchedShapesSpanTheirSize) {
 // agrees; the renderer culls with exactly this assumption.
 TEST(Mesh, TrianglesFaceOutwardsAndMatchTheirNormals) {
   for (const Case& c : kCases) {
-    const Mesh mesh = make_mesh(c.kind);
+    const Mesh mesh = MakeMesh(c.kind);
     ASSERT_EQ(mesh.vertices.size() % 3, 0u);
     for (std::size_t i = 0; i < mesh.vertices.size(); i += 3) {
-      const glm::vec3 a = shape_vertex(mesh.vertices[i], c.size);
-      const glm::vec3 b = shape_vertex(mesh.vertices[i + 1], c.size);
-      const glm::vec3 d = shape_vertex(mesh.vertices[i + 2], c.size);
+      const glm::vec3 a = ShapeVertex(mesh.vertices[i], c.size);
+      const glm::vec3 b = ShapeVertex(mesh.vertices[i + 1], c.size);
+      const glm::vec3 d = ShapeVertex(mesh.vertices[i + 2], c.size);
       const glm::vec3 winding = glm::cross(b - a, d - a);
       // A capsule no taller than wide closes its middle band to nothing.
       if (glm::length(winding) < 1e-7f) continue;
@@ -75,17 +75,17 @@ TEST(Mesh, TrianglesFaceOutwardsAndMatchTheirNormals) {
 TEST(Mesh, ClosedShapesHaveNoHoles) {
   for (const Case& c : kCases) {
     if (!c.closed) continue;
-    const Mesh mesh = make_mesh(c.kind);
+    const Mesh mesh = MakeMesh(c.kind);
     std::map<std::pair<Key, Key>, int> edges;
     for (std::size_t i = 0; i < mesh.vertices.size(); i += 3) {
-      const glm::vec3 a = shape_vertex(mesh.vertices[i], c.size);
-      const glm::vec3 b = shape_vertex(mesh.vertices[i + 1], c.size);
-      const glm::vec3 d = shape_vertex(mesh.vertices[i + 2], c.size);
+      const glm::vec3 a = ShapeVertex(mesh.vertices[i], c.size);
+      const glm::vec3 b = ShapeVertex(mesh.vertices[i + 1], c.size);
+      const glm::vec3 d = ShapeVertex(mesh.vertices[i + 2], c.size);
       if (glm::length(glm::cross(b - a, d - a)) < 1e-7f) continue;  // covers no pixel
       for (int e = 0; e < 3; ++e) {
-        const glm::vec3 from = shape_vertex(mesh.vertices[i + e], c.size);
-        const glm::vec3 to = shape_vertex(mesh.vertices[i + (e + 1) % 3], c.size);
-        ++edges[{key(from), key(to)}];
+        const glm::vec3 from = ShapeVertex(mesh.vertices[i + e], c.size);
+        const glm::vec3 to = ShapeVertex(mesh.vertices[i + (e + 1) % 3], c.size);
+        ++edges[{KeyOf(from), KeyOf(to)}];
       }
     }
     for (const auto& [edge, count] : edges) {
@@ -100,7 +100,7 @@ TEST(Mesh, ClosedShapesHaveNoHoles) {
 
 TEST(Mesh, OnlyBoxFacesCarrySymbols) {
   for (int kind = 0; kind < kShapeKindCount; ++kind) {
-    const Mesh mesh = make_mesh(static_cast<ShapeKind>(kind));
+    const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
     for (const MeshVertex& v : mesh.vertices) {
       ASSERT_EQ(v.symbol, kind == static_cast<int>(ShapeKind::Box) ? 1.0f : 0.0f) << kind;
     }

@@ -43,7 +43,7 @@ struct SceneViewTest : ::testing::Test {
 
   Object& shop = world.CreateObject("Shop");
 
-  const DrawList& build() { return view.build(kScreen); }
+  const DrawList& Build() { return view.Build(kScreen); }
 };
 
 TEST_F(SceneViewTest, ShapesTakeTheirObjectsPoseAndScaleAndOnlyActiveVisibleOnesAreDrawn) {
@@ -65,7 +65,7 @@ TEST_F(SceneViewTest, ShapesTakeTheirObjectsPoseAndScaleAndOnlyActiveVisibleOnes
   hidden_visual.shapes = {box(Vec3(1))};
   hidden_visual.visible = false;
 
-  const DrawList& frame = build();
+  const DrawList& frame = Build();
   ASSERT_EQ(frame.shapes.size(), 1u);
   const WorldShape& s = frame.shapes[0];
   // Offset (0, 0, 0.5) scaled by 2 and turned to face +X.
@@ -81,7 +81,7 @@ TEST_F(SceneViewTest, AVisualCastsOneShadowUnderItsWidestShape) {
   auto& visual = world.CreateObject("Desk", &shop).Add<Visual>();
   visual.shapes = {box({0.2f, 1, 0.2f}), box({1.5f, 0.1f, 0.8f}, {0, 1, 0}), box({0.3f, 0.3f, 0.3f})};
   visual.shadow = 0.8f;
-  const DrawList& frame = build();
+  const DrawList& frame = Build();
   ASSERT_EQ(frame.shapes.size(), 3u);
   EXPECT_EQ(frame.shapes[0].shadow, 0.0f);
   EXPECT_FLOAT_EQ(frame.shapes[1].shadow, 0.8f);
@@ -114,10 +114,10 @@ TEST_F(SceneViewTest, LabelsAndImagesAreScreenItemsUnderACanvasAndWorldItemsElse
   line.SetPosition(1, {1, 0, 0});
   line.SetPosition(2, {1, 0, 1});
 
-  const DrawList& frame = build();
+  const DrawList& frame = Build();
   ASSERT_EQ(frame.screen_labels.size(), 1u);
   EXPECT_EQ(frame.screen_labels[0].text, "10");
-  EXPECT_EQ(frame.screen_labels[0].anchor, Anchor::Top);
+  EXPECT_EQ(frame.screen_labels[0].anchor, ScreenAnchor::Top);
   EXPECT_EQ(frame.screen_labels[0].offset, glm::vec2(0, -80));
   ASSERT_EQ(frame.screen_images.size(), 1u);
   EXPECT_EQ(frame.screen_images[0].fill_method, Fill::Horizontal);
@@ -140,7 +140,7 @@ TEST_F(SceneViewTest, TheViewIsTheMainCameras) {
   eye.SetLocalRotation(FromEuler({50, 90, 0}));
   auto& camera = eye.Add<sr::Camera>();
   camera.fieldOfView = 42.0f;
-  const DrawList& frame = build();
+  const DrawList& frame = Build();
   expect_near(frame.camera.position, {-5, 9, 0}, "eye");
   expect_near(frame.camera.rotation * glm::vec3(0, 0, 1), eye.Forward(), "looking");
   EXPECT_FLOAT_EQ(frame.camera.vertical_fov_degrees, 42.0f);
@@ -148,9 +148,9 @@ TEST_F(SceneViewTest, TheViewIsTheMainCameras) {
   // No camera left: the origin seen from -X and above, so that the stick's
   // up (+X) is up the screen.
   eye.SetActive(false);
-  const DrawList& fallback = build();
-  const std::optional<glm::vec2> origin = world_to_screen(fallback.camera, kScreen, {0, 0, 0});
-  const std::optional<glm::vec2> ahead = world_to_screen(fallback.camera, kScreen, {1, 0, 0});
+  const DrawList& fallback = Build();
+  const std::optional<glm::vec2> origin = WorldToScreen(fallback.camera, kScreen, {0, 0, 0});
+  const std::optional<glm::vec2> ahead = WorldToScreen(fallback.camera, kScreen, {1, 0, 0});
   ASSERT_TRUE(origin && ahead);
   EXPECT_NEAR(origin->x, kScreen.x * 0.5f, 1.0f);
   EXPECT_NEAR(origin->y, kScreen.y * 0.5f, 1.0f);
@@ -190,7 +190,7 @@ struct ButtonsTest : SceneViewTest {
 };
 
 TEST_F(ButtonsTest, TheTopmostClickableButtonUnderThePointIsHit) {
-  build();
+  Build();
   const glm::vec2 centre = kScreen * 0.5f;
   // The canvas scale at 780x1688 against 1080x1920 (match 0.5).
   const float scale = std::sqrt((780.0f / 1080.0f) * (1688.0f / 1920.0f));
@@ -206,15 +206,15 @@ TEST_F(ButtonsTest, TheTopmostClickableButtonUnderThePointIsHit) {
       {"a label-only button", {kScreen.x - 20.0f, 20.0f * scale}, &text},
   };
   for (const Case& c : cases) {
-    Button* hit = view.button_at(c.point);
+    Button* hit = view.ButtonAt(c.point);
     EXPECT_EQ(hit, c.expected ? c.expected->Get<Button>() : nullptr) << c.name;
   }
 
   high.Get<Button>()->interactable = false;  // not clickable: the one below takes it
-  EXPECT_EQ(view.button_at(centre), low.Get<Button>());
+  EXPECT_EQ(view.ButtonAt(centre), low.Get<Button>());
   high.SetActive(false);
-  build();
-  EXPECT_EQ(view.button_at(centre), low.Get<Button>());
+  Build();
+  EXPECT_EQ(view.ButtonAt(centre), low.Get<Button>());
 }
 
 TEST_F(ButtonsTest, AHigherCanvasIsAboveALowerOnesLayers) {
@@ -224,8 +224,8 @@ TEST_F(ButtonsTest, AHigherCanvasIsAboveALowerOnesLayers) {
   Object& cover = world.CreateObject("Cover", &popup);
   cover.Add<Image>().size = {50, 50};
   cover.Add<Button>().Clicked.Add<&Clicks::Heard>(&popup_clicks);
-  build();
-  EXPECT_EQ(view.button_at(kScreen * 0.5f), cover.Get<Button>());
+  Build();
+  EXPECT_EQ(view.ButtonAt(kScreen * 0.5f), cover.Get<Button>());
 }
 
 TEST_F(SceneViewTest, ACanvasWithItsOwnReferenceLandsWhereItWouldAlone) {
@@ -242,17 +242,17 @@ TEST_F(SceneViewTest, ACanvasWithItsOwnReferenceLandsWhereItWouldAlone) {
   image.size = {300, 120};
   face.Add<Button>();
 
-  const DrawList& frame = build();
+  const DrawList& frame = Build();
   ASSERT_EQ(frame.screen_images.size(), 1u);
   const ScreenImage& drawn = frame.screen_images[0];
-  const PixelRect got = place_rect(frame.canvas, kScreen, drawn.anchor, drawn.offset, drawn.size);
-  const PixelRect alone = place_rect({.reference = {1920, 1080}, .match = 0.0f}, kScreen,
-                                     Anchor::BottomLeft, {100, 50}, {300, 120});
+  const PixelRect got = PlaceRect(frame.canvas, kScreen, drawn.anchor, drawn.offset, drawn.size);
+  const PixelRect alone = PlaceRect({.reference = {1920, 1080}, .match = 0.0f}, kScreen,
+                                     ScreenAnchor::BottomLeft, {100, 50}, {300, 120});
   EXPECT_NEAR(got.min.x, alone.min.x, 0.01f);
   EXPECT_NEAR(got.min.y, alone.min.y, 0.01f);
   EXPECT_NEAR(got.max.x, alone.max.x, 0.01f);
   EXPECT_NEAR(got.max.y, alone.max.y, 0.01f);
-  EXPECT_EQ(view.button_at(alone.centre()), face.Get<Button>());
+  EXPECT_EQ(view.ButtonAt(alone.Centre()), face.Get<Button>());
 }
 
 // Taps and drags as a player makes them.
@@ -261,59 +261,59 @@ struct InputTest : ButtonsTest {
   Object& stick_object = world.CreateObject("Stick", &shop);
   sr::Joystick& joystick = stick_object.Add<sr::Joystick>();
 
-  InputTest() { build(); }
+  InputTest() { Build(); }
 };
 
 TEST_F(InputTest, ATapOnAButtonClicksItOnceWhenLiftedOverIt) {
   const glm::vec2 centre = kScreen * 0.5f;
-  input.press(0, centre);
+  input.Press(0, centre);
   EXPECT_EQ(high_clicks.n, 0) << "pressing alone does not click";
-  EXPECT_FALSE(input.stick().held()) << "a button's press never starts the stick";
-  input.drag(0, centre + glm::vec2(5, 0));
-  input.release(0, centre + glm::vec2(5, 0));
+  EXPECT_FALSE(input.Stick().Held()) << "a button's press never starts the stick";
+  input.Drag(0, centre + glm::vec2(5, 0));
+  input.Release(0, centre + glm::vec2(5, 0));
   EXPECT_EQ(high_clicks.n, 1);
   EXPECT_EQ(low_clicks.n, 0);
 
   // Lifted away from the button, or cancelled: no click.
-  input.press(0, centre);
-  input.release(0, {10.0f, kScreen.y - 10.0f});
-  input.press(1, centre);
-  input.cancel(1);
+  input.Press(0, centre);
+  input.Release(0, {10.0f, kScreen.y - 10.0f});
+  input.Press(1, centre);
+  input.Cancel(1);
   EXPECT_EQ(high_clicks.n, 1);
-  EXPECT_EQ(input.pressed_buttons(), 0u);
+  EXPECT_EQ(input.PressedButtons(), 0u);
 }
 
 TEST_F(InputTest, ADragOutsideButtonsFeedsTheJoystickAndASecondFingerTapsAButton) {
   const glm::vec2 start{200.0f, 1400.0f};
-  input.press(0, start);
-  input.drag(0, start + glm::vec2(100.0f, 0.0f));  // full right
-  input.press(1, kScreen * 0.5f);                   // another finger on a button
-  input.release(1, kScreen * 0.5f);
+  input.Press(0, start);
+  input.Drag(0, start + glm::vec2(100.0f, 0.0f));  // full right
+  input.Press(1, kScreen * 0.5f);                   // another finger on a button
+  input.Release(1, kScreen * 0.5f);
   input.Feed(world, world.Time());
   EXPECT_FLOAT_EQ(joystick.Horizontal(), 1.0f);
   EXPECT_FLOAT_EQ(joystick.Vertical(), 0.0f);
   EXPECT_EQ(high_clicks.n, 1);
-  EXPECT_TRUE(input.stick().held()) << "the tap left the stick alone";
+  EXPECT_TRUE(input.Stick().Held()) << "the tap left the stick alone";
 
-  input.release(0, start);
+  input.Release(0, start);
   input.Feed(world, world.Time());
   EXPECT_EQ(joystick.Horizontal(), 0.0f);
 
-  input.key(StickKey::Up, true);  // keys steer while no finger holds the stick
+  input.Key(StickKey::Up, true);  // keys steer while no finger holds the stick
   input.Feed(world, world.Time());
   EXPECT_FLOAT_EQ(joystick.Vertical(), 1.0f);
-  input.reset();
+  input.Reset();
   input.Feed(world, world.Time());
   EXPECT_EQ(joystick.Vertical(), 0.0f);
 }
 
 TEST_F(InputTest, AButtonGoneBeforeTheFingerLiftsIsNotClicked) {
   const glm::vec2 centre = kScreen * 0.5f;
-  input.press(0, centre);
+  input.Press(0, centre);
   world.Destroy(high);
   world.Frame(1.0f / 60);  // swept
-  build();
-  input.release(0, centre);
+  Build();
+  input.Release(0, centre);
   EXPECT_EQ(high_clicks.n, 0);
   EXPECT_EQ(low_clicks.n, 0) << "the button below was not the one pressed";
 }
@@ -341,7 +341,7 @@ struct FigureTest : SceneViewTest {
   }
   // WorldShape positions relative to the figure's feet.
   std::vector<glm::vec3> parts() {
-    const DrawList& frame = build();
+    const DrawList& frame = Build();
     std::vector<glm::vec3> out;
     for (const WorldShape& s : frame.shapes) out.push_back(s.position - glm::vec3(3, 0, 1));
     return out;
@@ -391,7 +391,7 @@ TEST_F(FigureTest, AnAnimatorThatNamesNoFigureParametersPosesNothing) {
   // Values under the names other figures use do not make this one a figure.
   animator.SetFloat("Velocity", 1.0f);
   animator.SetBool("RunBox", true);
-  EXPECT_FALSE(SceneView::is_figure(animator));
+  EXPECT_FALSE(SceneView::IsFigure(animator));
   world.Frame(0.1f);
   const auto p = parts();
   expect_near(p[2], {-0.1f, 0.18f, 0}, "left leg");
@@ -403,12 +403,12 @@ TEST_F(FigureTest, OnlyTheNamedParametersPoseTheFigure) {
   animator.carryParameter = "Box";
   animator.SetFloat("Velocity", 1.0f);
   animator.SetBool("RunBox", true);
-  EXPECT_EQ(SceneView::pose_of(animator, 0.0).run, 0.0f);
-  EXPECT_FALSE(SceneView::pose_of(animator, 0.0).carry);
+  EXPECT_EQ(SceneView::PoseOf(animator, 0.0).run, 0.0f);
+  EXPECT_FALSE(SceneView::PoseOf(animator, 0.0).carry);
   animator.SetFloat("velosity", -0.5f);
   animator.SetBool("Box", true);
-  EXPECT_FLOAT_EQ(SceneView::pose_of(animator, 0.0).run, 0.5f);
-  EXPECT_TRUE(SceneView::pose_of(animator, 0.0).carry);
+  EXPECT_FLOAT_EQ(SceneView::PoseOf(animator, 0.0).run, 0.5f);
+  EXPECT_TRUE(SceneView::PoseOf(animator, 0.0).carry);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(ScreenLayout, CanvasScaleFollowsMatch) {
       {{780, 1688}, 0.5f, std::sqrt(780.0f / 1080 * 1688.0f / 1920)},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(canvas_scale({.reference = {1080, 1920}, .match = c.match}, c.screen), c.scale, 1e-4f)
+    EXPECT_NEAR(CanvasScale({.reference = {1080, 1920}, .match = c.match}, c.screen), c.scale, 1e-4f)
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
 }
@@ -25,32 +25,32 @@ TEST(ScreenLayout, AnchorsPlaceItemsFromTheirCornerWithYUp) {
   const CanvasScaling canvas{};  // 1080x1920
   const glm::vec2 screen{540, 960};  // scale 0.5
   struct Case {
-    Anchor anchor;
+    ScreenAnchor anchor;
     glm::vec2 offset;
     glm::vec2 min;  // expected top-left, framebuffer pixels
   } cases[] = {
-      {Anchor::TopLeft, {20, -40}, {10, 20}},
-      {Anchor::Top, {0, -40}, {270 - 50, 20}},
-      {Anchor::Centre, {0, 0}, {270 - 50, 480 - 25}},
-      {Anchor::Right, {-20, 40}, {540 - 10 - 100, 480 - 20 - 25}},
-      {Anchor::BottomRight, {-20, 40}, {540 - 10 - 100, 960 - 20 - 50}},
-      {Anchor::BottomLeft, {0, 0}, {0, 960 - 50}},
+      {ScreenAnchor::TopLeft, {20, -40}, {10, 20}},
+      {ScreenAnchor::Top, {0, -40}, {270 - 50, 20}},
+      {ScreenAnchor::Centre, {0, 0}, {270 - 50, 480 - 25}},
+      {ScreenAnchor::Right, {-20, 40}, {540 - 10 - 100, 480 - 20 - 25}},
+      {ScreenAnchor::BottomRight, {-20, 40}, {540 - 10 - 100, 960 - 20 - 50}},
+      {ScreenAnchor::BottomLeft, {0, 0}, {0, 960 - 50}},
   };
   for (const Case& c : cases) {
-    const PixelRect r = place_rect(canvas, screen, c.anchor, c.offset, {200, 100});
+    const PixelRect r = PlaceRect(canvas, screen, c.anchor, c.offset, {200, 100});
     EXPECT_NEAR(r.min.x, c.min.x, 1e-3f) << static_cast<int>(c.anchor);
     EXPECT_NEAR(r.min.y, c.min.y, 1e-3f) << static_cast<int>(c.anchor);
-    EXPECT_NEAR(r.size().x, 100, 1e-3f);
-    EXPECT_NEAR(r.size().y, 50, 1e-3f);
+    EXPECT_NEAR(r.Size().x, 100, 1e-3f);
+    EXPECT_NEAR(r.Size().y, 50, 1e-3f);
   }
 }
 
 TEST(ScreenLayout, ContainsIsHalfOpen) {
   const PixelRect r{{10, 10}, {20, 20}};
-  EXPECT_TRUE(r.contains({10, 10}));
-  EXPECT_TRUE(r.contains({19.9f, 19.9f}));
-  EXPECT_FALSE(r.contains({20, 15}));
-  EXPECT_FALSE(r.contains({15, 9.9f}));
+  EXPECT_TRUE(r.Contains({10, 10}));
+  EXPECT_TRUE(r.Contains({19.9f, 19.9f}));
+  EXPECT_FALSE(r.Contains({20, 15}));
+  EXPECT_FALSE(r.Contains({15, 9.9f}));
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ TEST(TouchStick, DragGivesAxesWithYUpClampAndDeadZone) {
   };
   for (const Case& c : cases) {
     TouchStick stick({.radius = 100, .dead_zone = 0.1f});
-    ASSERT_TRUE(stick.press(7, kStart));
-    stick.drag(7, kStart + c.drag);
-    EXPECT_NEAR(stick.axes().x, c.axes.x, 1e-4f) << c.name;
-    EXPECT_NEAR(stick.axes().y, c.axes.y, 1e-4f) << c.name;
-    const JoystickOverlay o = stick.overlay();
+    ASSERT_TRUE(stick.Press(7, kStart));
+    stick.Drag(7, kStart + c.drag);
+    EXPECT_NEAR(stick.Axes().x, c.axes.x, 1e-4f) << c.name;
+    EXPECT_NEAR(stick.Axes().y, c.axes.y, 1e-4f) << c.name;
+    const JoystickOverlay o = stick.Overlay();
     EXPECT_TRUE(o.visible);
     EXPECT_LE(glm::length(o.knob - o.centre), 100.0f + 1e-3f) << c.name;
   }
@@ -34,43 +34,43 @@ TEST(TouchStick, DragGivesAxesWithYUpClampAndDeadZone) {
 
 TEST(TouchStick, OnlyTheFingerThatStartedItMovesOrReleasesIt) {
   TouchStick stick({.radius = 100});
-  stick.press(1, kStart);
-  stick.drag(1, kStart + glm::vec2(100, 0));
-  EXPECT_FALSE(stick.press(2, {50, 50})) << "a second finger does not take over";
-  stick.drag(2, {0, 0});
-  stick.release(2);
-  EXPECT_TRUE(stick.held());
-  EXPECT_NEAR(stick.axes().x, 1.0f, 1e-4f);
-  EXPECT_EQ(stick.overlay().centre, kStart) << "the ring stays where the first finger landed";
-  stick.release(1);
-  EXPECT_FALSE(stick.held());
-  EXPECT_EQ(stick.axes(), glm::vec2(0));
-  EXPECT_FALSE(stick.overlay().visible);
+  stick.Press(1, kStart);
+  stick.Drag(1, kStart + glm::vec2(100, 0));
+  EXPECT_FALSE(stick.Press(2, {50, 50})) << "a second finger does not take over";
+  stick.Drag(2, {0, 0});
+  stick.Release(2);
+  EXPECT_TRUE(stick.Held());
+  EXPECT_NEAR(stick.Axes().x, 1.0f, 1e-4f);
+  EXPECT_EQ(stick.Overlay().centre, kStart) << "the ring stays where the first finger landed";
+  stick.Release(1);
+  EXPECT_FALSE(stick.Held());
+  EXPECT_EQ(stick.Axes(), glm::vec2(0));
+  EXPECT_FALSE(stick.Overlay().visible);
   // After release the stick floats to wherever the next finger lands.
-  ASSERT_TRUE(stick.press(2, {10, 20}));
-  EXPECT_EQ(stick.overlay().centre, glm::vec2(10, 20));
+  ASSERT_TRUE(stick.Press(2, {10, 20}));
+  EXPECT_EQ(stick.Overlay().centre, glm::vec2(10, 20));
 }
 
 TEST(TouchStick, ButtonsTakePressesFirst) {
   TouchStick stick;
   stick.blocked_by = [](glm::vec2 p) { return p.y < 100; };  // a top bar
-  EXPECT_FALSE(stick.press(0, {50, 50}));
-  EXPECT_FALSE(stick.held());
-  stick.drag(0, {400, 50});
-  EXPECT_EQ(stick.axes(), glm::vec2(0));
-  EXPECT_TRUE(stick.press(0, {50, 500}));
+  EXPECT_FALSE(stick.Press(0, {50, 50}));
+  EXPECT_FALSE(stick.Held());
+  stick.Drag(0, {400, 50});
+  EXPECT_EQ(stick.Axes(), glm::vec2(0));
+  EXPECT_TRUE(stick.Press(0, {50, 500}));
 }
 
 TEST(TouchStick, DisablingResetsAndRefuses) {
   TouchStick stick({.radius = 100});
-  stick.press(0, kStart);
-  stick.drag(0, kStart + glm::vec2(0, -100));
-  stick.set_enabled(false);
-  EXPECT_FALSE(stick.held());
-  EXPECT_EQ(stick.axes(), glm::vec2(0));
-  EXPECT_FALSE(stick.press(0, kStart));
-  stick.set_enabled(true);
-  EXPECT_TRUE(stick.press(0, kStart));
+  stick.Press(0, kStart);
+  stick.Drag(0, kStart + glm::vec2(0, -100));
+  stick.SetEnabled(false);
+  EXPECT_FALSE(stick.Held());
+  EXPECT_EQ(stick.Axes(), glm::vec2(0));
+  EXPECT_FALSE(stick.Press(0, kStart));
+  stick.SetEnabled(true);
+  EXPECT_TRUE(stick.Press(0, kStart));
 }
 
 TEST(KeyboardStick, KeysCombineAndDiagonalsAreNotFaster) {
@@ -87,23 +87,23 @@ TEST(KeyboardStick, KeysCombineAndDiagonalsAreNotFaster) {
   };
   for (const Case& c : cases) {
     KeyboardStick keys;
-    for (StickKey k : c.held) keys.set(k, true);
-    EXPECT_NEAR(keys.axes().x, c.axes.x, 1e-4f);
-    EXPECT_NEAR(keys.axes().y, c.axes.y, 1e-4f);
+    for (StickKey k : c.held) keys.Set(k, true);
+    EXPECT_NEAR(keys.Axes().x, c.axes.x, 1e-4f);
+    EXPECT_NEAR(keys.Axes().y, c.axes.y, 1e-4f);
   }
 }
 
 TEST(KeyboardStick, TheHeldStickWinsOverKeys) {
   TouchStick stick({.radius = 100});
   KeyboardStick keys;
-  keys.set(StickKey::Up, true);
-  EXPECT_EQ(combined_axes(stick, keys), glm::vec2(0, 1));
-  stick.press(0, kStart);
-  stick.drag(0, kStart + glm::vec2(100, 0));
-  EXPECT_EQ(combined_axes(stick, keys), glm::vec2(1, 0));
-  keys.set(StickKey::Up, false);
-  stick.release(0);
-  EXPECT_EQ(combined_axes(stick, keys), glm::vec2(0));
+  keys.Set(StickKey::Up, true);
+  EXPECT_EQ(CombinedAxes(stick, keys), glm::vec2(0, 1));
+  stick.Press(0, kStart);
+  stick.Drag(0, kStart + glm::vec2(100, 0));
+  EXPECT_EQ(CombinedAxes(stick, keys), glm::vec2(1, 0));
+  keys.Set(StickKey::Up, false);
+  stick.Release(0);
+  EXPECT_EQ(CombinedAxes(stick, keys), glm::vec2(0));
 }
 
 }  // namespace

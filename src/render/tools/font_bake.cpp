@@ -26,7 +26,7 @@ struct BakedGlyph {
   std::vector<unsigned char> pixels;
 };
 
-std::vector<std::uint32_t> glyph_set() {
+std::vector<std::uint32_t> GlyphSet() {
   std::vector<std::uint32_t> set;
   for (std::uint32_t c = 32; c < 127; ++c) set.push_back(c);
   // multiplication sign, check mark, ellipsis, bullet, up and down arrows
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   // 128 on the outline, falling by this much per texel away from it.
   const float per_texel = 128.0f / static_cast<float>(padding);
   std::vector<BakedGlyph> glyphs;
-  for (std::uint32_t cp : glyph_set()) {
+  for (std::uint32_t cp : GlyphSet()) {
     if (cp != ' ' && stbtt_FindGlyphIndex(&font, static_cast<int>(cp)) == 0) {
       std::fprintf(stderr, "font_bake: font lacks U+%04X\n", cp);
       return 1;
