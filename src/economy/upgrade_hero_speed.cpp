@@ -5,9 +5,12 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeHeroSpeed) {
-  type.State("Level", [](const UpgradeHeroSpeed& t) { return t.Level(); });
+  type.Extends<UpgradeTrack>().Field("countSpeed", &UpgradeHeroSpeed::countSpeed).Field("playerMove", &UpgradeHeroSpeed::playerMove);
 }
 
-void UpgradeHeroSpeed::LoadUpgrade(int level) { _level = level; }
+void UpgradeHeroSpeed::ApplyIncrement() {
+  if (!playerMove) return;  // no target in this scene: the level still counts and is saved
+  playerMove->speed += countSpeed;
+}
 
 }  // namespace sr

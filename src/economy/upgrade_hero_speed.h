@@ -1,26 +1,21 @@
 #pragma once
-// UpgradeHeroSpeed: the upgrade track that raises the player's running speed, level by
-// level. Its level starts at 1, goes into the save file and comes back from
-// it through LoadUpgrade.
-//
-// For now the track carries only what the save coordinator needs (Level
-// and LoadUpgrade); the prices, the purchase, the labels and the increment
-// applied to its target come with the upgrade panel.
-#include "platform/component.h"
+// UpgradeHeroSpeed: the upgrade track that raises the player's running speed, level by level
+// (see economy/upgrade_track.h for the prices, the purchase, the labels and
+// the save). One level: its speed += countSpeed.
+#include "player/player_move.h"
+#include "economy/upgrade_track.h"
+#include "platform/ref.h"
 
 namespace sr {
 
-class UpgradeHeroSpeed : public ComponentOf<UpgradeHeroSpeed> {
+class UpgradeHeroSpeed : public ComponentOf<UpgradeHeroSpeed, UpgradeTrack> {
  public:
-  // --- public state ---
-  int Level() const { return _level; }
+  // --- fields the scene sets ---
+  float countSpeed = 0.0f;  // added to the target once per level
+  Ref<PlayerMove> playerMove;
 
-  // --- operations ---
-  // Restores a saved level.
-  void LoadUpgrade(int level);
-
- private:
-  int _level = 1;
+ protected:
+  void ApplyIncrement() override;
 };
 
 }  // namespace sr

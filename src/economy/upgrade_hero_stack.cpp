@@ -5,9 +5,12 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeHeroStack) {
-  type.State("Level", [](const UpgradeHeroStack& t) { return t.Level(); });
+  type.Extends<UpgradeTrack>().Field("countQuantity", &UpgradeHeroStack::countQuantity).Field("playerStackBox", &UpgradeHeroStack::playerStackBox);
 }
 
-void UpgradeHeroStack::LoadUpgrade(int level) { _level = level; }
+void UpgradeHeroStack::ApplyIncrement() {
+  if (!playerStackBox) return;  // no target in this scene: the level still counts and is saved
+  playerStackBox->maxQuantity += countQuantity;
+}
 
 }  // namespace sr

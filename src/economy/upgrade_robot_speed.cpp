@@ -5,9 +5,13 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeRobotSpeed) {
-  type.State("Level", [](const UpgradeRobotSpeed& t) { return t.Level(); });
+  type.Extends<UpgradeTrack>().Field("countSpeed", &UpgradeRobotSpeed::countSpeed).Field("rabotManager", &UpgradeRobotSpeed::rabotManager);
 }
 
-void UpgradeRobotSpeed::LoadUpgrade(int level) { _level = level; }
+void UpgradeRobotSpeed::ApplyIncrement() {
+  if (!rabotManager) return;  // no target in this scene: the level still counts and is saved
+  rabotManager->speed += countSpeed;
+  rabotManager->SetField();
+}
 
 }  // namespace sr

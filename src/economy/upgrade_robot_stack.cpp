@@ -5,9 +5,13 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeRobotStack) {
-  type.State("Level", [](const UpgradeRobotStack& t) { return t.Level(); });
+  type.Extends<UpgradeTrack>().Field("countStack", &UpgradeRobotStack::countStack).Field("rabotManager", &UpgradeRobotStack::rabotManager);
 }
 
-void UpgradeRobotStack::LoadUpgrade(int level) { _level = level; }
+void UpgradeRobotStack::ApplyIncrement() {
+  if (!rabotManager) return;  // no target in this scene: the level still counts and is saved
+  rabotManager->maxStack += countStack;
+  rabotManager->SetField();
+}
 
 }  // namespace sr

@@ -1,26 +1,21 @@
 #pragma once
-// UpgradeRobotStack: the upgrade track that raises the robots' carrying capacity, level by
-// level. Its level starts at 1, goes into the save file and comes back from
-// it through LoadUpgrade.
-//
-// For now the track carries only what the save coordinator needs (Level
-// and LoadUpgrade); the prices, the purchase, the labels and the increment
-// applied to its target come with the upgrade panel.
-#include "platform/component.h"
+// UpgradeRobotStack: the upgrade track that raises the robots' carrying capacity, level by level
+// (see economy/upgrade_track.h for the prices, the purchase, the labels and
+// the save). One level: its maxStack += countStack, then SetField() hands it to every robot.
+#include "robots/rabot_manager.h"
+#include "economy/upgrade_track.h"
+#include "platform/ref.h"
 
 namespace sr {
 
-class UpgradeRobotStack : public ComponentOf<UpgradeRobotStack> {
+class UpgradeRobotStack : public ComponentOf<UpgradeRobotStack, UpgradeTrack> {
  public:
-  // --- public state ---
-  int Level() const { return _level; }
+  // --- fields the scene sets ---
+  int countStack = 0;  // added to the target once per level
+  Ref<RabotManager> rabotManager;
 
-  // --- operations ---
-  // Restores a saved level.
-  void LoadUpgrade(int level);
-
- private:
-  int _level = 1;
+ protected:
+  void ApplyIncrement() override;
 };
 
 }  // namespace sr

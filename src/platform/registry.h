@@ -434,6 +434,15 @@ class TypeBuilder {
     return *this;
   }
 
+  // A rule on the field just added that reads more of the component than
+  // the field (a price for every level up to maxLevel): `rule` returns what
+  // was expected at that field, "" when the rule holds.
+  //   .Field("money", &UpgradeTrack::money).Rule(&UpgradeTrack::CheckPrices)
+  TypeBuilder& Rule(std::string (*rule)(const T&)) {
+    info_.fields.back().check = [rule](const void* o) { return rule(*static_cast<const T*>(o)); };
+    return *this;
+  }
+
   template <class M>
   TypeBuilder& State(const char* name, M T::*member) {
     info_.state.push_back(FieldInfo{name, Codec<M>::Name(), nullptr,
