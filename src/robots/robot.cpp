@@ -89,9 +89,25 @@ void Robot::OnFrame() {
 
 // ------------------------------------------------------------- searching
 
+uint64_t Robot::_releases = 0;
+
+uint64_t Robot::SearchKey(const ItemWarehousing& warehouse) const {
+  // Cheap to build (no component lookups): the boxes lying there, whether the
+  // robot has room, and how many claims have been given up anywhere.
+  uint64_t key = _releases * 0x9E3779B97F4A7C15ull;
+  key ^= (_quantityEmpty != 0 ? 1ull : 0ull) | (Count() < _maxStack ? 2ull : 0ull);
+  for (const Ref<Object>& item : warehouse.Items)
+    key = (key ^ reinterpret_cast<uintptr_t>(item.Get())) * 0x100000001B3ull;
+  return key ^ warehouse.Items.size();
+}
+
 void Robot::CheckBox() {
   ItemWarehousing* warehouse = itemWarehousing.Get();
   NavAgent* nav = Nav();
+  // A search that claimed nothing gives the same answer until the warehouse,
+  // the robot's room or somebody's claims change; the robot is then already
+  // heading for its point.
+  if (warehouse && _idleSearch && SearchKey(*warehouse) == _lastSearch) return;
   bool goHome = true;
   if (warehouse && !warehouse->Items.empty() && _quantityEmpty != 0 && Count() < _maxStack) {
     goHome = false;
@@ -112,6 +128,8 @@ void Robot::CheckBox() {
       candidate->Robot = this;
     }
   }
+  _idleSearch = !_box && warehouse;
+  if (_idleSearch) _lastSearch = SearchKey(*warehouse);
   // Where nothing was claimed this frame, the robot walks back to its point;
   // a claimed box sets the destination in the next frame.
   if (goHome && nav && _rackPoint) nav->SetDestination(_rackPoint->Position());
@@ -135,7 +153,10 @@ void Robot::Fetch(Box& box) {
 void Robot::ReleaseClaim() {
   if (Box* box = _box.Get()) {
     // Only this robot's own claim is given up; another robot's stays.
-    if (box->Robot.Get() == this) box->Robot = nullptr;
+    if (box->Robot.Get() == this) {
+      box->Robot = nullptr;
+      ++_releases;
+    }
   }
   _box = nullptr;
 }

@@ -22,6 +22,7 @@
 //
 //   robot.SetFields(manager.speed, manager.maxStack);   // also while switched off
 //   robot.GetObject().SetActive(true);                   // starts working
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ class Robot : public ComponentOf<Robot> {
   Routine MoveToStack(Ref<Object> obj);
   void UpdateStack();
   NavAgent* Nav();
+  uint64_t SearchKey(const ItemWarehousing& warehouse) const;
 
   int _maxStack = 0;
   Ref<NavAgent> _nav;
@@ -87,6 +89,11 @@ class Robot : public ComponentOf<Robot> {
   Ref<Box> _box;           // the claimed box the robot heads for
   int _quantityEmpty = 0;  // room left in the rack, as the robot reckons it
   CarriedStack _stack;     // flights and layout, with the _parentPickup cursor
+  // The last search claimed nothing; _lastSearch is what it saw.
+  bool _idleSearch = false;
+  uint64_t _lastSearch = 0;
+  // Claims given up by any robot: a box another robot let go may be free now.
+  static uint64_t _releases;
 };
 
 }  // namespace sr

@@ -80,6 +80,19 @@ TEST(RobotSearch, TwoRobotsOfOneColourTheFirstClaimsEverythingTheOtherWaits) {
       w.shop.RunUntil([&] { return late.GetObject().Parent() != &w.shop.warehouse->GetObject(); }, 8.0f));
 }
 
+TEST(RobotSearch, ABoxAnotherRobotGivesUpIsClaimedByAWaitingOne) {
+  Worker w({{"BLUE", 2}, {"BLUE", 2}});
+  w.robot(0).GetObject().SetPosition({-8.0f, 0.0f, -8.0f});  // far from the warehouse
+  Box& box = w.shop.Deliver("BLUE");
+  w.shop.Run(3 * kFrame);
+  ASSERT_EQ(box.Robot.Get(), &w.robot(0));
+  ASSERT_EQ(w.robot(1).ClaimedBox(), nullptr);  // found it claimed: waits
+  for (int i = 0; i < 2; ++i) w.shop.racks[0]->DropBox(MakeColouredBox(w.shop.world, "BLUE"));
+  w.shop.Run(3 * kFrame);  // robot 0's rack is full: it lets the box go
+  EXPECT_EQ(box.Robot.Get(), &w.robot(1));
+  ASSERT_TRUE(w.shop.RunUntil([&] { return RobotShop::Stored(*w.shop.racks[1]) == 1; }, 8.0f));
+}
+
 TEST(RobotFetch, ItFetchesUpToItsCapacityOrTheRacksRoomThenUnloads) {
   struct Case {
     int slots;
