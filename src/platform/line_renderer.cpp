@@ -27,7 +27,11 @@ SR_COMPONENT(LineRenderer) {
   type.Field("positions", &LineRenderer::positions)
       .Field("width", &LineRenderer::width)
       .Field("colour", &LineRenderer::colour)
-      .Field("enabled", &LineRenderer::enabled);
+      .Field("enabled", &LineRenderer::enabled)
+      .Field("alignment", &LineRenderer::alignment)
+      .Field("pattern", &LineRenderer::pattern)
+      .Field("patternLength", &LineRenderer::patternLength)
+      .Field("scrollSpeed", &LineRenderer::scrollSpeed);
 }
 
 }  // namespace sr

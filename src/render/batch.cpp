@@ -60,14 +60,76 @@ void AddWorldImages(const DrawList& frame, std::vector<QuadInstance>& quads) {
   }
 }
 
+// A floor line lies this far above its points, against z-fighting with the
+// floor and above the pads (which lie lower).
+constexpr float kFloorLineLift = 0.025f;
+
+QuadInstance Band(glm::vec3 centre, glm::vec3 half_along, glm::vec3 half_across, const Colour& colour) {
+  QuadInstance q{};
+  q.centre = centre;
+  q.u = half_along;
+  q.v = half_across;
+  q.uv = {0, 0, 1, 1};
+  q.colour = colour;
+  q.params = Params(QuadMode::Rect);
+  return q;
+}
+
+// Dashes or chevrons along a flat or camera-facing line: one piece per
+// period, pieces cut off at the ends are left out.
+void AddPattern(const Line& line, glm::vec3 from, glm::vec3 along, glm::vec3 side,
+                 std::vector<QuadInstance>& quads) {
+  const float length = glm::length(along);
+  const float period = std::max(line.period, 0.01f);
+  if (length < 1e-4f) return;
+  const glm::vec3 dir = along / length;
+  const glm::vec3 across = glm::normalize(side);
+  const float half_width = line.width * 0.5f;
+  if (length / period > 2000.0f) return;  // absurd lengths draw nothing rather than stall
+  for (float t = line.offset - period; t < length; t += period) {
+    if (line.pattern == LinePattern::Dashes) {
+      const float start = t, end = t + period * 0.55f;
+      if (start < 0.0f || end > length) continue;
+      quads.push_back(Band(from + dir * ((start + end) * 0.5f), dir * ((end - start) * 0.5f),
+                           across * half_width, line.colour));
+      continue;
+    }
+    // A chevron: two arms meeting at the tip, opening back towards `from`.
+    const float arm = std::min(period * 0.45f, line.width * 1.6f);
+    const float tip = t + arm;
+    const float back = tip - arm * 0.7071f;
+    const float stroke = std::max(line.width * 0.3f, 0.02f);
+    if (back - stroke < 0.0f || tip + stroke > length) continue;
+    for (float s : {-1.0f, 1.0f}) {
+      const glm::vec3 end = from + dir * back + across * (s * arm * 0.7071f);
+      const glm::vec3 tip_point = from + dir * tip;
+      const glm::vec3 arm_dir = glm::normalize(tip_point - end);
+      // Perpendicular to the arm within the band's plane.
+      const glm::vec3 normal = glm::cross(dir, across);
+      const glm::vec3 perpendicular = glm::normalize(glm::cross(normal, arm_dir));
+      quads.push_back(Band((end + tip_point) * 0.5f, (tip_point - end) * 0.5f + arm_dir * (stroke * 0.5f),
+                           perpendicular * (stroke * 0.5f), line.colour));
+    }
+  }
+}
+
 void AddLines(const DrawList& frame, std::vector<QuadInstance>& quads) {
-  for (const Line& line : frame.lines) {
+  for (const Line& raw : frame.lines) {
+    Line line = raw;
+    if (line.flat) {
+      line.from.y += kFloorLineLift;
+      line.to.y += kFloorLineLift;
+    }
     const glm::vec3 along = line.to - line.from;
     const glm::vec3 middle = (line.from + line.to) * 0.5f;
     const glm::vec3 to_camera = frame.camera.position - middle;
-    glm::vec3 side = glm::cross(along, to_camera);
-    if (glm::length(side) < 1e-6f) continue;  // seen end-on
+    glm::vec3 side = line.flat ? glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), along) : glm::cross(along, to_camera);
+    if (glm::length(side) < 1e-6f) continue;  // seen end-on, or a flat line straight up
     side = glm::normalize(side) * (line.width * 0.5f);
+    if (line.pattern != LinePattern::Solid) {
+      AddPattern(line, line.from, along, side, quads);
+      continue;
+    }
     QuadInstance q{};
     q.centre = middle;
     q.u = along * 0.5f;

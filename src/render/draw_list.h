@@ -155,12 +155,21 @@ struct WorldImage {
 };
 
 // A straight band between two world points, `width` world units wide,
-// turned towards the camera.
+// turned towards the camera, or lying flat on the floor (`flat`) just above
+// the points' height. A patterned line is drawn as dashes or chevrons
+// (pointing from `from` to `to`) every `period` units, shifted `offset`
+// units towards `to`.
+enum class LinePattern : std::uint8_t { Solid, Dashes, Chevrons };
+
 struct Line {
   glm::vec3 from{0.0f};
   glm::vec3 to{0.0f};
   float width = 0.1f;
   Colour colour{1.0f};
+  bool flat = false;
+  LinePattern pattern = LinePattern::Solid;
+  float period = 0.5f;
+  float offset = 0.0f;  // 0 .. period
 };
 
 // The floating joystick overlay, shown while a finger holds it.

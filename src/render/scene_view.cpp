@@ -80,6 +80,14 @@ ScreenAnchor AnchorOf(sr::Anchor a) { return static_cast<ScreenAnchor>(static_ca
 Fill FillOf(FillMethod f) { return static_cast<Fill>(static_cast<int>(f)); }
 ShapeKind KindOf(VisualShapeKind k) { return static_cast<ShapeKind>(static_cast<int>(k)); }
 Symbol SymbolOf(VisualSymbol s) { return static_cast<Symbol>(static_cast<int>(s)); }
+render::LinePattern PatternOf(sr::LinePattern p) {
+  switch (p) {
+    case sr::LinePattern::Dashes: return render::LinePattern::Dashes;
+    case sr::LinePattern::Chevrons: return render::LinePattern::Chevrons;
+    case sr::LinePattern::Solid: break;
+  }
+  return render::LinePattern::Solid;
+}
 
 CanvasScaling ListCanvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
 
@@ -336,10 +344,16 @@ void SceneView::AddWorldItems(const Object& object) {
   }
   if (const auto* line = object.Get<LineRenderer>(); line && line->enabled) {
     for (int i = 0; i + 1 < line->PositionCount(); ++i) {
+      const float period = std::max(line->patternLength, 0.01f);
+      const float moved = static_cast<float>(std::fmod(world_.Time() * line->scrollSpeed, period));
       frame_.lines.push_back({.from = line->GetPosition(i),
                               .to = line->GetPosition(i + 1),
                               .width = line->width,
-                              .colour = ColourOf(line->colour)});
+                              .colour = ColourOf(line->colour),
+                              .flat = line->alignment == LineAlignment::Floor,
+                              .pattern = PatternOf(line->pattern),
+                              .period = period,
+                              .offset = moved < 0.0f ? moved + period : moved});
     }
   }
 }

@@ -93,3 +93,50 @@ TEST(Batch, ScreenLabelsHangFromTheirAnchor) {
 
 }  // namespace
 }  // namespace sr::render
+
+namespace sr::render {
+namespace {
+
+// The tutorial's guide line: flat on the floor, in pieces that move along.
+TEST(Batch, PatternedFloorLinesLieFlatInWholePiecesThatMoveAlong) {
+  struct Case {
+    const char* name;
+    LinePattern pattern;
+    bool flat;
+    float offset;
+    size_t quads;  // 4 units long, period 1
+  } cases[] = {
+      {"solid, facing the camera", LinePattern::Solid, false, 0.0f, 1},
+      {"solid, on the floor", LinePattern::Solid, true, 0.0f, 1},
+      {"dashes", LinePattern::Dashes, true, 0.0f, 4},
+      {"dashes moved on: the cut ones are left out", LinePattern::Dashes, true, 0.6f, 3},
+      {"chevrons, two arms each", LinePattern::Chevrons, true, 0.0f, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList frame;
+    frame.camera.position = {-5, 10, 0};
+    frame.lines.push_back({.from = {0, 0, 0}, .to = {4, 0, 0}, .width = 0.3f, .flat = c.flat,
+                           .pattern = c.pattern, .period = 1.0f, .offset = c.offset});
+    FrameBatches b;
+    BuildBatches(frame, kScreen, DefaultFont(), b);
+    ASSERT_EQ(b.world_quads.size(), c.quads);
+    float first_x = 1e9f;
+    for (const QuadInstance& q : b.world_quads) {
+      first_x = std::min(first_x, q.centre.x - std::abs(q.u.x) - std::abs(q.v.x));
+      EXPECT_GE(first_x, -1e-4f) << "nothing before the start";
+      EXPECT_LE(q.centre.x + std::abs(q.u.x) + std::abs(q.v.x), 4.0f + 1e-4f) << "nothing past the end";
+      if (!c.flat) continue;
+      EXPECT_NEAR(q.u.y, 0.0f, 1e-6f) << "flat on the floor";
+      EXPECT_NEAR(q.v.y, 0.0f, 1e-6f);
+      EXPECT_GT(q.centre.y, 0.0f) << "just above it";
+      EXPECT_LT(q.centre.y, 0.05f);
+    }
+    if (c.pattern == LinePattern::Dashes) {
+      EXPECT_NEAR(first_x, c.offset, 1e-3f) << "the pieces move along";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sr::render

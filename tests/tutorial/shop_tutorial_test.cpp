@@ -1,0 +1,189 @@
+// The default shop's tutorial, headless, from a new game: an input script
+// plays steps 0 to 5 (buy the first rack, pick up boxes, fill the rack,
+// take from the full rack, go to the counter, serve the customer) while the
+// guide line and the banner follow along; a restart over the same data
+// folder resumes where the tutorial stood.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "goods/player_stack_box.h"
+#include "goods/rack.h"
+#include "platform/line_renderer.h"
+#include "platform/stored_settings.h"
+#include "platform/text_label.h"
+#include "platform/world.h"
+#include "run/headless_run.h"
+#include "run/input_script.h"
+#include "scene/scene_loader.h"
+#include "support/repo.h"
+#include "tutorial/tutorial.h"
+#include "tutorial/tutorial_action.h"
+
+namespace sr {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kShop = testing::Asset("scenes/shop.json");
+
+// From the start at (1.5, -1.3): up (+X) onto the rack station at the BLUE
+// rack's buy point and back; left (+Z) into the warehouse and back; up into
+// the BLUE rack's trigger volume (four boxes go in, one is left); down out
+// of it and up into it again (the full rack gives its boxes); up the aisle
+// to the desk's row and right (-Z) onto the desk's area, staying there.
+const char* const kScript = R"({"events": [
+  {"at": 0.8, "joystick": [0, 1]},
+  {"at": 1.23, "joystick": [0, 0]},
+  {"at": 3.0, "joystick": [0, -1]},
+  {"at": 3.43, "joystick": [0, 0]},
+  {"at": 7.0, "joystick": [-1, 0]},
+  {"at": 8.0, "joystick": [0, 0]},
+  {"at": 8.5, "joystick": [1, 0]},
+  {"at": 9.5, "joystick": [0, 1]},
+  {"at": 10.0, "joystick": [0, 0]},
+  {"at": 10.5, "joystick": [0, -1]},
+  {"at": 10.95, "joystick": [0, 0]},
+  {"at": 11.2, "joystick": [0, 1]},
+  {"at": 11.65, "joystick": [0, 0]},
+  {"at": 12.0, "joystick": [0, 1]},
+  {"at": 13.69, "joystick": [0, 0]},
+  {"at": 13.9, "joystick": [1, 0]},
+  {"at": 14.67, "joystick": [0, 0]}
+]})";
+
+class ShopTutorial : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("sr_shop_tutorial_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(loader.ReadFile(kShop)) << Problems();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A start of the game over the data folder, with or without the script.
+  void Start(bool withScript) {
+    input.reset();
+    world.reset();
+    WorldSettings settings = loader.Settings();
+    settings.dataDir = dir.string();
+    world = std::make_unique<World>(settings);
+    ASSERT_TRUE(loader.Build(*world)) << Problems();
+    InputScript script;
+    std::vector<std::string> problems;
+    if (withScript) {
+      ASSERT_TRUE(ParseInputScript(Json::parse(kScript), "script", script, problems));
+    }
+    input = std::make_unique<InputPlayer>(script);
+    tutorial = Find<Tutorial>("Shop/Tutorial");
+    line = Find<LineRenderer>("Shop/Tutorial/Arrow");
+    banner = world->Find("UI/TutorialBanner");
+    bannerText = Find<TextLabel>("UI/TutorialBanner/Text");
+    player = world->Find("Shop/Player");
+    ASSERT_TRUE(tutorial && line && banner && bannerText && player);
+  }
+
+  template <class T>
+  T* Find(const char* path) {
+    Object* o = world->Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? o->Get<T>() : nullptr;
+  }
+  std::string Problems() const {
+    std::string all;
+    for (const std::string& p : loader.Problems()) all += p + "\n";
+    return all;
+  }
+  void RunTo(double seconds) {
+    while (world->Time() < seconds - 1e-6) {
+      input->Feed(*world, world->Time());
+      world->Frame(kHeadlessFrameTime);
+    }
+  }
+  // Step k runs, and the player sees it: the line from the player to the
+  // step, the step's text in the banner.
+  void ExpectRunning(int k) {
+    SCOPED_TRACE("step " + std::to_string(k) + " at " + std::to_string(world->Time()) + " s");
+    EXPECT_EQ(tutorial->CurrentAction(), k);
+    EXPECT_TRUE(tutorial->Tutor());
+    TutorialAction* step = tutorial->point.at(static_cast<size_t>(k)).Get();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(tutorial->ActiveAction(), step);
+    EXPECT_TRUE(line->Visible());
+    EXPECT_EQ(line->GetPosition(1), step->GetObject().Position());
+    EXPECT_LT(glm::length(line->GetPosition(0) - player->Position()), 0.2f) << "the line starts at the player";
+    EXPECT_TRUE(banner->ActiveInHierarchy());
+    EXPECT_TRUE(bannerText->Visible());
+    EXPECT_EQ(bannerText->text, step->text);
+    EXPECT_FALSE(step->text.empty());
+  }
+  void ExpectIdle(int index) {
+    SCOPED_TRACE("idle at " + std::to_string(world->Time()) + " s");
+    EXPECT_EQ(tutorial->CurrentAction(), index);
+    EXPECT_FALSE(tutorial->Tutor());
+    EXPECT_FALSE(line->Visible());
+    EXPECT_FALSE(banner->ActiveInHierarchy());
+  }
+  int Stored() { return world->GetStoredSettings().Get(Tutorial::kStoredKey, -1); }
+
+  fs::path dir;
+  SceneLoader loader{"shop.json"};
+  std::unique_ptr<World> world;
+  std::unique_ptr<InputPlayer> input;
+  Tutorial* tutorial = nullptr;
+  LineRenderer* line = nullptr;
+  Object* banner = nullptr;
+  TextLabel* bannerText = nullptr;
+  Object* player = nullptr;
+};
+
+TEST_F(ShopTutorial, ANewPlayerIsLedFromTheFirstRackToTheFirstCustomerAndARestartResumes) {
+  Start(true);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(tutorial->point.size(), 6u);
+  RunTo(0.05);
+  ExpectRunning(0);
+  EXPECT_EQ(Stored(), -1) << "nothing stored before the first step is done";
+  EXPECT_EQ(bannerText->text, "Buy your first rack");
+
+  RunTo(3.0);  // the BLUE rack is bought
+  EXPECT_TRUE(Find<Rack>("Shop/Racks/RackBlue")->GetObject().ActiveSelf());
+  ExpectRunning(1);
+  EXPECT_EQ(Stored(), 1);
+
+  RunTo(8.4);  // boxes picked up in the warehouse
+  ExpectRunning(2);
+
+  RunTo(10.4);  // boxes put into the BLUE rack
+  ExpectRunning(3);
+
+  RunTo(11.9);  // boxes taken from the full rack
+  ExpectRunning(4);
+  EXPECT_EQ(Stored(), 4);
+
+  RunTo(15.0);  // at the counter with a customer queued
+  ExpectRunning(5);
+  EXPECT_EQ(Stored(), 5);
+
+  // The desk hands over before it tells that the player is there, so the
+  // customer at the counter may have had its boxes before step 5 started;
+  // the next customer's order completes it then.
+  while (tutorial->Tutor() && world->Time() < 40.0) RunTo(world->Time() + 0.5);
+  ExpectIdle(5);
+  EXPECT_EQ(Stored(), 5) << "completing step 5 stores nothing";
+  EXPECT_LT(Find<PlayerStackBox>("Shop/Player")->Count(), 5) << "boxes went to customers";
+
+  Start(false);  // a restart over the same data folder
+  ASSERT_FALSE(HasFatalFailure());
+  RunTo(0.5);
+  ExpectIdle(5);  // step 5 is not resumed; the rack station's third purchase moves on
+}
+
+}  // namespace
+}  // namespace sr
