@@ -101,140 +101,41 @@ std::vector<const TypeInfo*> Registry::Records() const {
   return out;
 }
 
-// ------------------------------------------------------------------ codecs
+// ------------------------------------------------------------- value types
 
-bool SceneNumber(const Json& j, double& out) {
-  // Integers are compared before any conversion: a 64-bit one need not fit a double exactly.
-  if (j.is_number_unsigned()) {
-    if (j.get<uint64_t>() > static_cast<uint64_t>(kMaxSceneNumber)) return false;
-    out = static_cast<double>(j.get<uint64_t>());
-  } else if (j.is_number_integer()) {
-    const int64_t i = j.get<int64_t>();
-    if (i > static_cast<int64_t>(kMaxSceneNumber) || i < -static_cast<int64_t>(kMaxSceneNumber)) return false;
-    out = static_cast<double>(i);
-  } else if (j.is_number_float()) {
-    const double d = j.get<double>();
-    if (!(std::abs(d) <= kMaxSceneNumber)) return false;
-    out = d;
-  } else {
-    return false;
-  }
-  return true;
+std::string FieldInfo::TypeName() const { return value ? ValueName(*value) : std::string(); }
+
+std::string TypeNameOf(std::type_index type) {
+  if (type == std::type_index(typeid(Component))) return "component";
+  if (const TypeInfo* t = Registry::Instance().Find(type)) return t->name;
+  return type.name();
 }
 
-namespace {
-bool ReadFloats(const Json& j, float* out, size_t min, size_t max) {
-  if (!j.is_array() || j.size() < min || j.size() > max) return false;
-  for (size_t i = 0; i < j.size(); ++i) {
-    double v = 0;
-    if (!SceneNumber(j[i], v)) return false;
-    out[i] = static_cast<float>(v);
-  }
-  return true;
-}
-
-// What a list that ReadFloats refused needed: the shape, or numbers in range.
-std::string Needed(const std::string& name, const Json& j, size_t min, size_t max) {
-  if (j.is_array() && j.size() >= min && j.size() <= max &&
-      std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
-    return name + ", each from -1000000 to 1000000";
-  return name;
-}
-}  // namespace
-
-void Codec<Vec3>::Read(const Json& j, Vec3& out, ReadContext& ctx) {
-  float v[3];
-  if (ReadFloats(j, v, 3, 3)) out = {v[0], v[1], v[2]};
-  else ctx.Expected(Needed(Name(), j, 3, 3));
-}
-
-void Codec<Quat>::Read(const Json& j, Quat& out, ReadContext& ctx) {
-  float v[3];
-  if (ReadFloats(j, v, 3, 3)) out = FromEuler({v[0], v[1], v[2]});
-  else ctx.Expected(Needed(Name(), j, 3, 3));
-}
-
-Json Codec<Quat>::Write(const Quat& q) {
-  const Vec3 e = ToEuler(q);
-  return Json::array({e.x, e.y, e.z});
-}
-
-void Codec<Color>::Read(const Json& j, Color& out, ReadContext& ctx) {
-  float v[4] = {1, 1, 1, 1};
-  if (ReadFloats(j, v, 3, 4)) {
-    out = {v[0], v[1], v[2], v[3]};
-    return;
-  }
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    const bool shape = s.size() == 7 || s.size() == 9;
-    if (shape && s[0] == '#' &&
-        std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-      auto channel = [&](size_t at) {
-        return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
-      };
-      out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
-      return;
+std::string ValueName(const ValueType& type) {
+  const bool object = type.target == std::type_index(typeid(Object));
+  switch (type.kind) {
+    case ValueKind::Bool: return "true or false";
+    case ValueKind::Int: return "an integer";
+    case ValueKind::Float: return "a number";
+    case ValueKind::String: return "a string";
+    case ValueKind::Vec2: return "[x, y]";
+    case ValueKind::Vec3: return "[x, y, z]";
+    case ValueKind::Quat: return "Euler degrees [x, y, z]";
+    case ValueKind::Color: return "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"";
+    case ValueKind::Enum: {
+      std::string s = "one of";
+      for (const auto& [name, value] : type.enumValues) s += " \"" + name + "\"";
+      return s;
     }
+    case ValueKind::Ref:
+      return object ? "an object path" : "the path of an object with a " + TypeNameOf(type.target);
+    case ValueKind::TemplateRef:
+      return object ? "a template name" : "the name of a template with a " + TypeNameOf(type.target);
+    case ValueKind::Call: return "\"Object/Path.Operation\"";
+    case ValueKind::List: return "a list of " + ValueName(*type.element);
+    case ValueKind::Record: return "a " + TypeNameOf(type.target) + " record";
   }
-  ctx.Expected(Name());
-}
-
-void Codec<Call>::Read(const Json& j, Call& out, ReadContext& ctx) {
-  const std::string text = j.is_string() ? j.get<std::string>() : "";
-  const size_t dot = text.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) {
-    ctx.Expected(Name());
-    return;
-  }
-  out.text = text;
-  const std::string op = text.substr(dot + 1);
-  ctx.Resolve(text.substr(0, dot), [&out, &ctx, op](Object& o) {
-    const Registry& reg = Registry::Instance();
-    for (const auto& c : o.Components()) {
-      const TypeInfo* t = reg.TypeOf(*c);
-      if (!t) continue;
-      if (const OperationInfo* found = reg.FindOperation(*t, op)) {
-        out.target = c.get();
-        out.operation = found;
-        return;
-      }
-    }
-    ctx.Expected("a component on \"" + o.Path() + "\" with the operation " + op);
-  });
-}
-
-const TypeInfo* RecordOrReport(std::type_index type, ReadContext* ctx) {
-  const TypeInfo* t = Registry::Instance().Find(type);
-  if (!t && ctx) ctx->Expected(std::string("a registered record type (") + type.name() + ")");
-  return t;
-}
-
-void ReadRecord(const TypeInfo& t, void* owner, const Json& j, ReadContext& ctx) {
-  if (!j.is_object()) {
-    ctx.Expected("a " + t.name + " record (a JSON object)");
-    return;
-  }
-  for (const auto& [key, value] : j.items()) {
-    ctx.Push(key);
-    if (const FieldInfo* f = t.FindField(key)) f->read(owner, value, ctx);
-    else ctx.Expected("a field of " + t.name + " (there is no field \"" + key + "\")");
-    ctx.Pop();
-  }
-  for (const FieldInfo& f : t.fields) {
-    if (!f.check) continue;
-    if (const std::string expected = f.check(owner); !expected.empty()) {
-      ctx.Push(f.name);
-      ctx.Expected(expected);
-      ctx.Pop();
-    }
-  }
-}
-
-Json WriteRecord(const TypeInfo& t, const void* owner) {
-  Json out = Json::object();
-  for (const FieldInfo& f : t.fields) out[f.name] = f.write(owner);
-  return out;
+  return "";
 }
 
 }  // namespace sr

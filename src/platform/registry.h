@@ -16,7 +16,7 @@
 //   SR_RECORD(Shelf) { type.Field("shelfObj", &Shelf::shelfObj); }
 //
 // Field value types and their JSON: bool, int (integer), float (number),
-// std::string, Vec3 ([x, y, z]), Quat (Euler degrees [x, y, z]), Color
+// std::string, Vec2 ([x, y]), Vec3 ([x, y, z]), Quat (Euler degrees [x, y, z]), Color
 // ([r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb[aa]"), enums with an
 // EnumNames<E> specialisation (their names as strings), Ref<Object> and
 // Ref<C> for a component type C (a path from the scene root, or inside a
@@ -25,19 +25,24 @@
 // Path.Operation"), std::vector of any of these (arrays), and registered
 // records (objects with their own fields).
 //
+// A field's value type is described as data (ValueType); reading and
+// writing JSON and the messages about it live in platform/codecs.h, which
+// only the scene loader, the state dump and the programs include: game code
+// never sees the JSON library.
+//
 // Rule: register in a .cpp that is linked whole (the game and engine
 // libraries are); the registrar is a static initialiser.
-#include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/color.h"
 #include "platform/component.h"
@@ -47,39 +52,25 @@
 
 namespace sr {
 
-using Json = nlohmann::json;
-
-// What a codec needs from the loader: where it is in the file, a way to
-// report what was expected there, and deferred resolution of references
-// (objects are looked up once the whole tree exists).
-class ReadContext {
- public:
-  virtual ~ReadContext() = default;
-  // Reports a problem at the current JSON path, phrased as what was expected.
-  virtual void Expected(const std::string& what) = 0;
-  virtual void Push(const std::string& key) = 0;
-  virtual void Pop() = 0;
-  // Calls `use` with the object at `path` after the tree is built, with the
-  // JSON path of this moment restored; reports a missing object itself.
-  virtual void Resolve(const std::string& path, std::function<void(Object&)> use) = 0;
-  virtual Object* FindTemplate(const std::string& name) = 0;
-};
+struct ValueType;
 
 // --------------------------------------------------------------- type table
 
 struct FieldInfo {
   std::string name;
-  std::string typeName;  // as known at registration (other types may register later)
-  std::function<void(void* owner, const Json& value, ReadContext& ctx)> read;  // null for state
-  std::function<Json(const void* owner)> write;
-  std::function<std::string()> describe;  // the value type's name, asked now
+  const ValueType* value = nullptr;  // what the field holds
+  // The value inside its owner, to read into; null for state.
+  std::function<void*(void* owner)> slot;
+  // Calls `use` with the value as it is now (a member, or a getter's result).
+  std::function<void(const void* owner, const std::function<void(const void* value)>& use)> view;
   // For fields with a rule: what was expected when the value breaks it, ""
   // when it holds. The loader asks once the fields are read, whether the
   // file set the field or left its default.
   std::function<std::string(const void* owner)> check;
 
-  // For messages and documentation ("an integer", "a list of a Shelf record").
-  std::string TypeName() const { return describe ? describe() : typeName; }
+  // For messages and documentation ("an integer", "a list of a Shelf record"),
+  // asked when needed: the types a field names may register after it.
+  std::string TypeName() const;
 };
 
 struct OperationInfo {
@@ -129,162 +120,18 @@ class Registry {
   std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 
+// The registered name of a type: "component" for Component itself, the
+// mangled C++ name for a type nobody registered.
+std::string TypeNameOf(std::type_index type);
 template <class T>
 std::string TypeNameOf() {
-  if constexpr (std::is_same_v<T, Component>) return "component";
-  if (const TypeInfo* t = Registry::Instance().Find(std::type_index(typeid(T)))) return t->name;
-  return typeid(T).name();
+  return TypeNameOf(std::type_index(typeid(T)));
 }
 
-// ------------------------------------------------------------------ codecs
+// ------------------------------------------------------------- value types
 
 template <class E>
 struct EnumNames;  // specialise: static constexpr std::pair<const char*, E> values[] = {...};
-
-template <class T, class = void>
-struct Codec;
-
-// Class types with a codec of their own; every other class is a record.
-template <class T> struct HasOwnCodec : std::false_type {};
-template <class T> struct HasOwnCodec<Ref<T>> : std::true_type {};
-template <class T> struct HasOwnCodec<std::vector<T>> : std::true_type {};
-template <> struct HasOwnCodec<std::string> : std::true_type {};
-template <> struct HasOwnCodec<Vec3> : std::true_type {};
-template <> struct HasOwnCodec<Quat> : std::true_type {};
-template <> struct HasOwnCodec<Color> : std::true_type {};
-template <class T> class TemplateRef;
-template <class T> struct HasOwnCodec<TemplateRef<T>> : std::true_type {};
-struct Call;
-template <> struct HasOwnCodec<Call> : std::true_type {};
-
-template <>
-struct Codec<bool> {
-  static std::string Name() { return "true or false"; }
-  static void Read(const Json& j, bool& out, ReadContext& ctx) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else ctx.Expected(Name());
-  }
-  static Json Write(bool v) { return v; }
-};
-
-// Every number a scene gives lies within +-kMaxSceneNumber: no position,
-// size, time, speed, count or price of a shop comes near it, and the
-// arithmetic done on such values stays far inside the float and int ranges.
-inline constexpr double kMaxSceneNumber = 1e6;
-// The number j holds, if it is one within +-kMaxSceneNumber.
-bool SceneNumber(const Json& j, double& out);
-
-template <>
-struct Codec<int> {
-  static std::string Name() { return "an integer"; }
-  static void Read(const Json& j, int& out, ReadContext& ctx) {
-    double v = 0;
-    const bool number = SceneNumber(j, v);
-    if (number && v == std::trunc(v)) out = static_cast<int>(v);
-    else if (j.is_number() && (!number || v == std::trunc(v))) ctx.Expected("an integer from -1000000 to 1000000");
-    else ctx.Expected(Name());
-  }
-  static Json Write(int v) { return v; }
-};
-
-template <>
-struct Codec<float> {
-  static std::string Name() { return "a number"; }
-  static void Read(const Json& j, float& out, ReadContext& ctx) {
-    double v = 0;
-    if (SceneNumber(j, v)) out = static_cast<float>(v);
-    else if (j.is_number()) ctx.Expected("a number from -1000000 to 1000000");
-    else ctx.Expected(Name());
-  }
-  static Json Write(float v) { return v; }
-};
-
-template <>
-struct Codec<std::string> {
-  static std::string Name() { return "a string"; }
-  static void Read(const Json& j, std::string& out, ReadContext& ctx) {
-    if (j.is_string()) out = j.get<std::string>();
-    else ctx.Expected(Name());
-  }
-  static Json Write(const std::string& v) { return v; }
-};
-
-template <>
-struct Codec<Vec3> {
-  static std::string Name() { return "[x, y, z]"; }
-  static void Read(const Json& j, Vec3& out, ReadContext& ctx);
-  static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-};
-
-template <>
-struct Codec<Quat> {
-  static std::string Name() { return "Euler degrees [x, y, z]"; }
-  static void Read(const Json& j, Quat& out, ReadContext& ctx);
-  static Json Write(const Quat& q);
-};
-
-template <>
-struct Codec<Color> {
-  static std::string Name() { return "a colour [r, g, b(, a)] or \"#rrggbb(aa)\""; }
-  static void Read(const Json& j, Color& out, ReadContext& ctx);
-  static Json Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
-};
-
-template <class E>
-struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static std::string Name() {
-    std::string s = "one of";
-    for (const auto& [name, value] : EnumNames<E>::values) s += std::string(" \"") + name + "\"";
-    return s;
-  }
-  static void Read(const Json& j, E& out, ReadContext& ctx) {
-    if (j.is_string())
-      for (const auto& [name, value] : EnumNames<E>::values)
-        if (j.get<std::string>() == name) {
-          out = value;
-          return;
-        }
-    ctx.Expected(Name());
-  }
-  static Json Write(E v) {
-    for (const auto& [name, value] : EnumNames<E>::values)
-      if (value == v) return name;
-    return nullptr;
-  }
-};
-
-template <class T>
-struct Codec<Ref<T>> {
-  static std::string Name() {
-    if constexpr (std::is_same_v<T, Object>) return "an object path";
-    else return "the path of an object with a " + TypeNameOf<T>();
-  }
-  static void Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
-    if (j.is_null()) {
-      out = nullptr;
-      return;
-    }
-    if (!j.is_string()) {
-      ctx.Expected(Name() + " (a string) or null");
-      return;
-    }
-    ctx.Resolve(j.get<std::string>(), [&out, &ctx](Object& o) {
-      (void)ctx;  // unused when any object will do
-      if constexpr (std::is_same_v<T, Object>) {
-        out = &o;
-      } else if (T* c = o.Get<T>()) {
-        out = c;
-      } else {
-        ctx.Expected("object \"" + o.Path() + "\" to have a " + TypeNameOf<T>() + " component");
-      }
-    });
-  }
-  static Json Write(const Ref<T>& r) {
-    if (!r) return nullptr;
-    if constexpr (std::is_same_v<T, Object>) return r->Path();
-    else return r->GetObject().Path();
-  }
-};
 
 // A template named in the scene; Get() is the component of type T on the
 // template's root (Root() for the object itself).
@@ -311,39 +158,6 @@ class TemplateRef {
   std::string name_;
 };
 
-template <class T>
-struct Codec<TemplateRef<T>> {
-  static std::string Name() {
-    if constexpr (std::is_same_v<T, Object>) return "a template name";
-    else return "the name of a template with a " + TypeNameOf<T>();
-  }
-  static void Read(const Json& j, TemplateRef<T>& out, ReadContext& ctx) {
-    if (j.is_null()) {
-      out.Set(nullptr);
-      return;
-    }
-    if (!j.is_string()) {
-      ctx.Expected(Name());
-      return;
-    }
-    Object* t = ctx.FindTemplate(j.get<std::string>());
-    if (!t) {
-      ctx.Expected("a known template (no template \"" + j.get<std::string>() + "\")");
-      return;
-    }
-    if constexpr (!std::is_same_v<T, Object>) {
-      if (!t->Get<T>()) {
-        ctx.Expected("template \"" + t->Name() + "\" to have a " + TypeNameOf<T>() + " component");
-        return;
-      }
-    }
-    out.Set(t);
-  }
-  static Json Write(const TemplateRef<T>& r) {
-    return r.Root() ? Json(r.Name()) : Json(nullptr);
-  }
-};
-
 // A component operation bound in the scene ("Shop/UpgradeHeroSpeed.BuyUpgrade").
 struct Call {
   Ref<Component> target;
@@ -355,53 +169,147 @@ struct Call {
   }
 };
 
-template <>
-struct Codec<Call> {
-  static std::string Name() { return "\"Object/Path.Operation\""; }
-  static void Read(const Json& j, Call& out, ReadContext& ctx);
-  static Json Write(const Call& c) { return c.text; }
+// Field value types, as data. Values are reached through void pointers to
+// the C++ value; the accessors a kind needs are set, the others left empty.
+enum class ValueKind {
+  Bool,         // bool
+  Int,          // int
+  Float,        // float
+  String,       // std::string
+  Vec2,         // [x, y]
+  Vec3,         // [x, y, z]
+  Quat,         // Euler degrees [x, y, z]
+  Color,        // [r, g, b(, a)] or "#rrggbb(aa)"
+  Enum,         // a name of `enumValues`
+  Ref,          // Ref<Object> or Ref<C>: an object path
+  TemplateRef,  // TemplateRef<T>: a template's name
+  Call,         // "Object/Path.Operation"
+  List,         // std::vector of `element`
+  Record,       // a registered record of type `target`
 };
+
+struct ValueType {
+  ValueKind kind = ValueKind::Bool;
+  // Ref and TemplateRef: Object, or the component type aimed at. Record: the record type.
+  std::type_index target = typeid(Object);
+
+  // Enum: names in declaration order with their values.
+  std::vector<std::pair<std::string, int>> enumValues;
+  std::function<int(const void* value)> getEnum;
+  std::function<void(void* value, int)> setEnum;
+
+  // Ref and TemplateRef: aim at `o` (null clears); false, and nothing
+  // changed, when `o` lacks the target component.
+  std::function<bool(void* value, Object* o)> aim;
+  // Ref: the path of the object aimed at; TemplateRef: the template's name;
+  // nothing when null.
+  std::function<std::optional<std::string>(const void* value)> text;
+
+  // List.
+  const ValueType* element = nullptr;
+  std::function<size_t(const void* list)> size;
+  std::function<void(void* list, size_t n)> resize;  // n default elements, the old ones gone
+  std::function<void*(void* list, size_t i)> at;
+  std::function<const void*(const void* list, size_t i)> constAt;
+};
+
+// The name a value type goes by in messages ("an integer", "a list of a
+// Shelf record").
+std::string ValueName(const ValueType& type);
+
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class T> struct IsTemplateRef : std::false_type {};
+template <class T> struct IsTemplateRef<TemplateRef<T>> : std::true_type { using Target = T; };
+template <class T> struct IsList : std::false_type {};
+template <class T> struct IsList<std::vector<T>> : std::true_type { using Element = T; };
 
 template <class T>
-struct Codec<std::vector<T>> {
-  static std::string Name() { return "a list of " + Codec<T>::Name(); }
-  static void Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
-    if (!j.is_array()) {
-      ctx.Expected(Name());
-      return;
-    }
-    out.clear();
-    out.resize(j.size());  // sized once: deferred references keep element addresses
-    for (size_t i = 0; i < j.size(); ++i) {
-      ctx.Push(std::to_string(i));
-      Codec<T>::Read(j[i], out[i], ctx);
-      ctx.Pop();
-    }
-  }
-  static Json Write(const std::vector<T>& v) {
-    Json a = Json::array();
-    for (const T& e : v) a.push_back(Codec<T>::Write(e));
-    return a;
-  }
-};
-
-// Records: plain structs registered with SR_RECORD.
-void ReadRecord(const TypeInfo& t, void* owner, const Json& j, ReadContext& ctx);
-Json WriteRecord(const TypeInfo& t, const void* owner);
-const TypeInfo* RecordOrReport(std::type_index type, ReadContext* ctx);
+const ValueType& ValueTypeOf();
 
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_class_v<T> && !HasOwnCodec<T>::value &&
-                                 !std::is_base_of_v<Component, T>>> {
-  static std::string Name() { return "a " + TypeNameOf<T>() + " record"; }
-  static void Read(const Json& j, T& out, ReadContext& ctx) {
-    if (const TypeInfo* t = RecordOrReport(typeid(T), &ctx)) ReadRecord(*t, &out, j, ctx);
+ValueType MakeValueType() {
+  ValueType t;
+  if constexpr (std::is_same_v<T, bool>) t.kind = ValueKind::Bool;
+  else if constexpr (std::is_same_v<T, int>) t.kind = ValueKind::Int;
+  else if constexpr (std::is_same_v<T, float>) t.kind = ValueKind::Float;
+  else if constexpr (std::is_same_v<T, std::string>) t.kind = ValueKind::String;
+  else if constexpr (std::is_same_v<T, Vec2>) t.kind = ValueKind::Vec2;
+  else if constexpr (std::is_same_v<T, Vec3>) t.kind = ValueKind::Vec3;
+  else if constexpr (std::is_same_v<T, Quat>) t.kind = ValueKind::Quat;
+  else if constexpr (std::is_same_v<T, Color>) t.kind = ValueKind::Color;
+  else if constexpr (std::is_same_v<T, Call>) t.kind = ValueKind::Call;
+  else if constexpr (std::is_enum_v<T>) {
+    t.kind = ValueKind::Enum;
+    for (const auto& [name, value] : EnumNames<T>::values) t.enumValues.emplace_back(name, static_cast<int>(value));
+    t.getEnum = [](const void* v) { return static_cast<int>(*static_cast<const T*>(v)); };
+    t.setEnum = [](void* v, int e) { *static_cast<T*>(v) = static_cast<T>(e); };
+  } else if constexpr (IsRef<T>::value) {
+    using U = typename IsRef<T>::Target;
+    t.kind = ValueKind::Ref;
+    t.target = typeid(U);
+    t.aim = [](void* v, Object* o) {
+      T& ref = *static_cast<T*>(v);
+      if constexpr (std::is_same_v<U, Object>) {
+        ref = o;
+      } else if (!o) {
+        ref = nullptr;
+      } else if (U* c = o->Get<U>()) {
+        ref = c;
+      } else {
+        return false;
+      }
+      return true;
+    };
+    t.text = [](const void* v) -> std::optional<std::string> {
+      const T& ref = *static_cast<const T*>(v);
+      if (!ref) return std::nullopt;
+      if constexpr (std::is_same_v<U, Object>) return ref->Path();
+      else return ref->GetObject().Path();
+    };
+  } else if constexpr (IsTemplateRef<T>::value) {
+    using U = typename IsTemplateRef<T>::Target;
+    t.kind = ValueKind::TemplateRef;
+    t.target = typeid(U);
+    t.aim = [](void* v, Object* root) {
+      if constexpr (!std::is_same_v<U, Object>)
+        if (root && !root->Get<U>()) return false;
+      static_cast<T*>(v)->Set(root);
+      return true;
+    };
+    t.text = [](const void* v) -> std::optional<std::string> {
+      const T& ref = *static_cast<const T*>(v);
+      if (!ref.Root()) return std::nullopt;
+      return ref.Name();
+    };
+  } else if constexpr (IsList<T>::value) {
+    using E = typename IsList<T>::Element;
+    static_assert(!std::is_same_v<E, bool>, "a list of true/false needs addressable elements");
+    t.kind = ValueKind::List;
+    t.element = &ValueTypeOf<E>();
+    t.size = [](const void* l) { return static_cast<const T*>(l)->size(); };
+    t.resize = [](void* l, size_t n) {
+      T& list = *static_cast<T*>(l);
+      list.clear();
+      list.resize(n);  // sized once: deferred references keep element addresses
+    };
+    t.at = [](void* l, size_t i) -> void* { return &(*static_cast<T*>(l))[i]; };
+    t.constAt = [](const void* l, size_t i) -> const void* { return &(*static_cast<const T*>(l))[i]; };
+  } else {
+    static_assert(std::is_class_v<T> && !std::is_base_of_v<Component, T>,
+                  "field values are the types listed at the top of registry.h, or registered records");
+    t.kind = ValueKind::Record;
+    t.target = typeid(T);
   }
-  static Json Write(const T& v) {
-    const TypeInfo* t = RecordOrReport(typeid(T), nullptr);
-    return t ? WriteRecord(*t, &v) : Json(nullptr);
-  }
-};
+  return t;
+}
+
+// One description per C++ type, made on first use.
+template <class T>
+const ValueType& ValueTypeOf() {
+  static const ValueType type = MakeValueType<T>();
+  return type;
+}
 
 // --------------------------------------------------------------- builders
 
@@ -413,12 +321,10 @@ class TypeBuilder {
   template <class M>
   TypeBuilder& Field(const char* name, M T::*member) {
     info_.fields.push_back(FieldInfo{
-        name, Codec<M>::Name(),
-        [member](void* o, const Json& j, ReadContext& ctx) {
-          Codec<M>::Read(j, static_cast<T*>(o)->*member, ctx);
-        },
-        [member](const void* o) { return Json(Codec<M>::Write(static_cast<const T*>(o)->*member)); },
-        [] { return Codec<M>::Name(); }});
+        name, &ValueTypeOf<M>(), [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); },
+        [member](const void* o, const std::function<void(const void*)>& use) {
+          use(&(static_cast<const T*>(o)->*member));
+        }});
     return *this;
   }
 
@@ -445,21 +351,20 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& State(const char* name, M T::*member) {
-    info_.state.push_back(FieldInfo{name, Codec<M>::Name(), nullptr,
-                                    [member](const void* o) {
-                                      return Json(Codec<M>::Write(static_cast<const T*>(o)->*member));
-                                    },
-                                    [] { return Codec<M>::Name(); }});
+    info_.state.push_back(FieldInfo{name, &ValueTypeOf<M>(), nullptr,
+                                    [member](const void* o, const std::function<void(const void*)>& use) {
+                                      use(&(static_cast<const T*>(o)->*member));
+                                    }});
     return *this;
   }
   template <class Getter, class = std::enable_if_t<std::is_invocable_v<Getter, const T&>>>
   TypeBuilder& State(const char* name, Getter getter) {
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
-    info_.state.push_back(FieldInfo{name, Codec<V>::Name(), nullptr,
-                                    [getter](const void* o) {
-                                      return Json(Codec<V>::Write(getter(*static_cast<const T*>(o))));
-                                    },
-                                    [] { return Codec<V>::Name(); }});
+    info_.state.push_back(FieldInfo{name, &ValueTypeOf<V>(), nullptr,
+                                    [getter](const void* o, const std::function<void(const void*)>& use) {
+                                      const V value = getter(*static_cast<const T*>(o));
+                                      use(&value);
+                                    }});
     return *this;
   }
 

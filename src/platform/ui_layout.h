@@ -46,23 +46,4 @@ struct EnumNames<FillMethod> {
       {"Radial", FillMethod::Radial}};
 };
 
-// Screen sizes and offsets in scene files: [x, y].
-template <>
-struct HasOwnCodec<Vec2> : std::true_type {};
-
-template <>
-struct Codec<Vec2> {
-  static std::string Name() { return "[x, y]"; }
-  static void Read(const Json& j, Vec2& out, ReadContext& ctx) {
-    double x = 0, y = 0;
-    if (j.is_array() && j.size() == 2 && SceneNumber(j[0], x) && SceneNumber(j[1], y))
-      out = {static_cast<float>(x), static_cast<float>(y)};
-    else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
-      ctx.Expected(Name() + ", each from -1000000 to 1000000");
-    else
-      ctx.Expected(Name());
-  }
-  static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
-};
-
 }  // namespace sr

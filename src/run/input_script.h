@@ -20,7 +20,7 @@
 
 #include "platform/input_feed.h"
 #include "platform/math.h"
-#include "platform/registry.h"
+#include "platform/codecs.h"
 #include "platform/world.h"
 
 namespace sr {

@@ -643,7 +643,7 @@ void SceneLoader::ReadFields(PendingFields& p) {
     Push(key);
     const TypeInfo* owner = nullptr;
     if (const FieldInfo* f = FindField(*p.type, key, owner)) {
-      f->read(owner->cast(*p.component), value, *this);
+      ReadField(*f, owner->cast(*p.component), value, *this);
     } else {
       Expected("a field of " + p.type->name + " (there is no field \"" + key + "\")");
     }

@@ -34,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/codecs.h"
 #include "platform/world.h"
 #include "scene/scene_override.h"
 

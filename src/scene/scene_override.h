@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/codecs.h"
 
 namespace sr {
 

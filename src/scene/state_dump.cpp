@@ -13,7 +13,7 @@ void WriteMembers(const TypeInfo& t, Component& c, bool state, Json& out) {
   for (const TypeInfo* type : Registry::Instance().Lineage(t)) {
     const void* self = type->cast(c);
     if (!self) continue;
-    for (const FieldInfo& f : state ? type->state : type->fields) out[f.name] = f.write(self);
+    for (const FieldInfo& f : state ? type->state : type->fields) out[f.name] = WriteField(f, self);
   }
 }
 

@@ -10,7 +10,7 @@
 //      "position": [1, 0, 2],
 //      "components": [{"type": "Wallet", "fields": {"startMoney": 10},
 //                      "state": {"MoneyValue": 10}}]}]}
-#include "platform/registry.h"
+#include "platform/codecs.h"
 #include "platform/world.h"
 
 namespace sr {

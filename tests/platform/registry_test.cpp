@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <typeindex>
 
+#include "platform/codecs.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -83,7 +84,7 @@ void Read(Component& c, const Json& fields, TestContext& ctx) {
   ASSERT_NE(t, nullptr);
   for (const auto& [key, value] : fields.items()) {
     ctx.Push(key);
-    if (const FieldInfo* f = t->FindField(key)) f->read(t->cast(c), value, ctx);
+    if (const FieldInfo* f = t->FindField(key)) ReadField(*f, t->cast(c), value, ctx);
     else ctx.Expected("a known field");
     ctx.Pop();
   }
@@ -114,8 +115,8 @@ TEST(Registry, ReadsEveryKindOfFieldAndResolvesReferencesAfterTheTreeExists) {
   EXPECT_EQ(a.slots[1].count, 3);
 
   const TypeInfo& t = *Registry::Instance().Find("Shelfish");
-  EXPECT_EQ(Registry::Instance().AllState(t)[0]->write(&a), Json(10));
-  EXPECT_EQ(t.FindField("slots")->write(&a), Json::parse(R"([{"slotObj":"B","count":2},{"slotObj":null,"count":3}])"));
+  EXPECT_EQ(WriteField(*Registry::Instance().AllState(t)[0], &a), Json(10));
+  EXPECT_EQ(WriteField(*t.FindField("slots"), &a), Json::parse(R"([{"slotObj":"B","count":2},{"slotObj":null,"count":3}])"));
   Registry::Instance().FindOperation(t, "Press")->invoke(a);
   EXPECT_EQ(a.presses, 1);
 }
