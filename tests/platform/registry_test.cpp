@@ -140,6 +140,62 @@ TEST(Registry, ReportsWhatWasExpectedWhereItWasExpected) {
   EXPECT_EQ(ctx.problems, expected);
 }
 
+enum class Shade { Light, Dark };
+}  // namespace
+
+template <>
+struct EnumNames<Shade> {
+  static constexpr std::pair<const char*, Shade> values[] = {{"Light", Shade::Light}, {"Dark", Shade::Dark}};
+};
+
+namespace {
+
+// A value read through its description and written back, with the name
+// messages give its type.
+template <class T>
+std::pair<std::string, Json> Through(const Json& in) {
+  World world;
+  TestContext ctx(world);
+  T value{};
+  Codec<T>::Read(in, value, ctx);
+  ctx.Finish();
+  EXPECT_TRUE(ctx.problems.empty()) << ctx.problems.front();
+  return {Codec<T>::Name(), Codec<T>::Write(value)};
+}
+
+TEST(Registry, EachValueKindIsNamedReadAndWrittenFromItsDescription) {
+  struct Case {
+    const char* what;
+    std::pair<std::string, Json> got;
+    std::string name;
+    Json written;
+  };
+  const Case cases[] = {
+      {"bool", Through<bool>(true), "true or false", true},
+      {"int", Through<int>(7), "an integer", 7},
+      {"float", Through<float>(2.5), "a number", 2.5},
+      {"string", Through<std::string>("x"), "a string", "x"},
+      {"Vec2", Through<Vec2>({1, 2}), "[x, y]", {1.0, 2.0}},
+      {"Vec3", Through<Vec3>({1, 2, 3}), "[x, y, z]", {1.0, 2.0, 3.0}},
+      {"Quat", Through<Quat>({0, 0, 0}), "Euler degrees [x, y, z]", {0.0, 0.0, 0.0}},
+      {"Color", Through<Color>("#ff0000"), "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"", {1.0, 0.0, 0.0, 1.0}},
+      {"enum", Through<Shade>("Dark"), "one of \"Light\" \"Dark\"", "Dark"},
+      {"object reference", Through<Ref<Object>>(nullptr), "an object path", nullptr},
+      {"component reference", Through<Ref<Shelfish>>(nullptr), "the path of an object with a Shelfish", nullptr},
+      {"any component", Through<Ref<Component>>(nullptr), "the path of an object with a component", nullptr},
+      {"template", Through<TemplateRef<>>(nullptr), "a template name", nullptr},
+      {"template with", Through<TemplateRef<Shelfish>>(nullptr), "the name of a template with a Shelfish", nullptr},
+      {"list", Through<std::vector<int>>({1, 2}), "a list of an integer", {1, 2}},
+      {"record", Through<Slot>({{"count", 4}}), "a Slot record", {{"slotObj", nullptr}, {"count", 4}}},
+      {"list of lists", Through<std::vector<std::vector<Shade>>>({{"Light"}, Json::array()}),
+       "a list of a list of one of \"Light\" \"Dark\"", {{"Light"}, Json::array()}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.got.first, c.name) << c.what;
+    EXPECT_EQ(c.got.second, c.written) << c.what;
+  }
+}
+
 // A registry of its own, so the cases never touch the game's table.
 TEST(Registry, RefusesATypeTwiceAndAComponentNameTwice) {
   struct Other {};
