@@ -185,13 +185,26 @@ EM_JS(void, js_page_flags, (char* out, int size), {
   if (seed !== null) args.push("--seed", oneLine(seed));
   stringToUTF8(args.join(lineBreak), out, size);
 });
-// The decimal separator of the page's language.
+// The decimal separator of the page's language. The common languages, bare
+// or with their home region, come from a table: building the first
+// Intl.NumberFormat loads the locale data and costs the start-up 10 ms or more.
+// Every other tag (a regional variant such as de-CH or es-MX) still asks Intl.
 EM_JS(void, js_decimal_separator, (char* out, int size), {
-  let separator = ".";
-  try {
-    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal");
-    if (part) separator = part.value;
-  } catch (e) {
+  const language = String(navigator.language || "en").toLowerCase();
+  const dot = ["en", "en-us", "en-gb", "en-au", "en-ca", "en-ie", "en-nz", "ja", "ja-jp", "zh", "zh-cn",
+               "zh-tw", "ko", "ko-kr", "he", "he-il", "th", "th-th", "hi", "hi-in", "ms", "ms-my"];
+  const comma = ["de", "de-de", "de-at", "fr", "fr-fr", "es", "es-es", "it", "it-it", "nl", "nl-nl", "pl",
+                 "pl-pl", "pt", "pt-br", "pt-pt", "ru", "ru-ru", "tr", "tr-tr", "sv", "sv-se", "da", "da-dk",
+                 "fi", "fi-fi", "nb", "nb-no", "cs", "cs-cz", "uk", "uk-ua", "el", "el-gr", "ro", "ro-ro",
+                 "hu", "hu-hu", "id", "id-id", "vi", "vi-vn"];
+  let separator = dot.includes(language) ? "." : comma.includes(language) ? "," : "";
+  if (!separator) {
+    separator = ".";
+    try {
+      const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal");
+      if (part) separator = part.value;
+    } catch (e) {
+    }
   }
   stringToUTF8(separator, out, size);
 });

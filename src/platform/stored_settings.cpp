@@ -1,5 +1,7 @@
 #include "platform/stored_settings.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/data_folder.h"
@@ -35,7 +37,8 @@ void StoredSettings::Load() {
   const auto text = folder_.Read(kFileName);
   if (!text) return;
   const std::string where = folder_.PathOf(kFileName);
-  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  // Every parse in the game reads a string_view: one parser in the program.
+  nlohmann::json doc = nlohmann::json::parse(std::string_view(*text), nullptr, /*allow_exceptions=*/false);
   std::string problem;
   if (doc.is_discarded()) {
     problem = "not valid JSON";

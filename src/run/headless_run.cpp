@@ -8,7 +8,8 @@
 #include <iomanip>
 #include <memory>
 #include <ostream>
-#include <sstream>
+#include <string>
+#include <string_view>
 
 #include "platform/data_folder.h"
 #include "platform/input_feed.h"
@@ -56,9 +57,11 @@ std::optional<std::string> ReadFileText(const std::string& path) {
   if (!Unreadable(path).empty()) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Read in blocks: streaming through rdbuf() copies one character at a time.
+  std::string text;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
+  return text;
 }
 
 size_t CountObjects(const std::vector<Object*>& objects) {
@@ -103,7 +106,7 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
       err << "--input " << options.input << ": " << Unreadable(options.input) << "\n";
       return 2;
     }
-    const Json j = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const Json j = Json::parse(std::string_view(*text), nullptr, /*allow_exceptions=*/false);
     std::vector<std::string> problems;
     if (j.is_discarded()) problems.push_back(options.input + ": not valid JSON");
     else ParseInputScript(j, options.input, script, problems);

@@ -159,9 +159,11 @@ bool SceneLoader::ReadFile(const std::string& path) {
     problems_.push_back(path + ": cannot be read");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  // Read in blocks: streaming through rdbuf() copies one character at a time.
+  std::string text;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
+  return Parse(text);
 }
 
 bool SceneLoader::Parse(std::string_view text) {
@@ -172,7 +174,7 @@ bool SceneLoader::Parse(std::string_view text) {
     return false;
   }
   try {
-    raw_ = Json::parse(text);
+    raw_ = Json::parse(text);  // a string_view, as every parse in the game
   } catch (const Json::exception& e) {
     // Syntax errors, and numbers beyond the double range (out_of_range).
     ++fileProblems_;

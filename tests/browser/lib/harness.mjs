@@ -29,20 +29,20 @@ const types = {
   ".css": "text/css",
 };
 
-// Serves pageDir on 127.0.0.1 and a free port; every request is logged so a
-// test can tell what the page fetched.
-export async function servePage() {
-  if (!existsSync(path.join(pageDir, "index.html"))) {
-    throw new Error(`no page in ${pageDir}: build it first (cmake --build --preset web)`);
+// Serves a page folder (pageDir unless told) on 127.0.0.1 and a free port;
+// every request is logged so a test can tell what the page fetched.
+export async function servePage(dir = pageDir) {
+  if (!existsSync(path.join(dir, "index.html"))) {
+    throw new Error(`no page in ${dir}: build it first (cmake --build --preset web)`);
   }
   const requests = [];
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, "http://localhost");
     const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
-    const file = path.join(pageDir, path.normalize(name));
+    const file = path.join(dir, path.normalize(name));
     requests.push(url.pathname);
     try {
-      if (!file.startsWith(pageDir) || !(await stat(file)).isFile()) throw new Error("not a file");
+      if (!file.startsWith(dir) || !(await stat(file)).isFile()) throw new Error("not a file");
       const body = await readFile(file);
       res.writeHead(200, {
         "Content-Type": types[path.extname(file)] ?? "application/octet-stream",

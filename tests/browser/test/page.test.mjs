@@ -89,9 +89,8 @@ describe("the shop page", () => {
     const scroll = await game.page.evaluate(() => [
       document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
     assert.deepEqual(scroll, [390, 844]);
-    const loadingHidden = await game.page.evaluate(() =>
-      document.getElementById("loading").classList.contains("done"));
-    assert.ok(loadingHidden, "the loading screen goes once the first frame is drawn");
+    // The loading screen fades once the first frame is drawn, then leaves the page.
+    await game.page.waitForFunction(() => document.getElementById("loading") === null, null, { timeout: 5000 });
   });
 
   test("the state hook is the world's dump", async () => {
