@@ -176,6 +176,15 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     int width = 0, height = 0;
     while (code == 0 && !glfwWindowShouldClose(window)) {
       glfwPollEvents();
+      // Minimised: the game pauses (no simulated time passes, nothing is
+      // drawn) until the window is back; the first frame back runs no time.
+      if (options.frames == 0 && glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
+        state.game.GetInput().reset();
+        while (!glfwWindowShouldClose(window) && glfwGetWindowAttrib(window, GLFW_ICONIFIED))
+          glfwWaitEvents();
+        last = Clock::now();
+        continue;
+      }
       const auto now = Clock::now();
       // Real time, capped by the world, so a stall (a dragged window) slows
       // the game instead of jumping it; fixed when counting frames.

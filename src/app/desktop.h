@@ -2,6 +2,7 @@
 // The desktop window: `stockroom` without --headless. A resizable GLFW window
 // (OpenGL ES 3, vsync) showing the scene, steered by a mouse drag (the
 // floating stick) or WASD / the arrow keys; a click on a button presses it.
+// Minimised, the game pauses: no simulated time passes until it is back.
 //
 //   stockroom [--scene FILE] [--data-dir DIR] [--seed S] [--set OBJ:Comp.field=VALUE]...
 //             [--width W --height H] [--frames N [--screenshot FILE.png]] [--no-vsync]

@@ -1,7 +1,13 @@
 // The browser program: the game on the page's #canvas (assets/web/index.html)
 // with WebGL2. Touch and mouse drive the floating stick and the buttons,
 // WASD / the arrows the keyboard stick. The canvas is kept at its CSS size
-// times devicePixelRatio, checked every frame.
+// times the drawing ratio, checked every frame: devicePixelRatio (at most 3),
+// lowered step by step on a device too slow for it (render/adaptive_resolution.h;
+// ?adapt=0 keeps it fixed).
+//
+// In the background (the page hidden: another app, the phone locked) the
+// game is paused, so no simulated time passes, and the data folder is synced
+// out; the first frame back runs with no time at all, so nothing jumps.
 //
 // Start-up: the player's data folder /data is mounted from IndexedDB (IDBFS)
 // and synced in before the World is made (it reads its stored settings when
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "render/adaptive_resolution.h"
 #include "render/renderer.h"
 #include "run/command_line.h"
 #include "scene/state_dump.h"
@@ -39,8 +46,17 @@ constexpr double kMaxPixelRatio = 3.0;
 struct Page {
   sr::render::Renderer renderer;
   sr::app::GameSession game;
+  sr::render::AdaptiveResolution resolution{1.0};
+  bool adapt = true;
   int width = 0, height = 0;
+  double deviceRatio = 0.0;
   double pixelRatio = 1.0;
+  // Backgrounding: paused while hidden; the first frame back has dt 0.
+  bool paused = false;
+  bool resuming = false;
+  long pauses = 0;
+  double hiddenAt = -1.0;   // world time when last hidden
+  double resumedAt = -1.0;  // world time at the first frame back
   bool antialias = false;
   long frame = 0;
   double lastMs = 0.0;
@@ -63,7 +79,13 @@ glm::vec2 ToPixels(long x, long y) {
 void FitCanvas() {
   double cssWidth = 0, cssHeight = 0;
   emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-  page->pixelRatio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+  const double device = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+  if (device != page->deviceRatio) {  // first call, a zoom, another screen
+    page->deviceRatio = device;
+    page->resolution = sr::render::AdaptiveResolution(device);
+    page->resolution.SetEnabled(page->adapt);
+  }
+  page->pixelRatio = page->resolution.Ratio();
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * page->pixelRatio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * page->pixelRatio)));
   if (width != page->width || height != page->height) {
@@ -125,11 +147,43 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+EM_JS(void, js_persist, (), {
+  if (typeof Module.srPersist === "function") Module.srPersist();
+});
+
+// Hidden: pause the loop, let go of the stick, sync the data folder.
+// Visible again: resume; Frame() gives the first frame back no time.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (!page->game.Started()) return EM_FALSE;
+  if (event->hidden && !page->paused) {
+    page->paused = true;
+    ++page->pauses;
+    page->hiddenAt = page->game.GetWorld().Time();
+    page->game.GetInput().reset();
+    emscripten_pause_main_loop();
+    js_persist();
+  } else if (!event->hidden && page->paused) {
+    page->paused = false;
+    page->resuming = true;
+    page->resolution.Restart();
+    emscripten_resume_main_loop();
+  }
+  return EM_FALSE;
+}
+
 void Frame() {
   const double now = emscripten_get_now();
-  // Real time; the world caps a long frame (a tab in the background).
-  const float dt = page->frame == 0 ? 0.0f : static_cast<float>((now - page->lastMs) / 1000.0);
+  // Real time; the world caps a long frame. The first frame, and the first
+  // one back from the background, run no time.
+  const double wall = (now - page->lastMs) / 1000.0;
+  const float dt = page->frame == 0 || page->resuming ? 0.0f : static_cast<float>(wall);
   page->lastMs = now;
+  if (page->resuming) {
+    page->resuming = false;
+    page->resumedAt = page->game.GetWorld().Time();
+  } else if (page->frame > 0) {
+    page->resolution.Frame(wall);
+  }
   FitCanvas();
   page->game.Frame(dt);
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
@@ -305,23 +359,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
   const glm::vec2 axes = started ? page->game.GetInput().Axes() : glm::vec2(0.0f);
   const bool held = started && page->game.GetInput().Stick().Held();
   const auto& stats = page->renderer.Stats();
-  char buffer[640];
+  const sr::render::AdaptiveResolution& r = page->resolution;
+  char buffer[1024];
   std::snprintf(buffer, sizeof buffer,
                 "{\"started\":%s,\"frame\":%ld,\"firstFrameMs\":%.1f,\"fps\":%.1f,"
                 "\"canvas\":{\"width\":%d,\"height\":%d,\"pixelRatio\":%.3f},"
                 "\"joystick\":{\"held\":%s,\"horizontal\":%.4f,\"vertical\":%.4f},"
                 "\"antialias\":%s,\"dataWrites\":%ld,"
-                "\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d}}",
+                "\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d},"
+                "\"paused\":%s,\"pauses\":%ld,\"hiddenAt\":%.6f,\"resumedAt\":%.6f,"
+                "\"resolution\":{\"ratio\":%.4f,\"floor\":%.4f,\"device\":%.4f,\"steps\":%d,"
+                "\"adapt\":%s,\"measuredFps\":%.1f}}",
                 started ? "true" : "false", page->frame, page->firstFrameMs, page->fps,
                 page->width, page->height, page->pixelRatio, held ? "true" : "false", axes.x,
                 axes.y, page->antialias ? "true" : "false", page->dataWrites, stats.draw_calls,
-                stats.shapes, stats.quads, stats.triangles);
+                stats.shapes, stats.quads, stats.triangles, page->paused ? "true" : "false",
+                page->pauses, page->hiddenAt, page->resumedAt, r.Ratio(), r.Floor(),
+                page->deviceRatio, r.Steps(), page->adapt ? "true" : "false", r.MeasuredFps());
   page->pageState = buffer;
   return page->pageState.c_str();
 }
 
 int main() {
   page = new Page();
+  page->adapt = EM_ASM_INT({ return new URLSearchParams(location.search).get("adapt") === "0" ? 0 : 1; }) != 0;
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -355,6 +416,7 @@ int main() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 
   js_mount_data_folder(kDataDir);
   return 0;

@@ -2,6 +2,7 @@
 // Chromium found on this machine, and a phone-shaped page with the game loaded.
 //
 //   const server = await servePage();           // build/web/page on a free port
+//   const other = await servePage(dir);         // another copy of the page
 //   const browser = await launchChromium();
 //   const game = await openGame(browser, server.url);   // a fresh profile
 //   await game.state();   // the world, as --dump-state writes it
@@ -27,6 +28,7 @@ const types = {
   ".json": "application/json",
   ".png": "image/png",
   ".css": "text/css",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves a page folder (pageDir unless told) on 127.0.0.1 and a free port;
@@ -104,10 +106,11 @@ export async function waitForFrames(page, frames) {
 
 // A phone-sized page (390x844 CSS pixels, pixel ratio 2, touch) in a fresh
 // profile with the game started; resolves once it has drawn `frames` frames.
-export async function openGame(browser, url, { frames = 3, viewport = { width: 390, height: 844 } } = {}) {
+export async function openGame(browser, url,
+  { frames = 3, viewport = { width: 390, height: 844 }, deviceScaleFactor = 2 } = {}) {
   const context = await browser.newContext({
     viewport,
-    deviceScaleFactor: 2,
+    deviceScaleFactor,
     hasTouch: true,
     isMobile: true,
   });
@@ -143,4 +146,38 @@ export async function frames(page, count) {
   await page.evaluate(async (n) => {
     for (let i = 0; i < n; ++i) await new Promise(requestAnimationFrame);
   }, count);
+}
+
+// Waits until the page's service worker is active (the first visit has
+// cached the page's files).
+export async function workerReady(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+}
+
+// Plays the page going to the background (visible = false) or coming back:
+// the browser's visibility as the page reads it, and its event.
+export async function setVisible(page, visible) {
+  await page.evaluate((v) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => !v });
+    Object.defineProperty(document, "visibilityState", {
+      configurable: true, get: () => (v ? "visible" : "hidden"),
+    });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, visible);
+}
+
+// Evaluates `fn` until it returns `expected`, through reloads of the page.
+export async function pollUntil(page, fn, expected, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await page.evaluate(fn);
+      if (last === expected) return last;
+    } catch {
+      // the page is between two documents
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`still ${JSON.stringify(last)}, not ${JSON.stringify(expected)}`);
 }

@@ -3,10 +3,11 @@
 // operation, and the data folder survives a reload.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir } from "node:fs/promises";
+import { mkdir, readdir } from "node:fs/promises";
 import path from "node:path";
 import {
-  componentOf, frames, launchChromium, objectAt, openGame, screenshotDir, servePage, waitForFrames,
+  componentOf, frames, launchChromium, objectAt, openGame, pageDir, screenshotDir, servePage,
+  waitForFrames,
 } from "../lib/harness.mjs";
 
 let server;
@@ -69,7 +70,8 @@ const playerPosition = async (game, path = "Shop/Player") => objectAt(await game
 describe("the shop page", () => {
   let game;
   before(async () => {
-    game = await openGame(browser, server.url);
+    // A fixed drawing ratio: the exact canvas sizes below.
+    game = await openGame(browser, `${server.url}?adapt=0`);
   });
   after(async () => {
     await game?.context.close();
@@ -78,9 +80,9 @@ describe("the shop page", () => {
   test("loads with no console errors and fetches only its own files", async () => {
     assert.deepEqual(game.errors, []);
     const files = new Set(server.requests);
-    for (const f of ["/", "/stockroom.js", "/stockroom.wasm"]) assert.ok(files.has(f), `fetched ${f}`);
-    assert.ok([...files].every((f) => ["/", "/index.html", "/stockroom.js", "/stockroom.wasm"].includes(f)),
-      `unexpected requests: ${[...files].join(" ")}`);
+    for (const f of ["/", "/stockroom.js", "/stockroom.wasm", "/sw.js"]) assert.ok(files.has(f), `fetched ${f}`);
+    const own = ["/", ...(await readdir(pageDir)).map((name) => `/${name}`)];
+    assert.ok([...files].every((f) => own.includes(f)), `unexpected requests: ${[...files].join(" ")}`);
   });
 
   test("fills the viewport at the device pixel ratio, without scrolling", async () => {

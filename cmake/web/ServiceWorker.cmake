@@ -1,0 +1,31 @@
+# Writes the page's service worker (sw.js) into the page folder, with the list
+# of the page's files and a version made from their contents:
+#
+#   cmake -DPAGE_DIR=<page> -DFILES=index.html,stockroom.js,... -DTEMPLATE=<.js.in>
+#         -P ServiceWorker.cmake
+#
+# The version is the first 16 hex digits of a SHA-256 over each file's name
+# and SHA-256, so any changed byte in any file makes a new one. sw.js is
+# rewritten only when it changes.
+foreach(var PAGE_DIR FILES TEMPLATE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "ServiceWorker.cmake: ${var} is not set")
+  endif()
+endforeach()
+string(REPLACE "," ";" FILES "${FILES}")
+set(digests "")
+set(SR_PAGE_FILES "")
+foreach(name IN LISTS FILES)
+  if(NOT EXISTS ${PAGE_DIR}/${name})
+    message(FATAL_ERROR "ServiceWorker.cmake: ${PAGE_DIR}/${name} is missing")
+  endif()
+  file(SHA256 ${PAGE_DIR}/${name} digest)
+  string(APPEND digests "${name} ${digest}\n")
+  if(SR_PAGE_FILES)
+    string(APPEND SR_PAGE_FILES ", ")
+  endif()
+  string(APPEND SR_PAGE_FILES "\"${name}\"")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 SR_PAGE_VERSION)
+configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)

@@ -1,0 +1,172 @@
+// The page as an installed phone game: it works offline after one visit,
+// takes a new build whole at the next start, pauses and saves in the
+// background, and draws fewer pixels on a device too slow for all of them.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import {
+  componentOf, frames, launchChromium, objectAt, openGame, pageDir, pollUntil, servePage, setVisible,
+  waitForFrames, workerReady,
+} from "../lib/harness.mjs";
+
+let server;
+let browser;
+
+before(async () => {
+  server = await servePage();
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const rackLevel = async (game) =>
+  componentOf(objectAt(await game.state(), "Shop/Racks/RackBlue"), "Rack").fields.levelRack;
+
+describe("installable and offline", () => {
+  test("the manifest names the game, portrait, with its drawn icons", async () => {
+    const manifest = JSON.parse(await readFile(path.join(pageDir, "manifest.webmanifest"), "utf8"));
+    assert.equal(manifest.name, "Stockroom");
+    assert.equal(manifest.orientation, "portrait");
+    const icons = Object.fromEntries(manifest.icons.map((i) => [`${i.sizes} ${i.purpose}`, i.src]));
+    assert.deepEqual(Object.keys(icons).sort(), ["192x192 any", "512x512 any", "512x512 maskable"]);
+    const page = await browser.newPage();
+    try {
+      for (const [key, src] of Object.entries(icons)) {
+        const size = await page.evaluate(async (url) => {
+          const image = new Image();
+          image.src = url;
+          await image.decode();
+          return [image.width, image.height];
+        }, server.url + src);
+        const side = Number(key.split("x")[0]);
+        assert.deepEqual(size, [side, side], `${src} is ${side} px square`);
+      }
+    } finally {
+      await page.close();
+    }
+  });
+
+  test("after one visit the page loads and plays offline, from the worker", async () => {
+    const game = await openGame(browser, server.url);
+    try {
+      await workerReady(game.page);
+      const cached = await game.page.evaluate(async () => {
+        const names = await caches.keys();
+        const cache = await caches.open(names[0]);
+        return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname).sort() };
+      });
+      assert.equal(cached.names.length, 1, `one cache: ${cached.names}`);
+      assert.ok(cached.files.includes("/stockroom.wasm") && cached.files.includes("/index.html"),
+        `cached: ${cached.files}`);
+      await game.context.setOffline(true);
+      const asked = server.requests.length;
+      await game.page.reload();
+      await waitForFrames(game.page, 5);
+      assert.equal(server.requests.length, asked, "nothing reached the server");
+      assert.ok((await game.state()).time > 0, "the game runs");
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+
+  test("a new build replaces the old one whole on the next start", async () => {
+    // A copy of the page that becomes "build two": another index.html and a
+    // worker of another version, as a rebuild writes them.
+    const dir = await mkdtemp(path.join(os.tmpdir(), "stockroom-page-"));
+    await cp(pageDir, dir, { recursive: true });
+    const own = await servePage({ dir });
+    const game = await openGame(browser, own.url);
+    try {
+      await workerReady(game.page);
+      const build = () => document.querySelector('meta[name="build"]')?.content ?? "one";
+      const index = await readFile(path.join(dir, "index.html"), "utf8");
+      await writeFile(path.join(dir, "index.html"), index.replace("<head>", '<head>\n<meta name="build" content="two">'));
+      const worker = await readFile(path.join(dir, "sw.js"), "utf8");
+      assert.match(worker, /const VERSION = "[0-9a-f]{16}";/);
+      await writeFile(path.join(dir, "sw.js"), worker.replace(/const VERSION = "[0-9a-f]{16}";/,
+        'const VERSION = "0000000000000002";'));
+
+      // The next start still runs build one while build two's worker fetches
+      // its files and waits (the player switching away lets it finish).
+      await game.page.reload();
+      await waitForFrames(game.page, 2);
+      assert.equal(await game.page.evaluate(build), "one");
+      await setVisible(game.page, false);
+      await pollUntil(game.page, () => navigator.serviceWorker.getRegistration().then((r) => !!r?.waiting), true);
+      await setVisible(game.page, true);
+
+      // The start after that is build two, from its own cache only.
+      await game.page.reload();
+      await pollUntil(game.page, build, "two");
+      await waitForFrames(game.page, 2);
+      const names = await game.page.evaluate(() => caches.keys());
+      assert.deepEqual(names, ["stockroom-0000000000000002"]);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+      await own.close();
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("in the background", () => {
+  test("hiding pauses the game and syncs the data folder; coming back does not jump", async () => {
+    const game = await openGame(browser, server.url);
+    try {
+      assert.equal(await rackLevel(game), 1);
+      await frames(game.page, 10);
+      // A write that the game has not synced yet: hiding must sync it.
+      await game.page.evaluate(() => FS.writeFile("/data/settings.json", JSON.stringify({ Rack_RackBlue: 2 })));
+      await setVisible(game.page, false);
+      const hidden = await game.info();
+      assert.equal(hidden.paused, true);
+      const time = (await game.state()).time;
+      await frames(game.page, 20);
+      assert.equal((await game.state()).time, time, "no simulated time passes while hidden");
+      assert.equal((await game.info()).frame, hidden.frame, "no frames while hidden");
+      await game.page.waitForFunction(() => window.stockroom.saved());
+
+      await setVisible(game.page, true);
+      await waitForFrames(game.page, hidden.frame + 2);
+      const back = await game.info();
+      assert.equal(back.paused, false);
+      assert.equal(back.resumedAt, back.hiddenAt, "the first frame back starts where the game stopped");
+      assert.ok((await game.state()).time > time, "and the game runs on");
+
+      await game.page.reload();
+      await waitForFrames(game.page, 2);
+      assert.equal(await rackLevel(game), 2, "what was synced on hiding is there after a reload");
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+});
+
+describe("a slow device (software GL at pixel ratio 3)", () => {
+  test("draws fewer pixels step by step, never below the floor", async () => {
+    const game = await openGame(browser, server.url, { deviceScaleFactor: 3 });
+    try {
+      const start = await game.info();
+      assert.equal(start.resolution.device, 3);
+      await game.page.waitForFunction(() => window.stockroom.page().resolution.steps >= 1, null, { timeout: 30000 });
+      const s = await game.info();
+      assert.ok(s.resolution.ratio < 3 && s.resolution.ratio >= s.resolution.floor,
+        `ratio ${s.resolution.ratio}, floor ${s.resolution.floor}`);
+      assert.ok(s.resolution.floor >= 1.5, `floor ${s.resolution.floor}`);
+      await frames(game.page, 2);
+      const drawn = await game.info();
+      assert.equal(drawn.canvas.width, Math.round(390 * drawn.resolution.ratio));
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+});
