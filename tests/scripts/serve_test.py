@@ -46,6 +46,10 @@ class Serve(unittest.TestCase):
             f.write("<p>page</p>")
         with open(os.path.join(cls.page, "game.wasm"), "wb") as f:
             f.write(b"\0asm")
+        with open(os.path.join(cls.page, "sw.js"), "w") as f:
+            f.write("// worker")
+        with open(os.path.join(cls.page, "manifest.webmanifest"), "w") as f:
+            f.write("{}")
         with open(os.path.join(base, "secret.txt"), "w") as f:
             f.write("secret")
         os.makedirs(os.path.join(base, "outside"))
@@ -108,6 +112,13 @@ class Serve(unittest.TestCase):
         _, _, headers = self.get("/game.wasm")
         self.assertEqual(headers["Content-Type"], "application/wasm")
         self.assertEqual(headers["Cache-Control"], "no-store")
+        # The service worker and the manifest, with the types browsers want
+        # (a worker must be served as JavaScript to register).
+        for path, kind in [("/sw.js", "text/javascript"),
+                           ("/manifest.webmanifest", "application/manifest+json")]:
+            with self.subTest(path=path):
+                got, _, headers = self.get(path)
+                self.assertEqual((got, headers["Content-Type"]), (200, kind))
 
     def test_drops_idle_and_trickling_connections(self):
         idle = socket.create_connection(("127.0.0.1", self.port))
