@@ -1,9 +1,12 @@
 // Figures for the web page, printed, never asserted (timings vary by machine):
-// the gzip size of what the page downloads, the time to the first frame, and
-// frames per second at phone size (390x844 CSS px, pixel ratio 2) in headless
-// Chromium with software GL, while a finger holds the stick.
+// the gzip size of what the page downloads (worker and icons included), the
+// time to the first frame, and frames per second at phone size (390x844 CSS
+// px, pixel ratio 2 unless --dpr) in headless Chromium with software GL,
+// while a finger holds the stick.
 //
-//   npm run measure [-- --seconds 10] [--query '?antialias=0']
+//   npm run measure [-- --seconds 10] [--query '?antialias=0'] [--dpr 3]
+//                   [--warm]          the first frame of a second start, from the worker's cache
+//                   [--settle 8]      seconds to wait before counting (the drawing ratio adapts)
 import { readdir, readFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import path from "node:path";
@@ -15,6 +18,9 @@ const option = (name) => {
 };
 const seconds = Number(option("--seconds")) || 10;
 const query = option("--query") ?? "";  // e.g. "?antialias=0"
+const dpr = Number(option("--dpr")) || 2;
+const warm = process.argv.includes("--warm");
+const settle = Number(option("--settle")) || 0;
 
 let total = 0;
 const files = {};
@@ -28,8 +34,14 @@ for (const name of (await readdir(pageDir)).sort()) {
 const server = await servePage();
 const browser = await launchChromium();
 try {
-  const game = await openGame(browser, server.url + query, { frames: 1 });
+  const game = await openGame(browser, server.url + query, { frames: 1, deviceScaleFactor: dpr });
+  if (warm) {
+    await game.page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    await game.page.reload();
+    await game.page.waitForFunction(() => (window.stockroom?.page()?.frame ?? 0) >= 1, null, { timeout: 30000 });
+  }
   const firstFrameMs = await game.page.evaluate(() => window.stockroom.firstFrameMs);
+  if (settle > 0) await new Promise((r) => setTimeout(r, settle * 1000));
   const session = await game.page.context().newCDPSession(game.page);
   await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 195, y: 600 }] });
   await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: 230, y: 560 }] });
@@ -43,8 +55,10 @@ try {
     files,
     gzipTotal: total,
     firstFrameMs: Math.round(firstFrameMs),
+    start: warm ? "warm (from the worker's cache)" : "cold",
     fps: Math.round(fps * 10) / 10,
     canvas: after.canvas,
+    resolution: after.resolution,
     draw: after.draw,
     errors: game.errors,
   }, null, 2));
