@@ -179,7 +179,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
       // Minimised: the game pauses (no simulated time passes, nothing is
       // drawn) until the window is back; the first frame back runs no time.
       if (options.frames == 0 && glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
-        state.game.GetInput().reset();
+        state.game.GetInput().Reset();
         while (!glfwWindowShouldClose(window) && glfwGetWindowAttrib(window, GLFW_ICONIFIED))
           glfwWaitEvents();
         last = Clock::now();

@@ -159,7 +159,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     page->paused = true;
     ++page->pauses;
     page->hiddenAt = page->game.GetWorld().Time();
-    page->game.GetInput().reset();
+    page->game.GetInput().Reset();
     emscripten_pause_main_loop();
     js_persist();
   } else if (!event->hidden && page->paused) {
