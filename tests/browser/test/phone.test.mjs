@@ -82,7 +82,7 @@ describe("installable and offline", () => {
     // worker of another version, as a rebuild writes them.
     const dir = await mkdtemp(path.join(os.tmpdir(), "stockroom-page-"));
     await cp(pageDir, dir, { recursive: true });
-    const own = await servePage({ dir });
+    const own = await servePage(dir);
     const game = await openGame(browser, own.url);
     try {
       await workerReady(game.page);
