@@ -12,6 +12,7 @@ SR_COMPONENT(UpgradeRack) {
                     &PurchaseStation::ValidWaitingTime,
                     "a number of seconds above 0")
       .Field<Ref<Image>>("imageLoading", &UpgradeRack::imageLoading)
+      .Field("saveLoad", &UpgradeRack::saveLoad)
       .State("_levelRack", [](const UpgradeRack &s) { return s.LevelRack(); })
       .State("_isBuy", [](const UpgradeRack &s) { return s.IsBuy(); })
       .State("_time", [](const UpgradeRack &s) { return s.PayInTime(); })
@@ -29,6 +30,10 @@ void UpgradeRack::SetLevel(int level) {
 void UpgradeRack::Complete(Wallet &wallet, int price) {
   wallet.Buy(price);
   Upgrade.Raise();
+  // The rack has stored its new level; the debit goes into the save file
+  // now, not with whatever saves next.
+  if (PlayerDataSaveLoad *save = saveLoad.Get())
+    save->SaveGame();
 }
 
 } // namespace sr

@@ -3,15 +3,18 @@
 // price of going up from level n is `money` at index n - 1. The rack hands
 // its level over (SetLevel), switches the station on and off, and listens
 // to Upgrade, which the station raises once per completed purchase. The
-// station does not save: the rack stores its new level itself.
+// rack stores its new level itself; the station then saves the game, so the
+// money the shelf cost stays spent after a restart.
 //
-//   station.SetLevel(rack.levelRack);          // the label shows the next
-//   shelf's price station.Upgrade.Add<&Rack::Upgrade>(&rack);
+//   station.SetLevel(rack.levelRack);   // the label shows the next shelf's price
+//   station.Upgrade.Add<&Rack::Upgrade>(&rack);
 #include <optional>
 #include <vector>
 
 #include "economy/purchase_station.h"
+#include "persistence/player_data_save_load.h"
 #include "platform/event.h"
+#include "platform/ref.h"
 
 namespace sr {
 
@@ -19,6 +22,7 @@ class UpgradeRack : public ComponentOf<UpgradeRack, PurchaseStation> {
 public:
   // --- fields the scene sets ---
   std::vector<int> money; // entry 0: from level 1 to level 2
+  Ref<PlayerDataSaveLoad> saveLoad; // saves after each purchase
 
   // --- public state ---
   int LevelRack() const {

@@ -33,7 +33,12 @@ PlayerDataSaveLoad::PlayerDataSaveLoad() = default;
 PlayerDataSaveLoad::PlayerDataSaveLoad(const PlayerDataSaveLoad& other) = default;
 
 void PlayerDataSaveLoad::OnStart() {
-  if (GetWorld().GetDataFolder().Exists(BinarySavingSystem::kFileName)) LoadGame();
+  if (!GetWorld().GetDataFolder().Exists(BinarySavingSystem::kFileName)) return;
+  if (Restore()) return;
+  // The rack purchase station saw the file and left its start-up to the
+  // restore; with nothing restored it starts as in a new game, or no rack
+  // could ever be bought.
+  if (BuyRack* b = buyRack.Get()) b->Load(0);
 }
 
 void PlayerDataSaveLoad::SaveGame() {
@@ -41,10 +46,13 @@ void PlayerDataSaveLoad::SaveGame() {
   BinarySavingSystem::SavePlayer(world.GetDataFolder(), world.GetLog(), Collect());
 }
 
-void PlayerDataSaveLoad::LoadGame() {
+void PlayerDataSaveLoad::LoadGame() { Restore(); }
+
+bool PlayerDataSaveLoad::Restore() {
   World& world = GetWorld();
-  if (const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.GetDataFolder(), world.GetLog()))
-    Apply(*data);
+  const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.GetDataFolder(), world.GetLog());
+  if (data) Apply(*data);
+  return data.has_value();
 }
 
 void PlayerDataSaveLoad::DeleteSave() {

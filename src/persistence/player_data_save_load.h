@@ -9,7 +9,8 @@
 // upgrade tracks (the robot tracks before any robot is switched on), the
 // rack purchase station, the robot purchase station (which raises Buy once
 // per saved robot), the queue purchase station, and the money last. A file
-// that is not a saved game applies nothing (see BinarySavingSystem).
+// that is not a saved game applies nothing (see BinarySavingSystem); the
+// game then starts as a new one.
 //
 // A reference left unset means that component is not in this scene: its
 // value is saved as its start level and a loaded value is not applied.
@@ -57,10 +58,14 @@ class PlayerDataSaveLoad : public ComponentOf<PlayerDataSaveLoad> {
   void DeleteSave();
 
  protected:
-  // Loads the saved game if the save file exists.
+  // Loads the saved game if the save file exists. When that file restores
+  // nothing, the rack purchase station (which waited for the restore) starts
+  // as in a new game.
   void OnStart() override;
 
  private:
+  // LoadGame; whether a saved game was applied.
+  bool Restore();
   PlayerData Collect() const;
   void Apply(const PlayerData& data);
 };

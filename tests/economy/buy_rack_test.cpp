@@ -5,11 +5,14 @@
 // through its rack.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "economy/buy_rack.h"
 #include "economy/upgrade_rack.h"
+#include "persistence/binary_saving_system.h"
+#include "persistence/player_data.h"
 #include "support/goods.h"
 #include "support/station_world.h"
 #include "tutorial/tutorial.h"
@@ -25,12 +28,17 @@ protected:
   // `count` racks for sale (3 shelves of 2 slots each) at x = 5 * i, each
   // with its buy point 3 units in front and its upgrade station behind it,
   // and the station at the origin.
-  void Build(int count, std::vector<int> prices, bool saveFile = false) {
+  // With `saveFile` a save file is there at the start: `saved` holds its
+  // bytes (by default not a saved game), and with `restoreHere` the save
+  // coordinator restores this station and saves each upgrade station's
+  // purchases with the player's wallet.
+  void Build(int count, std::vector<int> prices, bool saveFile = false,
+             std::string saved = "saved", bool restoreHere = false) {
     w.world.SetSceneActive(false);
     tutorial = &w.world.CreateObject("Tutorial").Add<Tutorial>();
     save = &w.world.CreateObject("Save").Add<PlayerDataSaveLoad>();
     if (saveFile)
-      w.world.GetDataFolder().Write("game.QOR", "saved");
+      w.world.GetDataFolder().Write("game.QOR", saved);
     Object &racksParent = w.world.CreateObject("Racks");
     for (int i = 0; i < count; ++i) {
       Rack &rack = testing::MakeRack(w.world, "Rack" + std::to_string(i),
@@ -47,6 +55,8 @@ protected:
           },
           &o);
       upgrade.GetObject().SetActive(false);
+      if (restoreHere)
+        upgrade.saveLoad = save;
       rack.upgradeRack = &upgrade;
       o.SetActive(false);
       racks.push_back(&rack);
@@ -59,6 +69,10 @@ protected:
       s.tutorial = tutorial;
     });
     station->OnBuy.Add<&testing::Counter::Hit>(&onBuy);
+    if (restoreHere) {
+      save->buyRack = station;
+      save->wallet = w.wallet;
+    }
     w.world.SetSceneActive(true);
   }
   std::vector<bool> RacksActive() const {
@@ -251,6 +265,61 @@ TEST_F(BuyRackTest, TheUpgradeStationSellsItsRacksShelvesOneByOne) {
   EXPECT_FALSE(upgrade.GetObject().ActiveSelf())
       << "the last shelf hides the station";
   EXPECT_EQ(rack.Slots().size(), 6u);
+}
+
+TEST_F(BuyRackTest, ASavedGameIsRestoredBeforeTheFirstFrame) {
+  Build(3, {10, 50, 150, 0}, /*saveFile=*/true,
+        BinarySavingSystem::Encode(PlayerData{.levelRack = 2}),
+        /*restoreHere=*/true);
+  w.Frames(1);
+  EXPECT_EQ(station->Level(), 2);
+  w.Run(0.7f);
+  EXPECT_EQ(RacksActive(), (std::vector<bool>{true, true, false}));
+  EXPECT_NEAR(DistanceTo(*racks[2]), 0.0f, 1e-4f);
+  EXPECT_EQ(Label(*station), "150$");
+}
+
+TEST_F(BuyRackTest, ASaveFileThatRestoresNothingStartsTheStationAsANewGame) {
+  Build(3, {10, 50, 150, 0}, /*saveFile=*/true, "saved",
+        /*restoreHere=*/true);
+  w.Run(0.7f);
+  EXPECT_EQ(station->Level(), 0);
+  EXPECT_TRUE(station->GetObject().ActiveSelf());
+  EXPECT_NEAR(DistanceTo(*racks[0]), 0.0f, 1e-4f)
+      << "the first rack is for sale, as in a new game";
+  EXPECT_EQ(Label(*station), "10$");
+  w.wallet->LoadSave(10);
+  w.Purchase(station->GetObject());
+  EXPECT_EQ(RacksActive(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(BuyRackTest, ARackUpgradeSavesTheGameWithItsPriceTaken) {
+  Build(3, {0, 0, 0, 0}, false, "", /*restoreHere=*/true);
+  w.Run(0.7f);
+  for (int i = 0; i < 3; ++i)
+    w.Purchase(station->GetObject());
+  UpgradeRack &upgrade = *racks[1]->upgradeRack;
+  ASSERT_TRUE(upgrade.GetObject().ActiveSelf());
+  w.wallet->LoadSave(400);
+  w.Purchase(upgrade.GetObject());
+  ASSERT_EQ(racks[1]->levelRack, 2);
+  const std::optional<std::string> bytes =
+      w.world.GetDataFolder().Read(BinarySavingSystem::kFileName);
+  ASSERT_TRUE(bytes);
+  const std::optional<PlayerData> saved = BinarySavingSystem::Decode(*bytes);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->money, 300) << "the upgrade's price is out of the save";
+  EXPECT_EQ(saved->levelRack, 3);
+  EXPECT_EQ(w.world.GetStoredSettings().Get("Rack_Rack1"), 2);
+
+  // Not enough money for the next shelf: nothing bought, nothing saved.
+  w.wallet->LoadSave(249);
+  w.Purchase(upgrade.GetObject());
+  EXPECT_EQ(racks[1]->levelRack, 2);
+  EXPECT_EQ(BinarySavingSystem::Decode(
+                *w.world.GetDataFolder().Read(BinarySavingSystem::kFileName))
+                ->money,
+            300);
 }
 
 TEST(UpgradeRackStation,
