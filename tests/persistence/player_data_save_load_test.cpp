@@ -15,17 +15,23 @@
 #include "persistence/binary_saving_system.h"
 #include "persistence/player_data_save_load.h"
 #include "persistence/save_fixture.h"
+#include "player/player_move.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
 
 namespace sr {
 namespace {
 
+constexpr float kSceneSpeed = 3.5f;  // the player's speed in the scene
+constexpr float kSpeedStep = 0.5f;   // one hero-speed level
+
 // One run of the game over a data folder that outlives it.
 struct GameRun {
   std::unique_ptr<World> world;
   Wallet* wallet = nullptr;
   TextLabel* label = nullptr;
+  PlayerMove* move = nullptr;
+  TextLabel* heroSpeedLevel = nullptr;
   PlayerDataSaveLoad* save = nullptr;
   UpgradeHeroSpeed* heroSpeed = nullptr;
   UpgradeHeroStack* heroStack = nullptr;
@@ -43,8 +49,17 @@ struct GameRun {
     wallet = &player.Add<Wallet>();
     wallet->startMoney = startMoney;
     wallet->moneyText = label;
+    move = &player.Add<PlayerMove>();
+    move->speed = kSceneSpeed;
     Object& panel = world->CreateObject("UpgradePanel");
+    heroSpeedLevel = &world->CreateObject("HeroSpeedLevel").Add<TextLabel>();
     heroSpeed = &panel.Add<UpgradeHeroSpeed>();
+    heroSpeed->money = {0, 100, 200};
+    heroSpeed->maxLevel = 3;
+    heroSpeed->countSpeed = kSpeedStep;
+    heroSpeed->playerMove = move;
+    heroSpeed->wallet = wallet;
+    heroSpeed->levelText = heroSpeedLevel;
     heroStack = &panel.Add<UpgradeHeroStack>();
     robotSpeed = &panel.Add<UpgradeRobotSpeed>();
     robotStack = &panel.Add<UpgradeRobotStack>();
@@ -56,6 +71,7 @@ struct GameRun {
     buyQueue->money = 250;
     buyQueue->queueObj = secondQueue;
     save = &world->CreateObject("SaveLoad").Add<PlayerDataSaveLoad>();
+    heroSpeed->saveLoad = save;
     save->buyRobot = buyRobot;
     save->buyQueue = buyQueue;
     save->upgradeHeroSpeed = heroSpeed;
@@ -106,6 +122,28 @@ TEST_F(SaveTest, TrackLevelsSavedAreRestoredEachToItsOwnTrack) {
   EXPECT_EQ(again.heroStack->Level(), 3);
   EXPECT_EQ(again.robotSpeed->Level(), 4);
   EXPECT_EQ(again.robotStack->Level(), 5);
+}
+
+TEST_F(SaveTest, AHeroSpeedLevelBoughtIsPaidForAndFasterAfterARestart) {
+  {
+    GameRun run(dir);
+    run.heroSpeed->BuyUpgrade();
+    ASSERT_EQ(run.wallet->MoneyValue(), 400);
+  }
+  GameRun again(dir);
+  EXPECT_EQ(again.wallet->MoneyValue(), 400);
+  EXPECT_EQ(again.label->text, "400");
+  EXPECT_EQ(again.heroSpeed->Level(), 2);
+  EXPECT_EQ(again.heroSpeedLevel->text, "lvl 2");
+  EXPECT_FLOAT_EQ(again.move->speed, kSceneSpeed + kSpeedStep) << "the scene speed and one increment";
+
+  // A level that cannot be paid for is not bought and not saved.
+  again.wallet->LoadSave(199);
+  again.heroSpeed->BuyUpgrade();
+  GameRun third(dir);
+  EXPECT_EQ(third.wallet->MoneyValue(), 400);
+  EXPECT_EQ(third.heroSpeed->Level(), 2);
+  EXPECT_FLOAT_EQ(third.move->speed, kSceneSpeed + kSpeedStep);
 }
 
 TEST_F(SaveTest, StationLevelsSavedAreRestoredThroughTheirLoad) {
