@@ -5,11 +5,7 @@
 #include "goods/rack.h"
 #include "persistence/player_data_save_load.h"
 #include "platform/object.h"
-#include "goods/rack.h"
-#include "persistence/player_data_save_load.h"
-#include "platform/object.h"
 #include "scene/scene_loader.h"
-#include "tutorial/tutorial.h"
 #include "tutorial/tutorial.h"
 
 namespace sr::app {
@@ -48,20 +44,6 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
   view_ = std::make_unique<render::SceneView>(*world_);
   input_ = std::make_unique<render::SceneInput>(*view_);
   return true;
-}
-
-void GameSession::ResetProgress() {
-  std::vector<Object*> todo(world_->Roots().begin(), world_->Roots().end());
-  while (!todo.empty()) {
-    Object* object = todo.back();
-    todo.pop_back();
-    for (const auto& c : object->Components()) {
-      if (auto* save = dynamic_cast<PlayerDataSaveLoad*>(c.get())) save->DeleteSave();
-      if (auto* tutorial = dynamic_cast<Tutorial*>(c.get())) tutorial->DeleteSave();
-      if (auto* rack = dynamic_cast<Rack*>(c.get())) rack->DeleteSave();
-    }
-    todo.insert(todo.end(), object->Children().begin(), object->Children().end());
-  }
 }
 
 void GameSession::ResetProgress() {

@@ -58,12 +58,6 @@ class GameSession {
   // keeps its state; the next start is a new game.
   void ResetProgress();
 
-  // Starting over: the three reset operations — the save file (the save
-  // coordinator's DeleteSave), the tutorial's step (the tutorial's) and
-  // each rack's level (every rack's, switched on or not). The running game
-  // keeps its state; the next start is a new game.
-  void ResetProgress();
-
   World& GetWorld() { return *world_; }
   render::SceneInput& GetInput() { return *input_; }
   render::SceneView& GetView() { return *view_; }

@@ -26,14 +26,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/game_session.h"
 #include "render/adaptive_resolution.h"
-#include "render/game_cues.h"
 #include "render/game_cues.h"
 #include "render/renderer.h"
 #include "run/command_line.h"
@@ -50,7 +48,6 @@ constexpr double kMaxPixelRatio = 3.0;
 struct Page {
   sr::render::Renderer renderer;
   sr::app::GameSession game;
-  std::unique_ptr<sr::render::GameCues> cues;
   std::unique_ptr<sr::render::GameCues> cues;
   sr::render::AdaptiveResolution resolution{1.0};
   bool adapt = true;
@@ -196,9 +193,6 @@ void Frame() {
   }
   FitCanvas();
   page->game.Frame(dt);
-  if (const unsigned bits = page->cues->Update()) {
-    js_cue(static_cast<int>(bits));
-  }
   if (const unsigned bits = page->cues->Update()) {
     js_cue(static_cast<int>(bits));
   }
@@ -361,42 +355,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
     EM_ASM({ Module.srPersist(); });
   };
   page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
-  page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
   emscripten_set_main_loop(Frame, 0, EM_FALSE);
-}
-
-// The page's own settings (sound 0, vibration 1), stored beside the game's
-// under keys of their own; on unless switched off.
-namespace {
-const char* SettingKey(int which) {
-  switch (which) {
-    case 0: return "Settings.Sound";
-    case 1: return "Settings.Vibration";
-    default: return nullptr;
-  }
-}
-}  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE int sr_setting(int which) {
-  const char* key = SettingKey(which);
-  if (!page || !page->game.Started() || !key) return 1;
-  return page->game.GetWorld().GetStoredSettings().Get(key, 1) != 0 ? 1 : 0;
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void sr_set_setting(int which, int on) {
-  const char* key = SettingKey(which);
-  if (!page || !page->game.Started() || !key) return;
-  page->game.GetWorld().GetStoredSettings().Set(key, on != 0 ? 1 : 0);
-}
-
-// "Reset progress": the save file, the tutorial's step and every rack's
-// level go; the game stops here and the page reloads into a new one once
-// the folder is synced.
-extern "C" EMSCRIPTEN_KEEPALIVE void sr_reset_progress() {
-  if (!page || !page->game.Started()) return;
-  page->game.ResetProgress();
-  emscripten_pause_main_loop();
-  js_persist();
 }
 
 // The page's own settings (sound 0, vibration 1), stored beside the game's
