@@ -14,6 +14,7 @@
 #include "platform/data_folder.h"
 #include "platform/input_feed.h"
 #include "platform/world.h"
+#include "run/autoplay.h"
 #include "run/input_script.h"
 #include "scene/scene_loader.h"
 #include "scene/state_dump.h"
@@ -26,13 +27,25 @@ void AddHeadlessFlags(CommandLine& cli, RunOptions& options) {
       .Value("--input", "FILE", "input script to play (docs/scene-format.md)", ReadText(options.input))
       .Value("--dump-state", "FILE|-", "write the final state as JSON (- for standard output)",
              ReadText(options.dumpState))
-      .Value("--log", "FILE", "write the log to FILE", ReadText(options.log));
+      .Value("--log", "FILE", "write the log to FILE", ReadText(options.log))
+      .Switch("--autoplay", "the autoplay bot plays (instead of an input script)", [&options] { options.autoplay = true; })
+      .Value("--report", "FILE", "with --autoplay: write the pacing report (JSON) and its chart (FILE.svg)",
+             ReadText(options.report));
 }
 
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
   CommandLine cli;
   AddHeadlessFlags(cli, out);
-  return cli.Parse(args, error);
+  if (!cli.Parse(args, error)) return false;
+  if (out.autoplay && !out.input.empty()) {
+    error = "--autoplay and --input both play the run; give one";
+    return false;
+  }
+  if (!out.report.empty() && !out.autoplay) {
+    error = "--report " + out.report + ": needs --autoplay";
+    return false;
+  }
+  return true;
 }
 
 std::string HeadlessUsage() {
@@ -141,14 +154,38 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
     }
   }
 
-  // What plays the run (the autoplay bot will be the other choice).
-  std::unique_ptr<InputFeed> feed = std::make_unique<InputPlayer>(std::move(script));
+  // What plays the run: the autoplay bot or the input script.
+  Autoplay* bot = nullptr;
+  std::unique_ptr<InputFeed> feed;
+  if (options.autoplay) {
+    auto made = std::make_unique<Autoplay>();
+    bot = made.get();
+    feed = std::move(made);
+  } else {
+    feed = std::make_unique<InputPlayer>(std::move(script));
+  }
   const long frames = std::lround(options.seconds / kHeadlessFrameTime);
   for (long f = 0; f < frames; ++f) {
     feed->Feed(world, world.Time());
     world.Frame(kHeadlessFrameTime);
   }
   feed->Feed(world, world.Time());
+  if (bot) {
+    bot->Finish(world);
+    if (!options.report.empty()) {
+      std::ofstream json(options.report, std::ios::binary);
+      if (!(json << bot->Report().ToJson().dump(2) << "\n")) {
+        err << "--report " << options.report << ": cannot be written\n";
+        return 2;
+      }
+      const std::string chartPath = ChartPathFor(options.report);
+      std::ofstream chart(chartPath, std::ios::binary);
+      if (!(chart << bot->Report().ChartSvg())) {
+        err << "--report " << chartPath << ": cannot be written\n";
+        return 2;
+      }
+    }
+  }
 
   if (!options.dumpState.empty()) {
     const std::string text = DumpState(world).dump(2) + "\n";

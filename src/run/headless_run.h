@@ -27,6 +27,8 @@ struct RunOptions : SceneFlags {
   std::string input;      // an input script
   std::string dumpState;  // "-": standard output
   std::string log;
+  bool autoplay = false;  // the autoplay bot plays instead of an input script
+  std::string report;     // the autoplay bot's pacing report (JSON), its chart beside it
   DeviceLocale locale;  // the program sets the environment's
 };
 

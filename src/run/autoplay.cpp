@@ -1,0 +1,555 @@
+#include "run/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <functional>
+#include <queue>
+#include <typeinfo>
+
+#include "customers/desk.h"
+#include "customers/stotage_dollars.h"
+#include "customers/visitor.h"
+#include "customers/visitors_manager.h"
+#include "economy/purchase_station.h"
+#include "economy/wallet.h"
+#include "goods/box.h"
+#include "goods/box_trigger.h"
+#include "goods/item_warehousing.h"
+#include "goods/player_stack_box.h"
+#include "goods/rack.h"
+#include "goods/shelving_shelf.h"
+#include "goods/trashcan.h"
+#include "goods/trigger_rack.h"
+#include "platform/collider.h"
+#include "platform/joystick.h"
+#include "platform/navigation.h"
+#include "platform/object.h"
+#include "platform/world.h"
+
+namespace sr {
+
+namespace {
+
+// The player's own trigger reaches about this far from its centre.
+constexpr float kReach = 0.45f;
+// How far paths keep from volumes the bot does not mean to enter.
+constexpr float kKeepOff = kReach + 0.15f;
+constexpr float kAvoidCost = 60.0f;
+
+struct Box2 {
+  Vec3 min{0.0f}, max{0.0f};
+  bool Contains(const Vec3& p, float grow) const {
+    return p.x >= min.x - grow && p.x <= max.x + grow && p.z >= min.z - grow && p.z <= max.z + grow;
+  }
+  Vec3 Centre() const { return Vec3{(min.x + max.x) * 0.5f, 0.0f, (min.z + max.z) * 0.5f}; }
+};
+
+// The first trigger volume on an object, as a top-view box.
+bool TriggerOf(const Object& o, Box2& out) {
+  for (const auto& c : o.Components()) {
+    const auto* col = dynamic_cast<const Collider*>(c.get());
+    if (!col || !col->isTrigger || !col->Enabled()) continue;
+    const Bounds b = col->WorldBounds();
+    out.min = b.min;
+    out.max = b.max;
+    return true;
+  }
+  return false;
+}
+
+float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+template <class F>
+void Walk(const std::vector<Object*>& objects, const F& f) {
+  for (Object* o : objects) {
+    if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
+    f(*o);
+    Walk(o->Children(), f);
+  }
+}
+
+}  // namespace
+
+struct Autoplay::Seen {
+  Object* player = nullptr;
+  PlayerStackBox* stack = nullptr;
+  Wallet* wallet = nullptr;
+  Vec3 pos{0.0f};
+  std::map<std::string, int> carried;  // by colour
+  int count = 0, capacity = 0;
+
+  struct RackSeen {
+    std::string colour, name;
+    int empty = 0, filled = 0;
+    Box2 trigger;
+  };
+  std::vector<RackSeen> racks;
+  struct Crate {
+    std::string colour;
+    Vec3 pos{0.0f};
+  };
+  std::vector<Crate> warehouse;  // settled boxes that can be taken
+  bool haveWarehouse = false;
+  Box2 warehouseArea;
+  struct DeskSeen {
+    bool second = false;
+    Box2 trigger;
+    std::vector<std::string> owed;
+  };
+  std::vector<DeskSeen> desks;
+  struct PileSeen {
+    int notes = 0;
+    Box2 trigger;
+  };
+  std::vector<PileSeen> piles;
+  struct StationSeen {
+    std::string type, name;
+    int price = 0;
+    bool busy = false;
+    Box2 trigger;
+  };
+  std::vector<StationSeen> stations;  // with a price
+  int racksTotal = 0;
+  bool haveBin = false;
+  Box2 bin;
+};
+
+void Autoplay::Look(World& world, Seen& s) const {
+  Walk(world.Roots(), [&](Object& o) {
+    if (auto* stack = o.Get<PlayerStackBox>()) {
+      s.player = &o;
+      s.stack = stack;
+      s.wallet = o.Get<Wallet>();
+      s.pos = o.Position();
+      s.count = stack->Count();
+      s.capacity = stack->maxQuantity;
+      if (Object* anchor = stack->stackPosition.Get())
+        for (Object* c : anchor->Children())
+          if (const Box* b = c->Get<Box>()) ++s.carried[b->ColorBox];
+    }
+    if (const auto* trigger = o.Get<TriggerRack>()) {
+      const Rack* rack = trigger->rack.Get();
+      Box2 area;
+      if (rack && rack->ActiveInHierarchy() && TriggerOf(o, area))
+        s.racks.push_back({rack->ColorRack, rack->GetObject().Name(), rack->EmptySpaces, rack->FilledSpaces, area});
+    }
+    if (o.Get<ItemWarehousing>()) {
+      for (Object* c : o.Children())
+        if (const Box* b = c->Get<Box>(); b && b->IsTake) s.warehouse.push_back({b->ColorBox, c->Position()});
+    }
+    if (o.Get<BoxTrigger>() && TriggerOf(o, s.warehouseArea)) s.haveWarehouse = true;
+    if (const auto* desk = o.Get<Desk>()) {
+      Seen::DeskSeen d;
+      d.second = desk->desk2;
+      if (TriggerOf(o, d.trigger)) s.desks.push_back(d);
+    }
+    if (const auto* pile = o.Get<StotageDollars>()) {
+      Seen::PileSeen p;
+      p.notes = static_cast<int>(pile->Items().size());
+      if (TriggerOf(o, p.trigger)) s.piles.push_back(p);
+    }
+    if (const auto* station = o.Get<PurchaseStation>()) {
+      Seen::StationSeen st;
+      const std::optional<int> price = station->CurrentPrice();
+      if (price && TriggerOf(o, st.trigger)) {
+        const std::string full = typeid(*station).name();
+        st.type = full;
+        for (const char* name : {"BuyRack", "UpgradeRack", "BuyRobot", "BuyQueue"})
+          if (full.find(name) != std::string::npos) st.type = name;
+        st.name = o.Name();
+        st.price = *price;
+        st.busy = station->IsBuy();
+        s.stations.push_back(st);
+      }
+    }
+    if (o.Get<Trashcan>() && TriggerOf(o, s.bin)) s.haveBin = true;
+  });
+  // Inactive racks count towards the total too.
+  s.racksTotal = 0;
+  std::vector<Object*> all = world.Roots();
+  std::function<void(const std::vector<Object*>&)> count = [&](const std::vector<Object*>& list) {
+    for (Object* o : list) {
+      if (o->Get<Rack>()) ++s.racksTotal;
+      count(o->Children());
+    }
+  };
+  count(all);
+  if (s.stack) {
+    for (Seen::DeskSeen& d : s.desks) d.owed = d.second ? s.stack->ColorBox2 : s.stack->ColorBox;
+  }
+}
+
+Autoplay::Goal Autoplay::Decide(const Seen& s) const {
+  Goal g;
+  const auto InGoal = [&](Kind kind, const Box2& area, bool enterOnce, std::string label) {
+    Goal out;
+    out.kind = kind;
+    out.point = area.Centre();
+    out.minB = area.min;
+    out.maxB = area.max;
+    out.enterOnce = enterOnce;
+    out.label = std::move(label);
+    return out;
+  };
+  const int money = s.wallet ? s.wallet->MoneyValue() : 0;
+  const bool inside = [&] {
+    for (const Seen::StationSeen& st : s.stations)
+      if (st.busy && st.trigger.Contains(s.pos, kReach)) return true;
+    return false;
+  }();
+  // A pay-in under way: stay on it.
+  for (const Seen::StationSeen& st : s.stations)
+    if (inside && st.busy && st.trigger.Contains(s.pos, kReach)) return InGoal(Kind::Station, st.trigger, false, "buy " + st.type);
+
+  // 1. Serve: carried boxes that a front customer ordered.
+  for (const Seen::DeskSeen& d : s.desks)
+    for (const std::string& c : d.owed)
+      if (s.carried.count(c) && s.carried.at(c) > 0) return InGoal(Kind::Desk, d.trigger, false, "serve " + c);
+
+  // 2. Buy what is affordable, the cheapest first.
+  const Seen::StationSeen* best = nullptr;
+  for (const Seen::StationSeen& st : s.stations) {
+    if (st.price > money) continue;
+    if (!best || st.price < best->price || (st.price == best->price && st.type == "BuyRack" && best->type != "BuyRack"))
+      best = &st;
+  }
+  if (best) return InGoal(Kind::Station, best->trigger, true, "buy " + best->type);
+
+  // 3. Stock: carried boxes whose rack has room.
+  for (const Seen::RackSeen& r : s.racks)
+    if (r.empty > 0 && s.carried.count(r.colour) && s.carried.at(r.colour) > 0)
+      return InGoal(Kind::Rack, r.trigger, true, "stock " + r.colour);
+
+  // Owed colours nobody carries.
+  std::vector<std::string> wanted;
+  for (const Seen::DeskSeen& d : s.desks)
+    for (const std::string& c : d.owed)
+      if (!s.carried.count(c) && std::find(wanted.begin(), wanted.end(), c) == wanted.end()) wanted.push_back(c);
+
+  // Cash first when a pile has grown.
+  const Seen::PileSeen* pile = nullptr;
+  for (const Seen::PileSeen& p : s.piles)
+    if (p.notes > 0 && (!pile || p.notes > pile->notes)) pile = &p;
+  if (pile && pile->notes >= 6) return InGoal(Kind::Pile, pile->trigger, true, "collect");
+
+  const bool room = s.count < s.capacity;
+  // 4. Fetch an order from its rack.
+  if (room)
+    for (const std::string& c : wanted)
+      for (const Seen::RackSeen& r : s.racks)
+        if (r.colour == c && r.filled > 0) return InGoal(Kind::Rack, r.trigger, true, "fetch " + c + " from rack");
+
+  // 5. Fetch from the warehouse: ordered colours first, then racks' gaps.
+  if (room && !s.warehouse.empty()) {
+    std::map<std::string, int> need;
+    for (const std::string& c : wanted) need[c] += 4;
+    for (const Seen::RackSeen& r : s.racks) {
+      const int gap = r.empty - (s.carried.count(r.colour) ? s.carried.at(r.colour) : 0);
+      if (gap > 0) need[r.colour] += 1;
+    }
+    const Seen::Crate* pick = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (const Seen::Crate& c : s.warehouse) {
+      const auto it = need.find(c.colour);
+      if (it == need.end()) continue;
+      const float score = Flat(s.pos, c.pos) - 2.0f * static_cast<float>(it->second);
+      if (score < bestScore) bestScore = score, pick = &c;
+    }
+    if (pick) {
+      Goal out;
+      out.kind = Kind::Warehouse;
+      out.point = Vec3{pick->pos.x, 0.0f, pick->pos.z};
+      out.minB = out.maxB = out.point;
+      out.label = "fetch " + pick->colour;
+      return out;
+    }
+  }
+  // 6. Cash, whatever is there.
+  if (pile) return InGoal(Kind::Pile, pile->trigger, true, "collect");
+  // 7. A full stack nobody wants goes to the bin.
+  if (!room && s.haveBin) return InGoal(Kind::Bin, s.bin, true, "bin");
+  // 8. Wait by the warehouse for the truck.
+  if (s.haveWarehouse) {
+    Goal out;
+    out.kind = Kind::Idle;
+    out.point = s.warehouseArea.Centre() - Vec3{0.0f, 0.0f, s.warehouseArea.max.z - s.warehouseArea.min.z};
+    out.minB = out.maxB = out.point;
+    out.label = "wait";
+    return out;
+  }
+  return g;
+}
+
+bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec3& to) {
+  path_.clear();
+  pathIndex_ = 0;
+  Navigation& nav = world.Service<Navigation>();
+  if (!nav.HasArea()) {
+    path_.push_back(to);
+    return false;
+  }
+  const NavSettings& ns = nav.Settings();
+  const float cell = ns.cellSize;
+  const int cols = std::max(1, static_cast<int>(std::ceil((ns.maxX - ns.minX) / cell)));
+  const int rows = std::max(1, static_cast<int>(std::ceil((ns.maxZ - ns.minZ) / cell)));
+  const auto Centre = [&](int x, int z) { return Vec3{ns.minX + (x + 0.5f) * cell, ns.floorY, ns.minZ + (z + 0.5f) * cell}; };
+  const auto CellOf = [&](const Vec3& p, int& x, int& z) {
+    x = std::clamp(static_cast<int>((p.x - ns.minX) / cell), 0, cols - 1);
+    z = std::clamp(static_cast<int>((p.z - ns.minZ) / cell), 0, rows - 1);
+  };
+  // Volumes to keep off: racks, stations and the bin that are not the goal.
+  std::vector<Box2> avoid;
+  const Box2 goalBox{goal_.minB, goal_.maxB};
+  const auto IsGoal = [&](const Box2& b) { return goal_.kind != Kind::Warehouse && b.min == goalBox.min && b.max == goalBox.max; };
+  for (const Seen::RackSeen& r : s.racks)
+    if (!IsGoal(r.trigger)) avoid.push_back(r.trigger);
+  const int money = s.wallet ? s.wallet->MoneyValue() : 0;
+  for (const Seen::StationSeen& st : s.stations)
+    if (!IsGoal(st.trigger) && st.price <= money) avoid.push_back(st.trigger);
+  if (s.haveBin && !IsGoal(s.bin)) avoid.push_back(s.bin);
+  // Walking through the warehouse takes boxes: only on the way to one.
+  const bool avoidWarehouse = s.haveWarehouse && goal_.kind != Kind::Warehouse;
+
+  const int n = cols * rows;
+  std::vector<float> cost(static_cast<size_t>(n), 0.0f);
+  for (int z = 0; z < rows; ++z)
+    for (int x = 0; x < cols; ++x) {
+      const Vec3 c = Centre(x, z);
+      float& k = cost[static_cast<size_t>(z * cols + x)];
+      if (!nav.IsWalkable(c)) {
+        k = -1.0f;
+        continue;
+      }
+      k = 1.0f;
+      for (const Box2& b : avoid)
+        if (b.Contains(c, kKeepOff)) k += kAvoidCost;
+      if (avoidWarehouse && s.warehouseArea.Contains(c, kReach)) k += kAvoidCost * 0.25f;
+    }
+  int sx, sz, tx, tz;
+  CellOf(from, sx, sz);
+  CellOf(to, tx, tz);
+  const int start = sz * cols + sx, target = tz * cols + tx;
+  std::vector<float> dist(static_cast<size_t>(n), std::numeric_limits<float>::max());
+  std::vector<int> prev(static_cast<size_t>(n), -1);
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  dist[static_cast<size_t>(start)] = 0.0f;
+  open.push({0.0f, start});
+  const auto H = [&](int i) { return std::hypot(static_cast<float>(i % cols - tx), static_cast<float>(i / cols - tz)); };
+  while (!open.empty()) {
+    const auto [f, i] = open.top();
+    open.pop();
+    if (i == target) break;
+    const float d = dist[static_cast<size_t>(i)];
+    if (f > d + H(i) + 1e-3f) continue;
+    const int x = i % cols, z = i / cols;
+    for (int dz = -1; dz <= 1; ++dz)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (!dx && !dz) continue;
+        const int nx = x + dx, nz = z + dz;
+        if (nx < 0 || nz < 0 || nx >= cols || nz >= rows) continue;
+        const int j = nz * cols + nx;
+        const float k = cost[static_cast<size_t>(j)];
+        // Blocked cells are passable only where the walk starts (a start
+        // pressed against a wall).
+        if (k < 0.0f && j != target) continue;
+        if (dx && dz && (cost[static_cast<size_t>(z * cols + nx)] < 0.0f || cost[static_cast<size_t>(nz * cols + x)] < 0.0f)) continue;
+        const float step = (dx && dz ? 1.4142f : 1.0f) * std::max(k, 1.0f);
+        if (d + step < dist[static_cast<size_t>(j)]) {
+          dist[static_cast<size_t>(j)] = d + step;
+          prev[static_cast<size_t>(j)] = i;
+          open.push({d + step + H(j), j});
+        }
+      }
+  }
+  if (prev[static_cast<size_t>(target)] < 0 && target != start) {
+    path_.push_back(to);
+    return false;
+  }
+  std::vector<Vec3> cells;
+  for (int i = target; i != -1 && i != start; i = prev[static_cast<size_t>(i)]) cells.push_back(Centre(i % cols, i / cols));
+  std::reverse(cells.begin(), cells.end());
+  path_ = std::move(cells);
+  path_.push_back(Vec3{to.x, ns.floorY, to.z});
+  return true;
+}
+
+void Autoplay::Steer(World& world, const Seen& s, double time) {
+  Joystick* stick = Joystick::Main(world);
+  if (!stick) return;
+  if (!s.player || goal_.kind == Kind::None) {
+    stick->SetAxes(0.0f, 0.0f);
+    return;
+  }
+  const Box2 goalBox{goal_.minB, goal_.maxB};
+  Vec3 target = goal_.point;
+  bool arrived = false;
+  if (leaving_) {
+    target = exitPoint_;
+    if (!goalBox.Contains(s.pos, kReach + 0.1f)) leaving_ = false;
+  }
+  if (!leaving_) {
+    target = goal_.point;
+    const bool volume = goal_.minB != goal_.maxB;
+    // Deep enough inside a volume (or on the spot) is there.
+    arrived = volume ? goalBox.Contains(s.pos, -0.05f) || Flat(s.pos, goal_.point) < 0.15f : Flat(s.pos, target) < 0.12f;
+  }
+  if (arrived) {
+    stick->SetAxes(0.0f, 0.0f);
+    return;
+  }
+  if (time >= nextPlan_ || path_.empty()) {
+    PlanPath(world, s, s.pos, target);
+    nextPlan_ = time + 0.5;
+  }
+  // Drop the corners already passed; steer at one a little ahead.
+  while (pathIndex_ + 1 < path_.size() && Flat(s.pos, path_[pathIndex_]) < 0.3f) ++pathIndex_;
+  Vec3 aim = path_.empty() ? target : path_[pathIndex_];
+  Vec3 d{aim.x - s.pos.x, 0.0f, aim.z - s.pos.z};
+  float len = std::hypot(d.x, d.z);
+  if (len < 1e-4f) {
+    stick->SetAxes(0.0f, 0.0f);
+    return;
+  }
+  d /= len;
+  // Stuck: the position has hardly changed for a second while walking.
+  if (time - lastMoveCheck_ >= 1.0) {
+    if (Flat(s.pos, lastPos_) < 0.1f && time >= unstickUntil_) {
+      unstickUntil_ = time + 0.4;
+      ++unstickTurn_;
+      nextPlan_ = time;
+    }
+    lastPos_ = s.pos;
+    lastMoveCheck_ = time;
+  }
+  if (time < unstickUntil_) {
+    const float side = (unstickTurn_ % 2) ? 1.0f : -1.0f;
+    d = Vec3{-d.z * side - d.x * 0.3f, 0.0f, d.x * side - d.z * 0.3f};
+  }
+  const float speed = std::clamp(Flat(s.pos, target) / 0.6f, 0.35f, 1.0f);
+  // The stick's up is world +x, its right world -z.
+  stick->SetAxes(-d.z * speed, d.x * speed);
+}
+
+void Autoplay::Record(World& world, const Seen& s, double time) {
+  const int money = s.wallet ? s.wallet->MoneyValue() : 0;
+  if (!started_) {
+    started_ = true;
+    lastMoney_ = money;
+    report_.seed = world.Settings().seed;
+  }
+  // A debit while standing on a station is its purchase.
+  if (money < lastMoney_) {
+    PacingReport::Purchase p;
+    p.time = time;
+    p.price = lastMoney_ - money;
+    p.moneyBefore = lastMoney_;
+    p.station = lastStationInside_.empty() ? "unknown" : lastStationInside_;
+    p.what = lastStationWhat_;
+    report_.purchases.push_back(p);
+  }
+  lastMoney_ = money;
+  lastStationInside_.clear();
+  for (const Seen::StationSeen& st : s.stations)
+    if (st.trigger.Contains(s.pos, kReach)) lastStationInside_ = st.type, lastStationWhat_ = st.name;
+  // Boxes: where each one is now.
+  for (auto it = boxes_.begin(); it != boxes_.end();)
+    it = it->second.object ? std::next(it) : boxes_.erase(it);
+  Walk(world.Roots(), [&](Object& o) {
+    if (!o.Get<Box>()) return;
+    Place place = Place::Elsewhere;
+    const Object* parent = o.Parent();
+    if (parent && parent->Get<ItemWarehousing>()) place = Place::Warehouse;
+    else if (parent && parent->Get<ShelvingShelf>()) place = Place::Rack;
+    else if (s.stack && parent == s.stack->stackPosition.Get()) place = Place::Carried;
+    else {
+      for (const Object* up = parent; up; up = up->Parent())
+        if (up->Get<Visitor>()) {
+          place = Place::Customer;
+          break;
+        }
+    }
+    auto [it, added] = boxes_.try_emplace(&o, Tracked{Ref<Object>(&o), Place::Elsewhere});
+    if (added) ++delivered_;
+    if (place != it->second.place) {
+      if (place == Place::Rack) ++stocked_;
+      if (place == Place::Customer) ++sold_;
+      it->second.place = place;
+    }
+  });
+  // Customers: one served each time one starts to leave.
+  for (auto it = leaving_customers_.begin(); it != leaving_customers_.end();)
+    it = it->second ? std::next(it) : leaving_customers_.erase(it);
+  Walk(world.Roots(), [&](Object& o) {
+    const Visitor* v = o.Get<Visitor>();
+    if (!v || v->Point() || !v->OrderAccepted()) return;
+    if (leaving_customers_.try_emplace(&o, Ref<Object>(&o)).second) ++served_;
+  });
+
+  // Waiting with nothing affordable while something is for sale.
+  bool forSale = !s.stations.empty(), affordable = false;
+  for (const Seen::StationSeen& st : s.stations) affordable = affordable || st.price <= money;
+  if (forSale && !affordable) {
+    if (waitStart_ < 0.0) waitStart_ = time;
+    if (time - waitStart_ > report_.longestWaitSeconds) {
+      report_.longestWaitSeconds = time - waitStart_;
+      report_.longestWaitFrom = waitStart_;
+    }
+  } else {
+    waitStart_ = -1.0;
+  }
+  int active = 0;
+  for (const Seen::RackSeen& r : s.racks) (void)r, ++active;
+  report_.racksActive = active;
+  report_.racksTotal = s.racksTotal;
+  if (!report_.sixRacksAt && s.racksTotal > 0 && active >= s.racksTotal) report_.sixRacksAt = time;
+  sawStation_ = sawStation_ || !s.stations.empty();
+  if (!report_.everythingBoughtAt && sawStation_ && s.stations.empty()) report_.everythingBoughtAt = time;
+  if (report_.everythingBoughtAt && !s.stations.empty()) report_.everythingBoughtAt.reset();
+
+  if (time >= nextSample_) {
+    report_.money.push_back({time, money, served_, delivered_, stocked_, sold_});
+    nextSample_ = time + sampleEvery;
+  }
+}
+
+void Autoplay::Feed(World& world, double time) {
+  Seen s;
+  Look(world, s);
+  Record(world, s, time);
+  if (time >= nextDecision_) {
+    Goal next = Decide(s);
+    const bool changed = next.kind != goal_.kind || next.label != goal_.label || Flat(next.point, goal_.point) > 0.3f;
+    if (changed) {
+      goal_ = next;
+      path_.clear();
+      leaving_ = false;
+      const Box2 b{goal_.minB, goal_.maxB};
+      // A goal that acts on entering needs walking in: step out first.
+      if (goal_.enterOnce && b.Contains(s.pos, kReach)) {
+        leaving_ = true;
+        const Vec3 c = b.Centre();
+        Vec3 away{s.pos.x - c.x, 0.0f, s.pos.z - c.z};
+        const float len = std::hypot(away.x, away.z);
+        away = len > 1e-3f ? away / len : Vec3{-1.0f, 0.0f, 0.0f};
+        const float extent = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+        exitPoint_ = c + away * (extent * 0.5f + kReach + 0.4f);
+      }
+    }
+    nextDecision_ = time + decideEvery;
+  }
+  Steer(world, s, time);
+}
+
+void Autoplay::Finish(World& world) {
+  Seen s;
+  Look(world, s);
+  const double time = world.Time();
+  const int money = s.wallet ? s.wallet->MoneyValue() : 0;
+  if (report_.money.empty() || report_.money.back().time < time)
+    report_.money.push_back({time, money, served_, delivered_, stocked_, sold_});
+  report_.seconds = time;
+}
+
+}  // namespace sr

@@ -1,0 +1,115 @@
+#pragma once
+// Autoplay: a player that never tires. It plays the shop through the main
+// joystick's axes and button clicks only, deciding from what a player sees:
+// where things stand, what the player carries, the front customers' orders,
+// the racks' free and filled slots, the wallet, the stations' prices.
+//
+// What it does, in order of preference, deciding again every quarter of a
+// second:
+// - hands boxes over at a desk whose front customer ordered a colour it
+//   carries;
+// - walks onto a purchase station it can afford (the cheapest first, racks
+//   before the rest at the same price) and waits there until the pay-in
+//   is done;
+// - takes carried boxes to a rack of their colour with free slots;
+// - fetches what customers ordered: from a rack of that colour (walking in
+//   with none of that colour takes the rack's boxes), else from the
+//   warehouse;
+// - fetches colours that racks lack from the warehouse;
+// - collects the cash piles; bins a full stack that nobody wants.
+// It walks on the navigation grid (a path of its own, which keeps clear of
+// the trigger volumes it does not mean to enter: other racks, the bin,
+// stations it would buy by accident), steers along it with the stick and
+// backs off when it is stuck. It holds no pointer into the world between
+// frames: it looks everything up again on each call.
+//
+// Deterministic: the same world gives the same axes.
+//
+// It also keeps the pacing report of the run (purchases seen as wallet
+// debits while standing on a station, customers served, boxes delivered,
+// stocked and sold, money every `sampleEvery` seconds).
+//
+//   Autoplay bot;
+//   for (...) { bot.Feed(world, world.Time()); world.Frame(dt); }
+//   bot.Finish(world);
+//   Json report = bot.Report().ToJson();
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/input_feed.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "run/pacing_report.h"
+
+namespace sr {
+
+class Object;
+
+class Autoplay : public InputFeed {
+ public:
+  // --- settings ---
+  double decideEvery = 0.25;  // seconds between decisions
+  double sampleEvery = 10.0;  // seconds between money samples in the report
+
+  // --- public state ---
+  const PacingReport& Report() const { return report_; }
+  // What the bot is doing now ("stock RED", "serve", "buy BuyRack", ...).
+  const std::string& Doing() const { return goal_.label; }
+
+  // --- operations ---
+  void Feed(World& world, double time) override;
+  // Closes the report at the end of the run (the last sample, open tutorial
+  // steps, the time played).
+  void Finish(World& world);
+
+ private:
+  enum class Kind : uint8_t { None, Desk, Station, Rack, Warehouse, Pile, Bin, Idle };
+  struct Goal {
+    Kind kind = Kind::None;
+    Vec3 point{0.0f};     // where to walk
+    Vec3 minB{0.0f}, maxB{0.0f};  // the volume to be in (enter-once goals are left first)
+    bool enterOnce = false;  // acts on entering (rack, pile, station): walk out first when inside
+    std::string label;
+  };
+  struct Seen;  // what a player sees this frame (autoplay.cpp)
+
+  void Look(World& world, Seen& seen) const;
+  Goal Decide(const Seen& seen) const;
+  void Steer(World& world, const Seen& seen, double time);
+  bool PlanPath(World& world, const Seen& seen, const Vec3& from, const Vec3& to);
+  void Record(World& world, const Seen& seen, double time);
+
+  Goal goal_;
+  double nextDecision_ = 0.0;
+  bool leaving_ = false;  // walking out of the goal's volume before entering it
+  Vec3 exitPoint_{0.0f};
+  std::vector<Vec3> path_;
+  size_t pathIndex_ = 0;
+  double nextPlan_ = 0.0;
+  // Stuck detection.
+  Vec3 lastPos_{0.0f};
+  double lastMoveCheck_ = 0.0;
+  double unstickUntil_ = 0.0;
+  int unstickTurn_ = 0;
+
+  // The report and what it needs from one frame to the next.
+  PacingReport report_;
+  bool started_ = false;
+  int lastMoney_ = 0;
+  double nextSample_ = 0.0;
+  int served_ = 0, delivered_ = 0, stocked_ = 0, sold_ = 0;
+  enum class Place : uint8_t { Elsewhere, Warehouse, Rack, Carried, Customer };
+  struct Tracked {
+    Ref<Object> object;
+    Place place = Place::Elsewhere;
+  };
+  std::map<const Object*, Tracked> boxes_;
+  std::map<const Object*, Ref<Object>> leaving_customers_;
+  std::string lastStationInside_, lastStationWhat_;
+  double waitStart_ = -1.0;
+  bool sawStation_ = false;
+};
+
+}  // namespace sr
