@@ -11,6 +11,7 @@
 #include "customers/stotage_dollars.h"
 #include "customers/visitor.h"
 #include "customers/visitors_manager.h"
+#include "economy/buy_rack.h"
 #include "economy/purchase_station.h"
 #include "economy/wallet.h"
 #include "goods/box.h"
@@ -158,6 +159,13 @@ void Autoplay::Look(World& world, Seen& s) const {
         for (const char* name : {"BuyRack", "UpgradeRack", "BuyRobot", "BuyQueue"})
           if (full.find(name) != std::string::npos) st.type = name;
         st.name = o.Name();
+        if (const auto* buyRack = dynamic_cast<const BuyRack*>(station)) {
+          const int level = buyRack->Level();
+          if (level >= 0 && level < static_cast<int>(buyRack->racks.size()) && buyRack->racks[static_cast<size_t>(level)])
+            st.name = buyRack->racks[static_cast<size_t>(level)]->GetObject().Name();
+        } else if (st.type == "UpgradeRack" && o.Parent()) {
+          st.name = o.Parent()->Name();
+        }
         st.price = *price;
         st.busy = station->IsBuy();
         s.stations.push_back(st);
@@ -207,13 +215,20 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     for (const std::string& c : d.owed)
       if (s.carried.count(c) && s.carried.at(c) > 0) return InGoal(Kind::Desk, d.trigger, false, "serve " + c);
 
-  // 2. Buy what is affordable, the cheapest first.
+  // 2. Buy what is affordable. While racks are for sale they come first:
+  // the bot saves for the next one and buys only small things beside it.
+  // Then the cheapest first.
+  const Seen::StationSeen* rackStation = nullptr;
+  for (const Seen::StationSeen& st : s.stations)
+    if (st.type == "BuyRack") rackStation = &st;
   const Seen::StationSeen* best = nullptr;
   for (const Seen::StationSeen& st : s.stations) {
     if (st.price > money) continue;
+    if (rackStation && &st != rackStation && st.price * 4 > rackStation->price) continue;
     if (!best || st.price < best->price || (st.price == best->price && st.type == "BuyRack" && best->type != "BuyRack"))
       best = &st;
   }
+  if (rackStation && rackStation->price <= money) best = rackStation;
   if (best) return InGoal(Kind::Station, best->trigger, true, "buy " + best->type);
 
   // 3. Stock: carried boxes whose rack has room.
