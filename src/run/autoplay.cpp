@@ -37,6 +37,9 @@ constexpr float kReach = 0.45f;
 // How far paths keep from volumes the bot does not mean to enter.
 constexpr float kKeepOff = kReach + 0.15f;
 constexpr float kAvoidCost = 60.0f;
+// Something further down the wish list is bought when it costs at most this
+// part of what the bot saves for.
+constexpr int kSmallBeside = 3;
 
 struct Box2 {
   Vec3 min{0.0f}, max{0.0f};
@@ -215,20 +218,30 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     for (const std::string& c : d.owed)
       if (s.carried.count(c) && s.carried.at(c) > 0) return InGoal(Kind::Desk, d.trigger, false, "serve " + c);
 
-  // 2. Buy what is affordable. While racks are for sale they come first:
-  // the bot saves for the next one and buys only small things beside it.
-  // Then the cheapest first.
-  const Seen::StationSeen* rackStation = nullptr;
-  for (const Seen::StationSeen& st : s.stations)
-    if (st.type == "BuyRack") rackStation = &st;
+  // 2. Buy what is affordable, what the shop needs most first: racks, then
+  // robots, the second queue, shelves. The bot saves for the first thing in
+  // that order and buys something further down only when it is small
+  // beside it.
+  const auto Rank = [](const std::string& type) {
+    if (type == "BuyRack") return 0;
+    if (type == "BuyRobot") return 1;
+    if (type == "BuyQueue") return 2;
+    return 3;
+  };
   const Seen::StationSeen* best = nullptr;
-  for (const Seen::StationSeen& st : s.stations) {
-    if (st.price > money) continue;
-    if (rackStation && &st != rackStation && st.price * 4 > rackStation->price) continue;
-    if (!best || st.price < best->price || (st.price == best->price && st.type == "BuyRack" && best->type != "BuyRack"))
-      best = &st;
+  int saveFor = std::numeric_limits<int>::max();  // the price of the most wanted thing not yet affordable
+  std::vector<const Seen::StationSeen*> order;
+  for (const Seen::StationSeen& st : s.stations) order.push_back(&st);
+  std::stable_sort(order.begin(), order.end(), [&](const Seen::StationSeen* a, const Seen::StationSeen* b) {
+    return Rank(a->type) != Rank(b->type) ? Rank(a->type) < Rank(b->type) : a->price < b->price;
+  });
+  for (const Seen::StationSeen* st : order) {
+    if (st->price <= money && st->price * kSmallBeside <= saveFor) {
+      best = st;
+      break;
+    }
+    saveFor = std::min(saveFor, st->price);
   }
-  if (rackStation && rackStation->price <= money) best = rackStation;
   if (best) return InGoal(Kind::Station, best->trigger, true, "buy " + best->type);
 
   // 3. Stock: carried boxes whose rack has room.
