@@ -16,6 +16,7 @@
 #include "platform/world.h"
 #include "run/autoplay.h"
 #include "run/input_script.h"
+#include "run/shop_audit.h"
 #include "scene/scene_loader.h"
 #include "scene/state_dump.h"
 
@@ -30,7 +31,9 @@ void AddHeadlessFlags(CommandLine& cli, RunOptions& options) {
       .Value("--log", "FILE", "write the log to FILE", ReadText(options.log))
       .Switch("--autoplay", "the autoplay bot plays (instead of an input script)", [&options] { options.autoplay = true; })
       .Value("--report", "FILE", "with --autoplay: write the pacing report (JSON) and its chart (FILE.svg)",
-             ReadText(options.report));
+             ReadText(options.report))
+      .Switch("--audit", "check every simulated minute that boxes and money add up (exit 3 when not)",
+              [&options] { options.audit = true; });
 }
 
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
@@ -56,6 +59,9 @@ std::string HeadlessUsage() {
 }
 
 namespace {
+
+constexpr int kAuditProblemsShown = 20;
+constexpr long kAuditEveryFrames = 3;
 
 // Why `path` cannot be read as a file of the run, or empty: a FIFO or a
 // device would block or never end.
@@ -164,12 +170,27 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
   } else {
     feed = std::make_unique<InputPlayer>(std::move(script));
   }
+  ShopAudit audit;
+  int auditProblems = 0;
+  const auto CheckBooks = [&] {
+    for (const std::string& p : audit.Check(world)) {
+      if (++auditProblems <= kAuditProblemsShown) err << "audit: " << p << "\n";
+    }
+  };
   const long frames = std::lround(options.seconds / kHeadlessFrameTime);
+  const long framesPerMinute = std::lround(60.0 / kHeadlessFrameTime);
   for (long f = 0; f < frames; ++f) {
     feed->Feed(world, world.Time());
     world.Frame(kHeadlessFrameTime);
+    if (options.audit) {
+      // Every third frame is often enough: a box spends 0.2 s on its way
+      // into the bin, a banknote longer on its way to the player.
+      if ((f + 1) % kAuditEveryFrames == 0) audit.Observe(world);
+      if ((f + 1) % framesPerMinute == 0) CheckBooks();
+    }
   }
   feed->Feed(world, world.Time());
+  if (options.audit) CheckBooks();
   if (bot) {
     bot->Finish(world);
     if (!options.report.empty()) {
@@ -203,6 +224,12 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
   std::ostream& summary = options.dumpState == "-" ? err : out;
   summary << std::fixed << std::setprecision(2) << "simulated " << world.Time() << " s in "
           << world.FrameCount() << " frames; " << CountObjects(world.Roots()) << " objects\n";
+  if (options.audit) {
+    summary << "audit: " << audit.Seen() << " boxes seen, " << audit.Live() << " live, " << audit.Binned()
+            << " binned, " << audit.Sold() << " sold; money " << audit.StartMoney() << " + " << audit.Collected()
+            << " collected - " << audit.Spent() << " spent; " << auditProblems << " problems\n";
+    if (auditProblems > 0) return 3;
+  }
   return 0;
 }
 

@@ -5,7 +5,8 @@
 // `stockroom --headless` does, kept here so that tests drive it in-process.
 //
 // Exit codes: 0 done; 1 the scene (or its input script) is broken, with its
-// report; 2 a bad flag or value, with a one-line error.
+// report; 2 a bad flag or value, with a one-line error; 3 the audit
+// (--audit) found the shop's books wrong, with each problem on a line.
 //
 //   RunOptions options;
 //   std::string error;
@@ -29,6 +30,7 @@ struct RunOptions : SceneFlags {
   std::string log;
   bool autoplay = false;  // the autoplay bot plays instead of an input script
   std::string report;     // the autoplay bot's pacing report (JSON), its chart beside it
+  bool audit = false;     // keep the shop's books every frame and check them every minute (ShopAudit)
   DeviceLocale locale;  // the program sets the environment's
 };
 

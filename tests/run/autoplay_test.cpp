@@ -1,0 +1,153 @@
+// The autoplay bot on the default shop, end to end through the headless
+// run: its flags, the pacing report and its chart, the same run twice, and
+// the long soak that keeps the shop's books while the bot buys every rack.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "run/headless_run.h"
+#include "run/pacing_report.h"
+#include "support/repo.h"
+
+namespace sr {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kShop = testing::Asset("scenes/shop.json");
+
+class AutoplayRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("stockroom_autoplay_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  struct Result {
+    int code = 0;
+    std::string out, err;
+  };
+  static Result Run(const std::vector<std::string>& args) {
+    Result r;
+    RunOptions options;
+    std::string error;
+    if (!ParseRunOptions(args, options, error)) {
+      r.code = 2;
+      r.err = error;
+      return r;
+    }
+    std::ostringstream out, err;
+    r.code = RunHeadless(options, kShop, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST(AutoplayFlags, RefusesWhatCannotGoTogether) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--report", "r.json"}, "--report r.json: needs --autoplay"},
+      {{"--autoplay", "--input", "a.json"}, "--autoplay and --input both play the run; give one"},
+      {{"--autoplay", "--report"}, "--report needs a value"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseRunOptions(c.args, options, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRunOptions({"--autoplay", "--report", "r.json", "--audit"}, options, error)) << error;
+  EXPECT_TRUE(options.autoplay);
+  EXPECT_TRUE(options.audit);
+  EXPECT_EQ(options.report, "r.json");
+}
+
+TEST(AutoplayFlags, ChartSitsBesideTheReport) {
+  EXPECT_EQ(ChartPathFor("r.json"), "r.svg");
+  EXPECT_EQ(ChartPathFor("out/run.2/r"), "out/run.2/r.svg");
+  EXPECT_EQ(ChartPathFor("a.b/report.json"), "a.b/report.svg");
+}
+
+// Two minutes from a new game: the bot buys the first rack, serves
+// customers and brings money in; the report and its chart say so; the same
+// seed plays the same run.
+TEST_F(AutoplayRun, PlaysTheFirstMinutesTheSameWayTwice) {
+  const std::string report = (dir_ / "r.json").string();
+  const std::string dump = (dir_ / "state.json").string();
+  const Result first = Run({"--autoplay", "--seconds", "120", "--seed", "7", "--report", report, "--dump-state", dump,
+                            "--audit", "--data-dir", (dir_ / "a").string()});
+  ASSERT_EQ(first.code, 0) << first.err;
+  const Json r = Json::parse(Read(report));
+  ASSERT_FALSE(r["purchases"].empty());
+  EXPECT_EQ(r["purchases"][0]["station"], "BuyRack");
+  EXPECT_EQ(r["purchases"][0]["what"], "RackBlue");
+  EXPECT_EQ(r["purchases"][0]["price"], 10);
+  EXPECT_EQ(r["purchases"][0]["moneyBefore"], 10);
+  EXPECT_GE(r["racksActive"], 1);
+  EXPECT_GT(r["customersServed"].get<int>(), 3);
+  EXPECT_GT(r["boxesSold"].get<int>(), 3);
+  EXPECT_GT(r["boxesDelivered"].get<int>(), 0);
+  EXPECT_EQ(r["seed"], 7);
+  ASSERT_GE(r["money"].size(), 12u);
+  EXPECT_GT(r["money"].back()["money"].get<int>() + 10, 10);  // money came in (the rack took the first 10)
+  const std::string chart = Read(dir_ / "r.svg");
+  EXPECT_NE(chart.find("<svg"), std::string::npos);
+  EXPECT_NE(chart.find("<polyline"), std::string::npos);
+  EXPECT_NE(chart.find("<circle"), std::string::npos);  // the purchases
+
+  const std::string report2 = (dir_ / "r2.json").string();
+  const std::string dump2 = (dir_ / "state2.json").string();
+  const Result second = Run({"--autoplay", "--seconds", "120", "--seed", "7", "--report", report2, "--dump-state",
+                             dump2, "--audit", "--data-dir", (dir_ / "b").string()});
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_EQ(Read(report), Read(report2));
+  EXPECT_EQ(Read(dump), Read(dump2));
+}
+
+TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
+  const std::string report = (dir_ / "missing" / "r.json").string();
+  const Result r = Run({"--autoplay", "--seconds", "1", "--report", report});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "--report " + report + ": cannot be written\n");
+}
+
+// The soak: about an hour of game time (SR_SOAK_SECONDS to change it; the
+// full eight hours is scripts/soak) with the books checked every minute.
+// On the way the bot must buy all six racks within 25 minutes: a change of
+// the shop or the code that breaks that fails here.
+TEST_F(AutoplayRun, SoakKeepsTheBooksAndBuysAllSixRacks) {
+  double seconds = 3600;
+  if (const char* s = std::getenv("SR_SOAK_SECONDS")) seconds = std::atof(s);
+  const std::string report = (dir_ / "soak.json").string();
+  const Result r = Run({"--autoplay", "--audit", "--seconds", std::to_string(seconds), "--report", report,
+                        "--data-dir", (dir_ / "data").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const Json j = Json::parse(Read(report));
+  EXPECT_EQ(j["racksTotal"], 6);
+  EXPECT_EQ(j["racksActive"], 6) << "the bot did not buy all six racks in " << seconds << " s";
+  ASSERT_FALSE(j["sixRacksAt"].is_null());
+  EXPECT_LE(j["sixRacksAt"].get<double>(), 25 * 60.0);
+  std::cout << r.out;
+}
+
+}  // namespace
+}  // namespace sr
