@@ -32,6 +32,7 @@ struct Options : SceneFlags {
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
   bool vsync = true;
+  bool autoplay = false;
 };
 
 void AddDesktopFlags(CommandLine& cli, Options& o) {
@@ -41,7 +42,8 @@ void AddDesktopFlags(CommandLine& cli, Options& o) {
       .Value("--frames", "N", "run N frames at 1/60 s, print the frame time, exit",
              ReadWhole(o.frames, 1L, std::numeric_limits<long>::max(), "a count from 1 up"))
       .Value("--screenshot", "FILE", "with --frames: write the last frame as a PNG", ReadText(o.screenshot))
-      .Switch("--no-vsync", "draw as fast as possible", [&o] { o.vsync = false; });
+      .Switch("--no-vsync", "draw as fast as possible", [&o] { o.vsync = false; })
+      .Switch("--autoplay", "the autoplay bot plays, to watch it", [&o] { o.autoplay = true; });
 }
 
 bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -132,6 +134,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     if (session.scene.empty()) session.scene = defaultScene;
     if (session.dataDir.empty()) session.dataDir = DataFolder::DefaultPath();
     session.locale = DeviceLocale::FromEnvironment();
+    session.autoplay = options.autoplay;
     if (!state.game.Start(session, problems)) {
       for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
       std::fprintf(stderr, "%s: not started\n", session.scene.c_str());

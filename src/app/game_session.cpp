@@ -13,6 +13,7 @@ namespace sr::app {
 GameSession::GameSession() = default;
 GameSession::~GameSession() {
   // The input and the view read the world; they go first.
+  bot_.reset();
   input_.reset();
   view_.reset();
   world_.reset();
@@ -43,6 +44,7 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
   world_ = std::move(world);
   view_ = std::make_unique<render::SceneView>(*world_);
   input_ = std::make_unique<render::SceneInput>(*view_);
+  if (options.autoplay) bot_ = std::make_unique<Autoplay>();
   return true;
 }
 
@@ -61,7 +63,8 @@ void GameSession::ResetProgress() {
 }
 
 void GameSession::Frame(float dt) {
-  input_->Feed(*world_, world_->Time());
+  if (bot_) bot_->Feed(*world_, world_->Time());
+  else input_->Feed(*world_, world_->Time());
   world_->Frame(dt);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/device_locale.h"
 #include "platform/world.h"
 #include "render/scene_input.h"
+#include "run/autoplay.h"
 #include "render/scene_view.h"
 #include "run/command_line.h"
 
@@ -37,6 +38,7 @@ namespace sr::app {
 // numbers.
 struct SessionOptions : SceneFlags {
   DeviceLocale locale;
+  bool autoplay = false;  // the autoplay bot plays; touches and keys are ignored
 };
 
 class GameSession {
@@ -66,6 +68,7 @@ class GameSession {
   std::unique_ptr<World> world_;
   std::unique_ptr<render::SceneView> view_;
   std::unique_ptr<render::SceneInput> input_;
+  std::unique_ptr<Autoplay> bot_;  // plays instead of the input when set
 };
 
 // The ring of the floating stick: a share of the screen's shorter side, so

@@ -247,6 +247,7 @@ EM_JS(void, js_page_flags, (char* out, int size), {
   const oneLine = v => v.split(lineBreak).join(" ").split(String.fromCharCode(13)).join(" ");
   const seed = query.get("seed");
   if (seed !== null) args.push("--seed", oneLine(seed));
+  if (query.has("autoplay")) args.push("--autoplay");
   stringToUTF8(args.join(lineBreak), out, size);
 });
 // The decimal separator of the page's language. The common languages, bare
@@ -335,6 +336,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   sr::app::SessionOptions options;
   sr::CommandLine cli;
   sr::AddSceneFlags(cli, options, kDefaultScene, kDataDir);
+  cli.Switch("--autoplay", "the autoplay bot plays, to watch it", [&options] { options.autoplay = true; });
   std::string error;
   if (!cli.Parse(PageFlags(), error)) {
     std::fprintf(stderr, "stockroom: %s\n", error.c_str());

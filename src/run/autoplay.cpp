@@ -157,7 +157,8 @@ void Autoplay::Look(World& world, Seen& s) const {
       Seen::StationSeen st;
       const std::optional<int> price = station->CurrentPrice();
       if (price && TriggerOf(o, st.trigger)) {
-        const std::string full = typeid(*station).name();
+        const PurchaseStation& kind = *station;
+        const std::string full = typeid(kind).name();
         st.type = full;
         for (const char* name : {"BuyRack", "UpgradeRack", "BuyRobot", "BuyQueue"})
           if (full.find(name) != std::string::npos) st.type = name;

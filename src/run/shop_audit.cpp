@@ -44,7 +44,8 @@ const char* Name(int place) {
 // A robot is any component whose type is named after one.
 bool IsRobot(const Object& o) {
   for (const auto& c : o.Components()) {
-    const std::string type = typeid(*c).name();
+    const Component& component = *c;
+    const std::string type = typeid(component).name();
     if (type.find("Rabot") != std::string::npos || type.find("Robot") != std::string::npos) return true;
   }
   return false;
