@@ -37,7 +37,8 @@ void Usage(std::ostream& out) {
       << "exit codes:\n"
          "  0  the run ended (or --help, --list-components)\n"
          "  1  the scene is broken: every problem is reported with its file and JSON path\n"
-         "  2  a flag or its value cannot be honoured: one line says which and why\n";
+         "  2  a flag or its value cannot be honoured: one line says which and why\n"
+         "  3  --audit found the shop's books wrong: one line a problem\n";
 }
 
 void DescribeMembers(std::ostringstream& out, const char* kind, const std::vector<FieldInfo>& members) {
