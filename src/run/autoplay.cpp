@@ -37,6 +37,10 @@ constexpr float kReach = 0.45f;
 // How far paths keep from volumes the bot does not mean to enter.
 constexpr float kKeepOff = kReach + 0.15f;
 constexpr float kAvoidCost = 60.0f;
+// Standing this long on a goal that acts on entering, the bot walks out and in again.
+constexpr double kDwell = 1.0;
+// A box that was not taken from under the player is left alone this long.
+constexpr double kSkipFor = 15.0;
 // Something further down the wish list is bought when it costs at most this
 // part of what the bot saves for.
 constexpr int kSmallBeside = 3;
@@ -80,6 +84,7 @@ struct Autoplay::Seen {
   PlayerStackBox* stack = nullptr;
   Wallet* wallet = nullptr;
   Vec3 pos{0.0f};
+  double time = 0.0;
   std::map<std::string, int> carried;  // by colour
   int count = 0, capacity = 0;
 
@@ -280,6 +285,9 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     const Seen::Crate* pick = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (const Seen::Crate& c : s.warehouse) {
+      bool skip = false;
+      for (const auto& [p, until] : skipped_) skip = skip || (until > s.time && Flat(p, c.pos) < 0.2f);
+      if (skip) continue;
       const auto it = need.find(c.colour);
       if (it == need.end()) continue;
       const float score = Flat(s.pos, c.pos) - 2.0f * static_cast<float>(it->second);
@@ -425,9 +433,11 @@ void Autoplay::Steer(World& world, const Seen& s, double time) {
     arrived = volume ? goalBox.Contains(s.pos, -0.05f) || Flat(s.pos, goal_.point) < 0.15f : Flat(s.pos, target) < 0.12f;
   }
   if (arrived) {
+    if (arrivedAt_ < 0.0) arrivedAt_ = time;
     stick->SetAxes(0.0f, 0.0f);
     return;
   }
+  arrivedAt_ = -1.0;
   if (time >= nextPlan_ || path_.empty()) {
     PlanPath(world, s, s.pos, target);
     nextPlan_ = time + 0.5;
@@ -543,10 +553,31 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
   }
 }
 
+bool Autoplay::Busy(const Seen& s) const {
+  for (const Seen::StationSeen& st : s.stations)
+    if (st.busy && st.trigger.Contains(s.pos, kReach)) return true;
+  return false;
+}
+
+void Autoplay::StepOut(const Seen& s) {
+  const Box2 b{goal_.minB, goal_.maxB};
+  leaving_ = true;
+  path_.clear();
+  const Vec3 c = b.Centre();
+  Vec3 away{s.pos.x - c.x, 0.0f, s.pos.z - c.z};
+  const float len = std::hypot(away.x, away.z);
+  // From the middle (or a point goal), out towards the west, where the floor is open.
+  away = len > 0.05f ? away / len : Vec3{-1.0f, 0.0f, 0.0f};
+  const float extent = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+  exitPoint_ = c + away * (extent * 0.5f + kReach + 0.4f);
+}
+
 void Autoplay::Feed(World& world, double time) {
   Seen s;
+  s.time = time;
   Look(world, s);
   Record(world, s, time);
+  std::erase_if(skipped_, [&](const auto& e) { return e.second <= time; });
   if (time >= nextDecision_) {
     Goal next = Decide(s);
     const bool changed = next.kind != goal_.kind || next.label != goal_.label || Flat(next.point, goal_.point) > 0.3f;
@@ -556,15 +587,18 @@ void Autoplay::Feed(World& world, double time) {
       leaving_ = false;
       const Box2 b{goal_.minB, goal_.maxB};
       // A goal that acts on entering needs walking in: step out first.
-      if (goal_.enterOnce && b.Contains(s.pos, kReach)) {
-        leaving_ = true;
-        const Vec3 c = b.Centre();
-        Vec3 away{s.pos.x - c.x, 0.0f, s.pos.z - c.z};
-        const float len = std::hypot(away.x, away.z);
-        away = len > 1e-3f ? away / len : Vec3{-1.0f, 0.0f, 0.0f};
-        const float extent = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
-        exitPoint_ = c + away * (extent * 0.5f + kReach + 0.4f);
-      }
+      if (goal_.enterOnce && b.Contains(s.pos, kReach)) StepOut(s);
+      arrivedAt_ = -1.0;
+    }
+    // Standing on a goal that does nothing more (a box under the player
+    // that was not taken, a station that sells nothing now): walk out and
+    // in again; a box that stays untaken is left alone for a while.
+    const bool staysUseful = goal_.kind == Kind::Desk || goal_.kind == Kind::Idle || goal_.kind == Kind::None ||
+                             (goal_.kind == Kind::Station && Busy(s));
+    if (!changed && !leaving_ && !staysUseful && arrivedAt_ >= 0.0 && time - arrivedAt_ > kDwell) {
+      if (goal_.kind == Kind::Warehouse) skipped_.push_back({goal_.point, time + kSkipFor});
+      StepOut(s);
+      arrivedAt_ = -1.0;
     }
     nextDecision_ = time + decideEvery;
   }

@@ -80,9 +80,13 @@ class Autoplay : public InputFeed {
   void Steer(World& world, const Seen& seen, double time);
   bool PlanPath(World& world, const Seen& seen, const Vec3& from, const Vec3& to);
   void Record(World& world, const Seen& seen, double time);
+  bool Busy(const Seen& seen) const;  // a pay-in under way where the player stands
+  void StepOut(const Seen& seen);     // walk out of the goal's volume, then in again
 
   Goal goal_;
   double nextDecision_ = 0.0;
+  double arrivedAt_ = -1.0;  // when the player got to the goal; -1 on the way
+  std::vector<std::pair<Vec3, double>> skipped_;  // boxes not taken from under the player, until when
   bool leaving_ = false;  // walking out of the goal's volume before entering it
   Vec3 exitPoint_{0.0f};
   std::vector<Vec3> path_;

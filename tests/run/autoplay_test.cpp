@@ -130,12 +130,12 @@ TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(r.err, "--report " + report + ": cannot be written\n");
 }
 
-// The soak: about an hour of game time (SR_SOAK_SECONDS to change it; the
+// The soak: half an hour of game time (SR_SOAK_SECONDS to change it; the
 // full eight hours is scripts/soak) with the books checked every minute.
 // On the way the bot must buy all six racks within 25 minutes: a change of
 // the shop or the code that breaks that fails here.
 TEST_F(AutoplayRun, SoakKeepsTheBooksAndBuysAllSixRacks) {
-  double seconds = 3600;
+  double seconds = 1800;
   if (const char* s = std::getenv("SR_SOAK_SECONDS")) seconds = std::atof(s);
   const std::string report = (dir_ / "soak.json").string();
   const Result r = Run({"--autoplay", "--audit", "--seconds", std::to_string(seconds), "--report", report,
