@@ -24,6 +24,9 @@
 #include "goods/trigger_rack.h"
 #include "platform/collider.h"
 #include "platform/joystick.h"
+#include "platform/line_renderer.h"
+#include "tutorial/tutorial.h"
+#include "tutorial/tutorial_arrow.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -41,6 +44,8 @@ constexpr float kAvoidCost = 60.0f;
 constexpr double kDwell = 1.0;
 // A box that was not taken from under the player is left alone this long.
 constexpr double kSkipFor = 15.0;
+// A tutorial step running this long: the bot walks along the guide line.
+constexpr double kFollowGuideAfter = 20.0;
 // Something further down the wish list is bought when it costs at most this
 // part of what the bot saves for.
 constexpr int kSmallBeside = 3;
@@ -120,6 +125,10 @@ struct Autoplay::Seen {
   };
   std::vector<StationSeen> stations;  // with a price
   int racksTotal = 0;
+  bool tutor = false;  // a tutorial step runs
+  int step = -1;
+  bool haveGuide = false;
+  Vec3 guide{0.0f};  // where the guide line points
   bool haveBin = false;
   Box2 bin;
 };
@@ -181,6 +190,14 @@ void Autoplay::Look(World& world, Seen& s) const {
       }
     }
     if (o.Get<Trashcan>() && TriggerOf(o, s.bin)) s.haveBin = true;
+    if (const auto* tutorial = o.Get<Tutorial>()) {
+      s.tutor = tutorial->Tutor();
+      s.step = tutorial->CurrentAction();
+    }
+    if (const auto* arrow = o.Get<TutorialArrow>(); arrow && arrow->line) {
+      s.haveGuide = true;
+      s.guide = arrow->line->GetPosition(1);
+    }
   });
   // Inactive racks count towards the total too.
   s.racksTotal = 0;
@@ -219,6 +236,19 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   for (const Seen::StationSeen& st : s.stations)
     if (inside && st.busy && st.trigger.Contains(s.pos, kReach)) return InGoal(Kind::Station, st.trigger, false, "buy " + st.type);
 
+  // 0. A tutorial step that the usual work has not finished for a while:
+  // follow the guide line to its end.
+  if (s.tutor && s.haveGuide && s.time - tutorStepSince_ > kFollowGuideAfter) {
+    Goal out;
+    out.kind = Kind::Guide;
+    out.point = Vec3{s.guide.x, 0.0f, s.guide.z};
+    out.minB = out.point - Vec3{0.3f, 0.0f, 0.3f};
+    out.maxB = out.point + Vec3{0.3f, 0.0f, 0.3f};
+    out.enterOnce = true;
+    out.label = "guide " + std::to_string(s.step);
+    return out;
+  }
+
   // 1. Serve: carried boxes that a front customer ordered.
   for (const Seen::DeskSeen& d : s.desks)
     for (const std::string& c : d.owed)
@@ -234,6 +264,7 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     if (type == "BuyQueue") return 2;
     return 3;
   };
+  const bool rackGated = s.tutor && s.step != 0;  // the rack station sells nothing while a later step runs
   const Seen::StationSeen* best = nullptr;
   int saveFor = std::numeric_limits<int>::max();  // the price of the most wanted thing not yet affordable
   std::vector<const Seen::StationSeen*> order;
@@ -242,6 +273,7 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     return Rank(a->type) != Rank(b->type) ? Rank(a->type) < Rank(b->type) : a->price < b->price;
   });
   for (const Seen::StationSeen* st : order) {
+    if (rackGated && st->type == "BuyRack") continue;
     if (st->price <= money && st->price * kSmallBeside <= saveFor) {
       best = st;
       break;
@@ -492,6 +524,17 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
   lastStationInside_.clear();
   for (const Seen::StationSeen& st : s.stations)
     if (st.trigger.Contains(s.pos, kReach)) lastStationInside_ = st.type, lastStationWhat_ = st.name;
+  // Tutorial steps: start and end.
+  if (s.tutor && (!tutorWasOn_ || s.step != tutorStep_)) {
+    if (tutorWasOn_ && !report_.tutorial.empty() && !report_.tutorial.back().end) report_.tutorial.back().end = time;
+    report_.tutorial.push_back({s.step, time, std::nullopt});
+    tutorStepSince_ = time;
+  }
+  if (!s.tutor && tutorWasOn_ && !report_.tutorial.empty() && !report_.tutorial.back().end)
+    report_.tutorial.back().end = time;
+  tutorWasOn_ = s.tutor;
+  tutorStep_ = s.step;
+
   // Boxes: where each one is now.
   for (auto it = boxes_.begin(); it != boxes_.end();)
     it = it->second.object ? std::next(it) : boxes_.erase(it);

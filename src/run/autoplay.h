@@ -16,7 +16,10 @@
 //   with none of that colour takes the rack's boxes), else from the
 //   warehouse;
 // - fetches colours that racks lack from the warehouse;
-// - collects the cash piles; bins a full stack that nobody wants.
+// - collects the cash piles; bins a full stack that nobody wants;
+// - while a tutorial step runs that this work has not finished within 20 s,
+//   walks to the end of the guide line (in and out again); the rack station
+//   is not tried while a later step runs (it sells nothing then).
 // It walks on the navigation grid (a path of its own, which keeps clear of
 // the trigger volumes it does not mean to enter: other racks, the bin,
 // stations it would buy by accident), steers along it with the stick and
@@ -65,7 +68,7 @@ class Autoplay : public InputFeed {
   void Finish(World& world);
 
  private:
-  enum class Kind : uint8_t { None, Desk, Station, Rack, Warehouse, Pile, Bin, Idle };
+  enum class Kind : uint8_t { None, Desk, Station, Rack, Warehouse, Pile, Bin, Idle, Guide };
   struct Goal {
     Kind kind = Kind::None;
     Vec3 point{0.0f};     // where to walk
@@ -113,6 +116,9 @@ class Autoplay : public InputFeed {
   std::map<const Object*, Ref<Object>> leaving_customers_;
   std::string lastStationInside_, lastStationWhat_;
   double waitStart_ = -1.0;
+  bool tutorWasOn_ = false;
+  int tutorStep_ = -1;
+  double tutorStepSince_ = 0.0;
   bool sawStation_ = false;
 };
 

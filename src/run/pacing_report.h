@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/codecs.h"
 
 namespace sr {
 
