@@ -114,10 +114,11 @@ class SaveRestartRun : public ::testing::Test {
 
 TEST_F(SaveRestartRun, TheSecondHalfStartsWithEverythingTheFirstBought) {
   {
-    // The tutorial is over: the rack station sells every rack.
+    // The tutorial is over (past its eight steps): the rack station sells
+    // every rack, and its third and fourth purchases start no step.
     DataFolder folder(dir_);
     Log log;
-    StoredSettings(folder, log).Set("Tutorial", 6);
+    StoredSettings(folder, log).Set("Tutorial", 8);
   }
   const Saved bought = Read(Half(23.0, kBuy));
   const Saved expected{.racksBought = 4,

@@ -2,7 +2,8 @@
 // plays steps 0 to 5 (buy the first rack, pick up boxes, fill the rack,
 // take from the full rack, go to the counter, serve the customer) while the
 // guide line and the banner follow along; a restart over the same data
-// folder resumes where the tutorial stood.
+// folder resumes where the tutorial stood. And a restart in the middle of
+// a step: the bought rack is back and the step can be done.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/buy_rack.h"
 #include "goods/player_stack_box.h"
 #include "goods/rack.h"
 #include "platform/line_renderer.h"
@@ -53,6 +55,16 @@ const char* const kScript = R"({"events": [
   {"at": 13.69, "joystick": [0, 0]},
   {"at": 13.9, "joystick": [1, 0]},
   {"at": 14.67, "joystick": [0, 0]}
+]})";
+
+// After a restart, from the start: left into the warehouse and back, up
+// into the BLUE rack's trigger volume (the same moves as above).
+const char* const kRefill = R"({"events": [
+  {"at": 7.0, "joystick": [-1, 0]},
+  {"at": 8.0, "joystick": [0, 0]},
+  {"at": 8.5, "joystick": [1, 0]},
+  {"at": 9.5, "joystick": [0, 1]},
+  {"at": 10.0, "joystick": [0, 0]}
 ]})";
 
 class ShopTutorial : public ::testing::Test {
@@ -183,6 +195,34 @@ TEST_F(ShopTutorial, ANewPlayerIsLedFromTheFirstRackToTheFirstCustomerAndARestar
   ASSERT_FALSE(HasFatalFailure());
   RunTo(0.5);
   ExpectIdle(5);  // step 5 is not resumed; the rack station's third purchase moves on
+  EXPECT_TRUE(Find<Rack>("Shop/Racks/RackBlue")->GetObject().ActiveSelf()) << "the bought rack is back";
+}
+
+// A restart while step 2 runs: the rack bought in step 0 is back, step 2 is
+// resumed, and the player can complete it (fetch boxes again, put them in).
+TEST_F(ShopTutorial, ARestartDuringAStepKeepsTheBoughtRackAndTheStepCanBeCompleted) {
+  Start(true);
+  ASSERT_FALSE(HasFatalFailure());
+  RunTo(8.4);  // the BLUE rack bought, boxes picked up
+  ExpectRunning(2);
+
+  // The same walk from the start into the warehouse and into the rack.
+  Start(false);
+  ASSERT_FALSE(HasFatalFailure());
+  InputScript script;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(ParseInputScript(Json::parse(kRefill), "refill", script, problems));
+  input = std::make_unique<InputPlayer>(script);
+  RunTo(0.05);
+  EXPECT_TRUE(Find<Rack>("Shop/Racks/RackBlue")->GetObject().ActiveSelf()) << "the bought rack survives";
+  EXPECT_EQ(Find<BuyRack>("Shop/Stations/BuyRack")->Level(), 1);
+  ExpectRunning(2);
+  RunTo(8.4);
+  ExpectRunning(2);
+  EXPECT_GT(Find<PlayerStackBox>("Shop/Player")->Count(), 0) << "boxes picked up again";
+  RunTo(10.4);
+  ExpectRunning(3);
+  EXPECT_EQ(Stored(), 3);
 }
 
 }  // namespace
