@@ -64,14 +64,15 @@ void BM_TwentyAgentsReplan(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     const std::vector<Vec3>& set = shop.targets[round++ & 1];
-    for (int i = 0; i < kAgents; ++i) shop.agents[static_cast<size_t>(i)]->SetDestination(set[static_cast<size_t>(i)]);
+    for (int i = 0; i < kAgents; ++i)
+      shop.agents[static_cast<size_t>(i)]->SetDestination(set[static_cast<size_t>(i)]);
     benchmark::ClobberMemory();
   }
   const auto& stats = shop.world.Service<Navigation>().GetStats();
-  state.counters["searched"] =
-      static_cast<double>(stats.searches) / static_cast<double>(stats.queries);
-  state.counters["cells/search"] =
-      stats.searches ? static_cast<double>(stats.cellsExpanded) / static_cast<double>(stats.searches) : 0.0;
+  state.counters["searched"] = static_cast<double>(stats.searches) / static_cast<double>(stats.queries);
+  state.counters["cells/search"] = stats.searches ? static_cast<double>(stats.cellsExpanded) /
+                                                        static_cast<double>(stats.searches)
+                                                  : 0.0;
 }
 BENCHMARK(BM_TwentyAgentsReplan);
 

@@ -48,7 +48,8 @@ struct Shop {
         at = last + Vec3(0, 0.25f, 0);  // on top of the one before
       } else if (isDynamic) {
         const int cell = i - i / 4;  // a loose grid on the floor
-        at = {-8.0f + 0.5f * static_cast<float>(cell % 32), 0.125f, -6.0f + 0.5f * static_cast<float>(cell / 32)};
+        at = {-8.0f + 0.5f * static_cast<float>(cell % 32), 0.125f,
+              -6.0f + 0.5f * static_cast<float>(cell / 32)};
       }
       last = at;
       o.SetPosition(at);

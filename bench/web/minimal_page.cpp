@@ -1,3 +1,5 @@
+// clang-format off
+// (the EM_JS and EM_ASM bodies in this file are JavaScript, which clang-format would break)
 // The yardstick page for scripts/bench: a WebGL2 canvas at the page's full
 // device-pixel size, cleared every frame, built with the game's link flags.
 // It reports its frames and the time of its first frame the way the game's
@@ -45,3 +47,4 @@ int main() {
   emscripten_request_animation_frame_loop(Tick, nullptr);
   return 0;
 }
+// clang-format on

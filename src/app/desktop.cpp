@@ -38,7 +38,8 @@ struct Options : SceneFlags {
 void AddDesktopFlags(CommandLine& cli, Options& o) {
   AddSceneFlags(cli, o, "assets/scenes/shop.json", "the user's data folder");
   cli.Value("--width", "W", "window width (default 450)", ReadWhole(o.width, 1, 16384, "a size in pixels"))
-      .Value("--height", "H", "window height (default 900)", ReadWhole(o.height, 1, 16384, "a size in pixels"))
+      .Value("--height", "H", "window height (default 900)",
+             ReadWhole(o.height, 1, 16384, "a size in pixels"))
       .Value("--frames", "N", "run N frames at 1/60 s, print the frame time, exit",
              ReadWhole(o.frames, 1L, std::numeric_limits<long>::max(), "a count from 1 up"))
       .Value("--screenshot", "FILE", "with --frames: write the last frame as a PNG", ReadText(o.screenshot))
@@ -83,11 +84,17 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
   using render::StickKey;
   render::SceneInput& input = WindowOf(window).game.GetInput();
   switch (key) {
-    case GLFW_KEY_A: case GLFW_KEY_LEFT: input.Key(StickKey::Left, down); break;
-    case GLFW_KEY_D: case GLFW_KEY_RIGHT: input.Key(StickKey::Right, down); break;
-    case GLFW_KEY_W: case GLFW_KEY_UP: input.Key(StickKey::Up, down); break;
-    case GLFW_KEY_S: case GLFW_KEY_DOWN: input.Key(StickKey::Down, down); break;
-    case GLFW_KEY_ESCAPE: if (down) glfwSetWindowShouldClose(window, GLFW_TRUE); break;
+    case GLFW_KEY_A:
+    case GLFW_KEY_LEFT: input.Key(StickKey::Left, down); break;
+    case GLFW_KEY_D:
+    case GLFW_KEY_RIGHT: input.Key(StickKey::Right, down); break;
+    case GLFW_KEY_W:
+    case GLFW_KEY_UP: input.Key(StickKey::Up, down); break;
+    case GLFW_KEY_S:
+    case GLFW_KEY_DOWN: input.Key(StickKey::Down, down); break;
+    case GLFW_KEY_ESCAPE:
+      if (down) glfwSetWindowShouldClose(window, GLFW_TRUE);
+      break;
     default: break;
   }
 }
@@ -142,9 +149,8 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     }
   }
 
-  glfwSetErrorCallback([](int code, const char* text) {
-    std::fprintf(stderr, "glfw error %d: %s\n", code, text);
-  });
+  glfwSetErrorCallback(
+      [](int code, const char* text) { std::fprintf(stderr, "glfw error %d: %s\n", code, text); });
   if (!glfwInit()) return 1;
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -221,11 +227,11 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     if (code == 0 && options.frames > 0) {
       const double total = std::chrono::duration<double>(Clock::now() - started).count();
       const auto& s = renderer.Stats();
-      std::printf("frames %ld at %dx%d: %.2f ms per frame drawn (%.2f ms with the swap); "
-                  "%d draw calls, %d shapes, %d quads, %d triangles\n",
-                  frame, width, height, 1000.0 * busySeconds / static_cast<double>(frame),
-                  1000.0 * total / static_cast<double>(frame), s.draw_calls, s.shapes, s.quads,
-                  s.triangles);
+      std::printf(
+          "frames %ld at %dx%d: %.2f ms per frame drawn (%.2f ms with the swap); "
+          "%d draw calls, %d shapes, %d quads, %d triangles\n",
+          frame, width, height, 1000.0 * busySeconds / static_cast<double>(frame),
+          1000.0 * total / static_cast<double>(frame), s.draw_calls, s.shapes, s.quads, s.triangles);
     }
     renderer.Shutdown();
   }

@@ -27,8 +27,8 @@
 #include "platform/device_locale.h"
 #include "platform/world.h"
 #include "render/scene_input.h"
-#include "run/autoplay.h"
 #include "render/scene_view.h"
+#include "run/autoplay.h"
 #include "run/command_line.h"
 
 namespace sr::app {

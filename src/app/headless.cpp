@@ -54,7 +54,8 @@ std::string DescribeComponents() {
     out << t->name << "\n";
     for (std::type_index b : t->bases)
       if (const TypeInfo* base = reg.Find(b)) out << "  extends " << base->name << "\n";
-    for (const FieldInfo* f : reg.AllFields(*t)) out << "  field " << f->name << ": " << f->TypeName() << "\n";
+    for (const FieldInfo* f : reg.AllFields(*t))
+      out << "  field " << f->name << ": " << f->TypeName() << "\n";
     for (const FieldInfo* f : reg.AllState(*t)) out << "  state " << f->name << ": " << f->TypeName() << "\n";
     const std::vector<const TypeInfo*> lineage = reg.Lineage(*t);
     for (auto type = lineage.rbegin(); type != lineage.rend(); ++type)

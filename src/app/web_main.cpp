@@ -1,3 +1,5 @@
+// clang-format off
+// (the EM_JS and EM_ASM bodies in this file are JavaScript, which clang-format would break)
 // The browser program: the game on the page's #canvas (assets/web/index.html)
 // with WebGL2. Touch and mouse drive the floating stick and the buttons,
 // WASD / the arrows the keyboard stick. The canvas is kept at its CSS size
@@ -468,3 +470,4 @@ int main() {
   js_mount_data_folder(kDataDir);
   return 0;
 }
+// clang-format on

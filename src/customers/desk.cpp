@@ -5,9 +5,7 @@
 
 namespace sr {
 
-SR_COMPONENT(Desk) {
-  type.Field("visitorsManager", &Desk::visitorsManager).Field("desk2", &Desk::desk2);
-}
+SR_COMPONENT(Desk) { type.Field("visitorsManager", &Desk::visitorsManager).Field("desk2", &Desk::desk2); }
 
 void Desk::OnTriggerStay(Collider& other) {
   PlayerStackBox* player = other.GetObject().Get<PlayerStackBox>();

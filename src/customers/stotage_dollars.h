@@ -30,12 +30,12 @@ namespace sr {
 class StotageDollars : public ComponentOf<StotageDollars> {
  public:
   // --- fields the scene sets ---
-  int xLines = 3;              // banknotes per row (local x)
-  int zLines = 3;              // rows per layer (local z)
-  Vec3 holdRotation{0.0f};     // local Euler angles (degrees) of every banknote on the pile
-  int amountMoney = 0;         // money per banknote
+  int xLines = 3;                    // banknotes per row (local x)
+  int zLines = 3;                    // rows per layer (local z)
+  Vec3 holdRotation{0.0f};           // local Euler angles (degrees) of every banknote on the pile
+  int amountMoney = 0;               // money per banknote
   Ref<PlayerDataSaveLoad> saveLoad;  // the save coordinator
-  float timeMoveDollar = 0.0f; // seconds of a banknote's glide onto the pile
+  float timeMoveDollar = 0.0f;       // seconds of a banknote's glide onto the pile
 
   static constexpr int kMaxLines = 1000;
 

@@ -37,7 +37,6 @@ constexpr float kWalkOffSeconds = 5.0f;
 constexpr float kAside = 0.5f;
 constexpr float kWalkOff = 7.0f;
 
-
 }  // namespace
 
 void Visitor::SetField(Object* point, StotageDollars* stotageDollars, CheckingRacks* checkingRacks,
@@ -60,8 +59,7 @@ void Visitor::OnFrame() {
   if (Animator* anim = _anim.Get()) anim->SetFloat("velosity", nav ? glm::length(nav->Velocity()) : 0.0f);
   if (!_point || !nav) return;
   nav->SetDestination(_point->Position());
-  if (nav->RemainingDistance() <= nav->stoppingDistance && !nav->PathPending() && _first &&
-      !_orderAccepted)
+  if (nav->RemainingDistance() <= nav->stoppingDistance && !nav->PathPending() && _first && !_orderAccepted)
     PlaceOrder();
 }
 

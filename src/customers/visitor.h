@@ -48,17 +48,17 @@ class Visitor : public ComponentOf<Visitor> {
   // The order badge: the object holding the lines, a world-space group over
   // the customer (a Canvas would put its labels on the screen).
   Ref<Object> canvas;
-  std::vector<Ref<VisitorUIBoxColor>> uiBoxColors; // badge lines, each named as a colour
-  Ref<Object> stackPosition;                       // anchor of the received boxes
-  Ref<Object> dollarTemplate;                      // the banknote to copy (part of the customer)
-  Ref<Object> pointSpawnDollar;                    // where banknotes appear
-  float delaySpawnDollar = 0.0f;                   // pause after each banknote
+  std::vector<Ref<VisitorUIBoxColor>> uiBoxColors;  // badge lines, each named as a colour
+  Ref<Object> stackPosition;                        // anchor of the received boxes
+  Ref<Object> dollarTemplate;                       // the banknote to copy (part of the customer)
+  Ref<Object> pointSpawnDollar;                     // where banknotes appear
+  float delaySpawnDollar = 0.0f;                    // pause after each banknote
 
   // --- public state ---
   std::vector<std::string> ColorBox;       // colours still to be received, one per box
   std::vector<std::string> StartColorBox;  // the order as generated, never shortened
   bool OrderAccepted() const { return _orderAccepted; }
-  bool visitor2 = false;                   // belongs to the second queue (set by SetField)
+  bool visitor2 = false;  // belongs to the second queue (set by SetField)
   bool First() const { return _first; }
   Object* Point() const { return _point.Get(); }  // the place walked to; none once leaving
 

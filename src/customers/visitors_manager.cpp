@@ -87,7 +87,8 @@ void VisitorsManager::GenerateOrder(Visitor& visitor) {
     if (r.isActivate) candidates.push_back(&r.name);
   if (candidates.empty()) return;
   Random& random = GetWorld().GetRandom();
-  const std::string color = *candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+  const std::string color =
+      *candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];
   const rack* record = nullptr;
   for (const rack& r : racks)
     if (r.name == color) record = &r;  // the last one of that name decides

@@ -38,9 +38,9 @@ class VisitorsManager : public ComponentOf<VisitorsManager> {
  public:
   // One row of the colour table, rebuilt on every needs broadcast.
   struct rack {
-    std::string name;        // the colour name
-    int quantityFilled = 0;  // filled slots of that colour over all active racks
-    bool isActivate = false; // the colour has an active rack; only such colours are ordered
+    std::string name;         // the colour name
+    int quantityFilled = 0;   // filled slots of that colour over all active racks
+    bool isActivate = false;  // the colour has an active rack; only such colours are ordered
   };
 
   // --- fields the scene sets ---

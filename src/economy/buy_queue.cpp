@@ -6,12 +6,10 @@
 namespace sr {
 
 SR_COMPONENT(BuyQueue) {
-  type.Field("money", &BuyQueue::money, &PurchaseStation::ValidPrice,
-             "a price from 0 up")
+  type.Field("money", &BuyQueue::money, &PurchaseStation::ValidPrice, "a price from 0 up")
       .Field("queueObj", &BuyQueue::queueObj)
       .Field<Ref<TextLabel>>("moneyText", &BuyQueue::moneyText)
-      .Field<float>("waitingTime", &BuyQueue::waitingTime,
-                    &PurchaseStation::ValidWaitingTime,
+      .Field<float>("waitingTime", &BuyQueue::waitingTime, &PurchaseStation::ValidWaitingTime,
                     "a number of seconds above 0")
       .Field<Ref<Image>>("imageLoading", &BuyQueue::imageLoading)
       .Field("saveLoad", &BuyQueue::saveLoad)
@@ -23,7 +21,7 @@ SR_COMPONENT(BuyQueue) {
 
 namespace {
 constexpr float kShrinkSeconds = 0.3f;
-} // namespace
+}  // namespace
 
 void BuyQueue::OnStart() {
   UpdateFill();
@@ -32,28 +30,22 @@ void BuyQueue::OnStart() {
 
 void BuyQueue::Load(int level) {
   _level = level;
-  if (level != 0)
-    ActivateQueue();
+  if (level != 0) ActivateQueue();
 }
 
 void BuyQueue::Complete(Wallet &wallet, int price) {
   wallet.Buy(price);
   ++_level;
-  if (PlayerDataSaveLoad *save = saveLoad.Get())
-    save->SaveGame();
+  if (PlayerDataSaveLoad *save = saveLoad.Get()) save->SaveGame();
   ActivateQueue();
 }
 
 void BuyQueue::ActivateQueue() {
-  if (Object *queue = queueObj.Get())
-    queue->SetActive(true);
+  if (Object *queue = queueObj.Get()) queue->SetActive(true);
   Ref<Object> station = &GetObject();
-  GetWorld().GetTweens().Scale(
-      GetObject(), Vec3{0.0f},
-      {.duration = kShrinkSeconds, .onComplete = [station] {
-         if (station)
-           station->SetActive(false);
-       }});
+  GetWorld().GetTweens().Scale(GetObject(), Vec3{0.0f}, {.duration = kShrinkSeconds, .onComplete = [station] {
+                                                           if (station) station->SetActive(false);
+                                                         }});
 }
 
-} // namespace sr
+}  // namespace sr

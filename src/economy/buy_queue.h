@@ -15,14 +15,14 @@
 namespace sr {
 
 class BuyQueue : public ComponentOf<BuyQueue, PurchaseStation> {
-public:
+ public:
   // --- fields the scene sets ---
-  int money = 0;                    // the price
-  Ref<Object> queueObj;             // the second queue, inactive until bought
-  Ref<PlayerDataSaveLoad> saveLoad; // saves at the purchase
+  int money = 0;                     // the price
+  Ref<Object> queueObj;              // the second queue, inactive until bought
+  Ref<PlayerDataSaveLoad> saveLoad;  // saves at the purchase
 
   // --- public state ---
-  int Level() const { return _level; } // 0 before the purchase, 1 after
+  int Level() const { return _level; }  // 0 before the purchase, 1 after
   std::optional<int> CurrentPrice() const override { return money; }
 
   // --- operations ---
@@ -30,14 +30,14 @@ public:
   // station goes.
   void Load(int level);
 
-protected:
+ protected:
   void OnStart() override;
   void Complete(Wallet &wallet, int price) override;
 
-private:
+ private:
   void ActivateQueue();
 
   int _level = 0;
 };
 
-} // namespace sr
+}  // namespace sr

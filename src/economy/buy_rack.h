@@ -30,24 +30,20 @@
 namespace sr {
 
 class BuyRack : public ComponentOf<BuyRack, PurchaseStation> {
-public:
+ public:
   // --- fields the scene sets ---
-  std::vector<Ref<Rack>> racks; // the racks for sale, in the order of sale
-  std::vector<int>
-      money; // by racks bought; one entry past the last rack for the label
-  Ref<RabotManager> rabotManager; // asked after every rack that comes on
-  Ref<PlayerDataSaveLoad>
-      saveLoad; // saves after each purchase; with a save file, Load restores
-  Ref<Tutorial> tutorial; // gates purchases, advanced by the third and fourth
+  std::vector<Ref<Rack>> racks;      // the racks for sale, in the order of sale
+  std::vector<int> money;            // by racks bought; one entry past the last rack for the label
+  Ref<RabotManager> rabotManager;    // asked after every rack that comes on
+  Ref<PlayerDataSaveLoad> saveLoad;  // saves after each purchase; with a save file, Load restores
+  Ref<Tutorial> tutorial;            // gates purchases, advanced by the third and fourth
 
   // --- public state ---
-  int Level() const { return _level; } // racks bought so far
-  std::optional<int> CurrentPrice() const override {
-    return PriceAt(money, _level);
-  }
+  int Level() const { return _level; }  // racks bought so far
+  std::optional<int> CurrentPrice() const override { return PriceAt(money, _level); }
 
   // --- events ---
-  Event<BuyRack> OnBuy; // a purchase has switched a rack on
+  Event<BuyRack> OnBuy;  // a purchase has switched a rack on
 
   // --- operations ---
   // Restores a saved game: the first `level` racks are switched on (their
@@ -56,14 +52,14 @@ public:
   // tutorial alone. A level beyond the racks counts as all of them.
   void Load(int level);
 
-protected:
+ protected:
   // Without a save to restore, the station shows the first rack's price and
   // moves to that rack's BuyPoint.
   void OnCreate() override;
   bool MayStart() const override;
   void Complete(Wallet &wallet, int price) override;
 
-private:
+ private:
   // Switches the first inactive rack on.
   void Buy();
   // Moves the station to the rack for sale next, or switches it off after
@@ -77,4 +73,4 @@ private:
   bool _startScaleTaken = false;
 };
 
-} // namespace sr
+}  // namespace sr

@@ -5,11 +5,9 @@
 namespace sr {
 
 SR_COMPONENT(BuyRobot) {
-  type.Field("money", &BuyRobot::money, &PurchaseStation::ValidPrices,
-             "a non-empty list of prices from 0 up")
+  type.Field("money", &BuyRobot::money, &PurchaseStation::ValidPrices, "a non-empty list of prices from 0 up")
       .Field<Ref<TextLabel>>("moneyText", &BuyRobot::moneyText)
-      .Field<float>("waitingTime", &BuyRobot::waitingTime,
-                    &PurchaseStation::ValidWaitingTime,
+      .Field<float>("waitingTime", &BuyRobot::waitingTime, &PurchaseStation::ValidWaitingTime,
                     "a number of seconds above 0")
       .Field<Ref<Image>>("imageLoading", &BuyRobot::imageLoading)
       .Field("saveLoad", &BuyRobot::saveLoad)
@@ -35,10 +33,9 @@ void BuyRobot::Load(int level) {
 void BuyRobot::Complete(Wallet &wallet, int price) {
   wallet.Buy(price);
   ++_level;
-  if (PlayerDataSaveLoad *save = saveLoad.Get())
-    save->SaveGame();
+  if (PlayerDataSaveLoad *save = saveLoad.Get()) save->SaveGame();
   UpdateText();
   Buy.Raise();
 }
 
-} // namespace sr
+}  // namespace sr

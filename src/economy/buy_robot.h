@@ -17,33 +17,29 @@
 namespace sr {
 
 class BuyRobot : public ComponentOf<BuyRobot, PurchaseStation> {
-public:
+ public:
   // --- fields the scene sets ---
-  std::vector<int>
-      money; // by robots bought; one entry past the last robot for the label
-  Ref<PlayerDataSaveLoad> saveLoad; // saves after each purchase
+  std::vector<int> money;            // by robots bought; one entry past the last robot for the label
+  Ref<PlayerDataSaveLoad> saveLoad;  // saves after each purchase
 
   // --- events ---
-  Event<BuyRobot>
-      Buy; // once per completed purchase, and once per saved robot at Load
+  Event<BuyRobot> Buy;  // once per completed purchase, and once per saved robot at Load
 
   // --- public state ---
-  int Level() const { return _level; } // robots bought so far
-  std::optional<int> CurrentPrice() const override {
-    return PriceAt(money, _level);
-  }
+  int Level() const { return _level; }  // robots bought so far
+  std::optional<int> CurrentPrice() const override { return PriceAt(money, _level); }
 
   // --- operations ---
   // Restores the robots bought in a saved game: Level = level, then Buy is
   // raised `level` times.
   void Load(int level);
 
-protected:
+ protected:
   void OnStart() override;
   void Complete(Wallet &wallet, int price) override;
 
-private:
+ private:
   int _level = 0;
 };
 
-} // namespace sr
+}  // namespace sr

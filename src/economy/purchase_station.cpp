@@ -7,15 +7,12 @@
 namespace sr {
 
 namespace {
-constexpr float kWaitBeforePayIn =
-    0.5f;                      // seconds between entering and the first tick
-constexpr float kTick = 0.05f; // progress per tick, and seconds between ticks
-} // namespace
+constexpr float kWaitBeforePayIn = 0.5f;  // seconds between entering and the first tick
+constexpr float kTick = 0.05f;            // progress per tick, and seconds between ticks
+}  // namespace
 
-std::optional<int> PurchaseStation::PriceAt(const std::vector<int> &money,
-                                            int index) {
-  if (index < 0 || index >= static_cast<int>(money.size()))
-    return std::nullopt;
+std::optional<int> PurchaseStation::PriceAt(const std::vector<int> &money, int index) {
+  if (index < 0 || index >= static_cast<int>(money.size())) return std::nullopt;
   return money[static_cast<size_t>(index)];
 }
 
@@ -25,20 +22,16 @@ bool PurchaseStation::ValidPrices(const std::vector<int> &money) {
 
 void PurchaseStation::OnTriggerEnter(Collider &other) {
   Wallet *wallet = other.GetObject().Get<Wallet>();
-  if (!wallet)
-    return;
+  if (!wallet) return;
   const std::optional<int> price = CurrentPrice();
-  if (!price || wallet->MoneyValue() < *price)
-    return;
-  if (!MayStart())
-    return;
+  if (!price || wallet->MoneyValue() < *price) return;
+  if (!MayStart()) return;
   _isBuy = true;
   StartRoutine(Expectation(Ref<Wallet>(wallet)));
 }
 
 void PurchaseStation::OnTriggerLeave(Collider &other) {
-  if (other.GetObject().Get<Wallet>())
-    _isBuy = false;
+  if (other.GetObject().Get<Wallet>()) _isBuy = false;
 }
 
 Routine PurchaseStation::Expectation(Ref<Wallet> wallet) {
@@ -66,8 +59,7 @@ Routine PurchaseStation::Expectation(Ref<Wallet> wallet) {
     _moneyValue -= share;
     // The last share may drain the label a little below zero; it stops at 0$.
     if (TextLabel *label = moneyText.Get())
-      label->text =
-          std::to_string(std::lround(std::max(_moneyValue, 0.0f))) + "$";
+      label->text = std::to_string(std::lround(std::max(_moneyValue, 0.0f))) + "$";
     UpdateFill();
     if (_time >= waitingTime) {
       Complete(*wallet, CurrentPrice().value_or(*price));
@@ -79,15 +71,13 @@ Routine PurchaseStation::Expectation(Ref<Wallet> wallet) {
 
 void PurchaseStation::UpdateText() {
   TextLabel *label = moneyText.Get();
-  if (!label)
-    return;
+  if (!label) return;
   const std::optional<int> price = CurrentPrice();
   label->text = price ? std::to_string(*price) + "$" : std::string();
 }
 
 void PurchaseStation::UpdateFill() {
-  if (Image *image = imageLoading.Get())
-    image->SetFillAmount(_time / waitingTime);
+  if (Image *image = imageLoading.Get()) image->SetFillAmount(_time / waitingTime);
 }
 
-} // namespace sr
+}  // namespace sr

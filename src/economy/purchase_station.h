@@ -44,18 +44,16 @@
 namespace sr {
 
 class PurchaseStation : public Component {
-public:
+ public:
   // --- fields the scene sets ---
-  Ref<TextLabel> moneyText; // the price label ("250$")
-  float waitingTime = 1.0f; // pay-in progress a purchase needs; positive
-  Ref<Image> imageLoading;  // the progress image, filled to _time / waitingTime
+  Ref<TextLabel> moneyText;  // the price label ("250$")
+  float waitingTime = 1.0f;  // pay-in progress a purchase needs; positive
+  Ref<Image> imageLoading;   // the progress image, filled to _time / waitingTime
 
   // --- public state ---
-  bool IsBuy() const { return _isBuy; }     // a pay-in is under way
-  float PayInTime() const { return _time; } // 0 while idle
-  float MoneyShown() const {
-    return _moneyValue;
-  } // what the label counts down from
+  bool IsBuy() const { return _isBuy; }             // a pay-in is under way
+  float PayInTime() const { return _time; }         // 0 while idle
+  float MoneyShown() const { return _moneyValue; }  // what the label counts down from
   // The price of the next purchase; none when the price list has no entry
   // for the station's level.
   virtual std::optional<int> CurrentPrice() const = 0;
@@ -69,7 +67,7 @@ public:
   static bool ValidPrices(const std::vector<int> &money);
   static bool ValidPrice(int money) { return money >= 0; }
 
-protected:
+ protected:
   void OnTriggerEnter(Collider &other) override;
   void OnTriggerLeave(Collider &other) override;
 
@@ -84,7 +82,7 @@ protected:
   // The progress image: _time / waitingTime.
   void UpdateFill();
 
-private:
+ private:
   Routine Expectation(Ref<Wallet> wallet);
 
   bool _isBuy = false;
@@ -92,4 +90,4 @@ private:
   float _moneyValue = 0.0f;
 };
 
-} // namespace sr
+}  // namespace sr

@@ -17,15 +17,13 @@ void StationLook::OnCreate() { _station = Get<PurchaseStation>(); }
 bool StationLook::Affordable() const {
   const PurchaseStation *station = _station.Get();
   const Wallet *w = wallet.Get();
-  if (!station || !w)
-    return false;
+  if (!station || !w) return false;
   const std::optional<int> price = station->CurrentPrice();
   return price && w->MoneyValue() >= *price;
 }
 
 void StationLook::OnFrame() {
-  if (Image *image = pad.Get())
-    image->colour = Affordable() ? affordable : tooExpensive;
+  if (Image *image = pad.Get()) image->colour = Affordable() ? affordable : tooExpensive;
 }
 
-} // namespace sr
+}  // namespace sr

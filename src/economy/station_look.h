@@ -17,22 +17,22 @@
 namespace sr {
 
 class StationLook : public ComponentOf<StationLook> {
-public:
+ public:
   // --- fields the scene sets ---
-  Ref<Wallet> wallet; // the player's
-  Ref<Image> pad;     // the floor pad that changes colour
+  Ref<Wallet> wallet;  // the player's
+  Ref<Image> pad;      // the floor pad that changes colour
   Color affordable{0.24f, 0.86f, 0.52f, 1.0f};
   Color tooExpensive{0.62f, 0.62f, 0.62f, 1.0f};
 
   // --- public state ---
   bool Affordable() const;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnFrame() override;
 
-private:
+ private:
   Ref<PurchaseStation> _station;
 };
 
-} // namespace sr
+}  // namespace sr

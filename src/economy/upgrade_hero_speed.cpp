@@ -5,7 +5,9 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeHeroSpeed) {
-  type.Extends<UpgradeTrack>().Field("countSpeed", &UpgradeHeroSpeed::countSpeed).Field("playerMove", &UpgradeHeroSpeed::playerMove);
+  type.Extends<UpgradeTrack>()
+      .Field("countSpeed", &UpgradeHeroSpeed::countSpeed)
+      .Field("playerMove", &UpgradeHeroSpeed::playerMove);
 }
 
 void UpgradeHeroSpeed::ApplyIncrement() {

@@ -2,9 +2,9 @@
 // UpgradeHeroSpeed: the upgrade track that raises the player's running speed, level by level
 // (see economy/upgrade_track.h for the prices, the purchase, the labels and
 // the save). One level: its speed += countSpeed.
-#include "player/player_move.h"
 #include "economy/upgrade_track.h"
 #include "platform/ref.h"
+#include "player/player_move.h"
 
 namespace sr {
 

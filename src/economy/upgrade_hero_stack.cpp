@@ -5,7 +5,9 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeHeroStack) {
-  type.Extends<UpgradeTrack>().Field("countQuantity", &UpgradeHeroStack::countQuantity).Field("playerStackBox", &UpgradeHeroStack::playerStackBox);
+  type.Extends<UpgradeTrack>()
+      .Field("countQuantity", &UpgradeHeroStack::countQuantity)
+      .Field("playerStackBox", &UpgradeHeroStack::playerStackBox);
 }
 
 void UpgradeHeroStack::ApplyIncrement() {

@@ -2,8 +2,8 @@
 // UpgradeHeroStack: the upgrade track that raises the player's stack capacity, level by level
 // (see economy/upgrade_track.h for the prices, the purchase, the labels and
 // the save). One level: its maxQuantity += countQuantity.
-#include "goods/player_stack_box.h"
 #include "economy/upgrade_track.h"
+#include "goods/player_stack_box.h"
 #include "platform/ref.h"
 
 namespace sr {

@@ -19,32 +19,28 @@
 namespace sr {
 
 class UpgradeRack : public ComponentOf<UpgradeRack, PurchaseStation> {
-public:
+ public:
   // --- fields the scene sets ---
-  std::vector<int> money; // entry 0: from level 1 to level 2
-  Ref<PlayerDataSaveLoad> saveLoad; // saves after each purchase
+  std::vector<int> money;            // entry 0: from level 1 to level 2
+  Ref<PlayerDataSaveLoad> saveLoad;  // saves after each purchase
 
   // --- public state ---
-  int LevelRack() const {
-    return _levelRack;
-  } // the rack's level; 0 until it is handed over
-  std::optional<int> CurrentPrice() const override {
-    return PriceAt(money, _levelRack - 1);
-  }
+  int LevelRack() const { return _levelRack; }  // the rack's level; 0 until it is handed over
+  std::optional<int> CurrentPrice() const override { return PriceAt(money, _levelRack - 1); }
 
   // --- events ---
-  Event<UpgradeRack> Upgrade; // once per completed purchase
+  Event<UpgradeRack> Upgrade;  // once per completed purchase
 
   // --- operations ---
   // Takes the rack's current level and shows the price of its next shelf.
   void SetLevel(int level);
 
-protected:
+ protected:
   void OnStart() override;
   void Complete(Wallet &wallet, int price) override;
 
-private:
+ private:
   int _levelRack = 0;
 };
 
-} // namespace sr
+}  // namespace sr

@@ -5,7 +5,9 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeRobotSpeed) {
-  type.Extends<UpgradeTrack>().Field("countSpeed", &UpgradeRobotSpeed::countSpeed).Field("rabotManager", &UpgradeRobotSpeed::rabotManager);
+  type.Extends<UpgradeTrack>()
+      .Field("countSpeed", &UpgradeRobotSpeed::countSpeed)
+      .Field("rabotManager", &UpgradeRobotSpeed::rabotManager);
 }
 
 void UpgradeRobotSpeed::ApplyIncrement() {

@@ -2,9 +2,9 @@
 // UpgradeRobotSpeed: the upgrade track that raises the robots' navigation speed, level by level
 // (see economy/upgrade_track.h for the prices, the purchase, the labels and
 // the save). One level: its speed += countSpeed, then SetField() hands it to every robot.
-#include "robots/rabot_manager.h"
 #include "economy/upgrade_track.h"
 #include "platform/ref.h"
+#include "robots/rabot_manager.h"
 
 namespace sr {
 

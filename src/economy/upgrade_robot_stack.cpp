@@ -5,7 +5,9 @@
 namespace sr {
 
 SR_COMPONENT(UpgradeRobotStack) {
-  type.Extends<UpgradeTrack>().Field("countStack", &UpgradeRobotStack::countStack).Field("rabotManager", &UpgradeRobotStack::rabotManager);
+  type.Extends<UpgradeTrack>()
+      .Field("countStack", &UpgradeRobotStack::countStack)
+      .Field("rabotManager", &UpgradeRobotStack::rabotManager);
 }
 
 void UpgradeRobotStack::ApplyIncrement() {

@@ -9,8 +9,9 @@ namespace sr {
 SR_COMPONENT(UpgradeTrack) {
   type.Field("money", &UpgradeTrack::money)
       .Rule(&UpgradeTrack::CheckPrices)
-      .Field("maxLevel", &UpgradeTrack::maxLevel, [](int level) { return level >= 1; },
-             "a top level of at least 1 (levels start at 1)")
+      .Field(
+          "maxLevel", &UpgradeTrack::maxLevel, [](int level) { return level >= 1; },
+          "a top level of at least 1 (levels start at 1)")
       .Field("wallet", &UpgradeTrack::wallet)
       .Field("levelText", &UpgradeTrack::levelText)
       .Field("moneyText", &UpgradeTrack::moneyText)
@@ -76,13 +77,15 @@ void UpgradeTrack::UpdateText() {
   if (TextLabel* label = levelText.Get()) label->text = "lvl " + std::to_string(_level);
   if (TextLabel* label = moneyText.Get()) {
     if (IsMax()) label->text = "MAX";
-    else if (static_cast<size_t>(_level) < money.size()) label->text = std::to_string(money[static_cast<size_t>(_level)]) + "$";
+    else if (static_cast<size_t>(_level) < money.size())
+      label->text = std::to_string(money[static_cast<size_t>(_level)]) + "$";
     else label->text.clear();  // no price in the scene for this level: show none rather than a wrong one
   }
 }
 
 void UpgradeTrack::UpdatePriceLook() {
-  if (TextLabel* label = moneyText.Get()) label->colour = (IsMax() || CanAfford()) ? _priceColour : unaffordableColour;
+  if (TextLabel* label = moneyText.Get())
+    label->colour = (IsMax() || CanAfford()) ? _priceColour : unaffordableColour;
 }
 
 }  // namespace sr

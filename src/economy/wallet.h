@@ -20,8 +20,8 @@ namespace sr {
 class Wallet : public ComponentOf<Wallet> {
  public:
   // --- fields the scene sets ---
-  int startMoney = 0;         // money at the start of a game without a save
-  Ref<TextLabel> moneyText;   // shows the amount
+  int startMoney = 0;        // money at the start of a game without a save
+  Ref<TextLabel> moneyText;  // shows the amount
 
   // --- public state ---
   int MoneyValue() const { return _moneyValue; }

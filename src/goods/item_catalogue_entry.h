@@ -11,9 +11,9 @@ namespace sr {
 class ItemCatalogueEntry : public ComponentOf<ItemCatalogueEntry> {
  public:
   // --- fields the scene sets ---
-  std::string NameRack;   // the colour name
+  std::string NameRack;     // the colour name
   bool IsActivate = false;  // an active rack of this colour exists ("BLUE": see CheckingRacks)
-  int amountDollars = 0;  // banknotes a customer pays per box of this colour
+  int amountDollars = 0;    // banknotes a customer pays per box of this colour
 
   // --- public state (the last recomputation) ---
   int Empty = 0;   // empty slots over all active racks of this colour

@@ -43,8 +43,8 @@ void ItemWarehousing::BuildOffsets() {
   const int columns = std::clamp(xLines, 1, kMaxLines);
   const int rows = std::clamp(zLines, 1, kMaxLines);
   for (int i = 0; i < LayerSize(); ++i)
-    _offsets.push_back(Vec3{size * static_cast<float>(i % columns), 0.0f,
-                            size * static_cast<float>((i / columns) % rows)});
+    _offsets.push_back(
+        Vec3{size * static_cast<float>(i % columns), 0.0f, size * static_cast<float>((i / columns) % rows)});
 }
 
 Vec3 ItemWarehousing::Candidate(int k, int n) const {

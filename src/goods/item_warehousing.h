@@ -34,7 +34,7 @@ class ItemWarehousing : public ComponentOf<ItemWarehousing> {
   int maxCount = 0;  // no box is laid out while this many are held
   int xLines = 3;
   int zLines = 3;
-  float size = 0.25f;  // spacing of positions and height of a layer
+  float size = 0.25f;       // spacing of positions and height of a layer
   Vec3 holdRotation{0.0f};  // local Euler degrees given to a box as it is laid out
   Ref<SpawnCar> spawnCar;
   int maxAmountBoxCar = 0;  // refill threshold

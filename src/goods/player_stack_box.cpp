@@ -150,10 +150,8 @@ void PlayerStackBox::CheckMax() {
     return;
   }
   label->SetActive(true);
-  if (count > 2)
-    label->SetPosition(stackPosition->Children().back()->Position() + kLabelAboveTop);
-  else
-    label->SetPosition(_posTextMax);
+  if (count > 2) label->SetPosition(stackPosition->Children().back()->Position() + kLabelAboveTop);
+  else label->SetPosition(_posTextMax);
 }
 
 // ------------------------------------------------------------- dropping

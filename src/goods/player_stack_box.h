@@ -57,7 +57,7 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   Ref<Object> stackPosition;   // the stack anchor
   int maxQuantity = 0;         // capacity; raised by the stack upgrade
   Ref<CheckingRacks> checkingRacks;
-  Ref<TextLabel> maxText;      // the capacity label, a world-space text ("MAX")
+  Ref<TextLabel> maxText;  // the capacity label, a world-space text ("MAX")
   Ref<ItemWarehousing> itemWarehousing;
 
   // --- public state ---
@@ -111,10 +111,10 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   Routine DiscardBoxes(Ref<Trashcan> bin);
   void GiveBoxes(Visitor& visitor, std::vector<std::string>& order);
 
-  CarriedStack _stack;        // flights and layout, with the _parentPickup cursor
-  std::vector<rack> racks;    // the per-colour table
-  bool _drop = false;         // a box went into the rack during this visit
-  Vec3 _posTextMax{0.0f};     // the capacity label's start-up world position
+  CarriedStack _stack;      // flights and layout, with the _parentPickup cursor
+  std::vector<rack> racks;  // the per-colour table
+  bool _drop = false;       // a box went into the rack during this visit
+  Vec3 _posTextMax{0.0f};   // the capacity label's start-up world position
 };
 
 }  // namespace sr

@@ -31,17 +31,17 @@ namespace sr {
 
 // One shelf of a rack, as the scene sets it.
 struct Shelf {
-  Ref<Object> shelfObj;                          // active only while unlocked
+  Ref<Object> shelfObj;                             // active only while unlocked
   std::vector<Ref<ShelvingShelf>> shelvingShelves;  // its slots, in order
 };
 
 class Rack : public ComponentOf<Rack> {
  public:
   // --- fields the scene sets ---
-  int levelRack = 1;  // replaced from stored settings on enabling
-  std::vector<Shelf> shelves;  // in unlocking order
+  int levelRack = 1;             // replaced from stored settings on enabling
+  std::vector<Shelf> shelves;    // in unlocking order
   Ref<UpgradeRack> upgradeRack;  // this rack's upgrade station
-  Vec3 centerCollider{0.0f};  // the rack's box collider from level 2 on
+  Vec3 centerCollider{0.0f};     // the rack's box collider from level 2 on
   Vec3 scaleCollider{1.0f};
   Ref<Object> RobotPoint;  // where a robot stands to unload
   Ref<Object> BuyPoint;    // where the rack purchase station stands for this rack

@@ -5,9 +5,7 @@
 
 namespace sr {
 
-SR_COMPONENT(Trashcan) {
-  type.Field("point", &Trashcan::point).Field("anim", &Trashcan::anim);
-}
+SR_COMPONENT(Trashcan) { type.Field("point", &Trashcan::point).Field("anim", &Trashcan::anim); }
 
 void Trashcan::DropBox(Box& box) {
   Object& target = point ? *point : GetObject();
@@ -15,10 +13,9 @@ void Trashcan::DropBox(Box& box) {
   item.SetParent(&target);
   World& world = GetWorld();
   Ref<Object> gone = &item;
-  world.GetTweens().Move(item, target.Position(),
-                         {.duration = 0.2f, .onComplete = [&world, gone] {
-                            if (Object* o = gone.Get()) world.Destroy(*o);
-                          }});
+  world.GetTweens().Move(item, target.Position(), {.duration = 0.2f, .onComplete = [&world, gone] {
+                                                     if (Object* o = gone.Get()) world.Destroy(*o);
+                                                   }});
 }
 
 void Trashcan::SetOpen(bool open) {

@@ -13,8 +13,8 @@ namespace sr {
 class Trashcan : public ComponentOf<Trashcan> {
  public:
   // --- fields the scene sets ---
-  Ref<Object> point;     // where discarded boxes go (the bin itself when unset)
-  Ref<Animator> anim;    // the lid: bool "Open"
+  Ref<Object> point;   // where discarded boxes go (the bin itself when unset)
+  Ref<Animator> anim;  // the lid: bool "Open"
 
   // --- operations ---
   // Takes one box: re-parents it to `point`, tweens it there over 0.2 s with

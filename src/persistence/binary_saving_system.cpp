@@ -9,9 +9,14 @@
 namespace sr {
 namespace {
 
-constexpr std::array<std::string_view, 8> kMembers = {
-    "levelUpgradeHeroSpeed", "levelUpgradeHeroStack", "levelUpgradeRobotSpeed", "levelUpgradeRobotStack",
-    "levelRack",             "levelRobot",            "levelQueue",             "money"};
+constexpr std::array<std::string_view, 8> kMembers = {"levelUpgradeHeroSpeed",
+                                                      "levelUpgradeHeroStack",
+                                                      "levelUpgradeRobotSpeed",
+                                                      "levelUpgradeRobotStack",
+                                                      "levelRack",
+                                                      "levelRobot",
+                                                      "levelQueue",
+                                                      "money"};
 
 // Record types, binary types and primitive types of the format.
 constexpr uint8_t kSerializedStreamHeader = 0;
@@ -42,8 +47,14 @@ void PutString(std::string& out, std::string_view s) {
 }
 
 std::array<int32_t, 8> Values(const PlayerData& d) {
-  return {d.levelUpgradeHeroSpeed, d.levelUpgradeHeroStack, d.levelUpgradeRobotSpeed, d.levelUpgradeRobotStack,
-          d.levelRack,             d.levelRobot,            d.levelQueue,             d.money};
+  return {d.levelUpgradeHeroSpeed,
+          d.levelUpgradeHeroStack,
+          d.levelUpgradeRobotSpeed,
+          d.levelUpgradeRobotStack,
+          d.levelRack,
+          d.levelRobot,
+          d.levelQueue,
+          d.money};
 }
 
 // Reads the stream front to back; the first problem stops it.
@@ -99,7 +110,8 @@ class Reader {
       if (!(b & 0x80)) break;
     }
     if (length > Remaining()) {
-      Fail("file ends inside " + std::string(what) + " (" + std::to_string(length) + " bytes announced)", start);
+      Fail("file ends inside " + std::string(what) + " (" + std::to_string(length) + " bytes announced)",
+           start);
       return {};
     }
     std::string_view s = bytes_.substr(pos_, length);
@@ -114,8 +126,9 @@ class Reader {
   void ExpectRecord(uint8_t type, const char* name) {
     const size_t at = pos_;
     const uint8_t got = Byte(name);
-    Expect(got == type, std::string("expected ") + name + " (record type " + std::to_string(type) + "), found " +
-                            std::to_string(got),
+    Expect(got == type,
+           std::string("expected ") + name + " (record type " + std::to_string(type) + "), found " +
+               std::to_string(got),
            at);
   }
 
@@ -198,7 +211,8 @@ std::optional<PlayerData> BinarySavingSystem::Decode(std::string_view bytes, std
   at = in.Position();
   const int32_t memberCount = in.Int32("MemberCount");
   in.Expect(memberCount == static_cast<int32_t>(kMembers.size()),
-            "MemberCount " + std::to_string(memberCount) + ", expected " + std::to_string(kMembers.size()), at);
+            "MemberCount " + std::to_string(memberCount) + ", expected " + std::to_string(kMembers.size()),
+            at);
   for (std::string_view member : kMembers) {
     at = in.Position();
     const std::string_view name = in.String("member name");
@@ -217,7 +231,8 @@ std::optional<PlayerData> BinarySavingSystem::Decode(std::string_view bytes, std
   at = in.Position();
   const int32_t classLibrary = in.Int32("LibraryId of the class");
   in.Expect(classLibrary == libraryId,
-            "class in library " + std::to_string(classLibrary) + ", expected " + std::to_string(libraryId), at);
+            "class in library " + std::to_string(classLibrary) + ", expected " + std::to_string(libraryId),
+            at);
   std::array<int32_t, 8> values{};
   for (int32_t& v : values) v = in.Int32("member values");
 
@@ -276,7 +291,8 @@ std::optional<PlayerData> BinarySavingSystem::LoadPlayer(DataFolder& folder, Log
     // Unreadable as a whole (or far too large): move it aside untouched.
     const bool kept = folder.SetAside(kFileName);
     log.Error("save file " + path + " cannot be read or is larger than " + std::to_string(kMaxFileSize) +
-              " bytes; nothing was loaded" + (kept ? "; the file is kept as " + folder.PathOf(kDamagedName) : ""));
+              " bytes; nothing was loaded" +
+              (kept ? "; the file is kept as " + folder.PathOf(kDamagedName) : ""));
     return std::nullopt;
   }
   std::optional<PlayerData> data = Decode(*bytes, &problem);

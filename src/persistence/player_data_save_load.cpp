@@ -50,7 +50,8 @@ void PlayerDataSaveLoad::LoadGame() { Restore(); }
 
 bool PlayerDataSaveLoad::Restore() {
   World& world = GetWorld();
-  const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.GetDataFolder(), world.GetLog());
+  const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.GetDataFolder(),
+                                                                        world.GetLog());
   if (data) Apply(*data);
   return data.has_value();
 }

@@ -42,7 +42,9 @@ bool Animator::GetBool(std::string_view name) const {
 }
 bool Animator::GetTrigger(std::string_view name) const { return GetBool(name); }
 
-void Animator::SetFloat(std::string_view name, float value) { Find(name, AnimParameterType::Float)->f = value; }
+void Animator::SetFloat(std::string_view name, float value) {
+  Find(name, AnimParameterType::Float)->f = value;
+}
 void Animator::SetBool(std::string_view name, bool value) { Find(name, AnimParameterType::Bool)->b = value; }
 void Animator::SetTrigger(std::string_view name) { Find(name, AnimParameterType::Trigger)->b = true; }
 void Animator::ResetTrigger(std::string_view name) { Find(name, AnimParameterType::Trigger)->b = false; }
@@ -64,8 +66,8 @@ void Animator::OnEnable() {
   if (controller.states.empty()) return;
   if (controller.entry.empty() || !Play(controller.entry)) {
     if (!controller.entry.empty())
-      GetWorld().GetLog().Error(GetObject().Path() + ": Animator has no entry state \"" +
-                                controller.entry + "\"");
+      GetWorld().GetLog().Error(GetObject().Path() + ": Animator has no entry state \"" + controller.entry +
+                                "\"");
     Enter(0);
   }
 }

@@ -62,8 +62,8 @@ struct AnimKey {
 struct AnimClip {
   float length = 0.0f;  // seconds; 0: no clip
   bool loop = false;
-  std::string target;   // path from the animator's object ("" for the object itself)
-  bool rotates = false; // keys set the rotation too
+  std::string target;         // path from the animator's object ("" for the object itself)
+  bool rotates = false;       // keys set the rotation too
   std::vector<AnimKey> keys;  // by time; none: the clip moves nothing
 };
 
@@ -82,7 +82,7 @@ struct AnimCondition {
 };
 
 struct AnimTransition {
-  std::string from;     // "" for any state (never into the state it is in)
+  std::string from;  // "" for any state (never into the state it is in)
   std::string to;
   std::string trigger;  // "" for none
   bool onClipEnd = false;

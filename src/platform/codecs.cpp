@@ -51,7 +51,8 @@ void ReadInt(const Json& j, int& out, ReadContext& ctx) {
   double v = 0;
   const bool number = SceneNumber(j, v);
   if (number && v == std::trunc(v)) out = static_cast<int>(v);
-  else if (j.is_number() && (!number || v == std::trunc(v))) ctx.Expected("an integer from -1000000 to 1000000");
+  else if (j.is_number() && (!number || v == std::trunc(v)))
+    ctx.Expected("an integer from -1000000 to 1000000");
   else ctx.Expected("an integer");
 }
 
@@ -69,8 +70,7 @@ void ReadVec2(const Json& j, Vec2& out, ReadContext& ctx) {
     out = {static_cast<float>(x), static_cast<float>(y)};
   else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
     ctx.Expected(name + ", each from -1000000 to 1000000");
-  else
-    ctx.Expected(name);
+  else ctx.Expected(name);
 }
 
 void ReadColor(const Json& j, Color& out, ReadContext& ctx, const std::string& name) {
@@ -82,8 +82,9 @@ void ReadColor(const Json& j, Color& out, ReadContext& ctx, const std::string& n
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     const bool shape = s.size() == 7 || s.size() == 9;
-    if (shape && s[0] == '#' &&
-        std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    if (shape && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+          return std::isxdigit(static_cast<unsigned char>(c));
+        })) {
       auto channel = [&](size_t at) {
         return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
       };

@@ -54,8 +54,7 @@ float ClosestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
 
 // Closest points of segments p1-q1 and p2-q2 (Ericson, Real-Time Collision
 // Detection, 5.1.9).
-void ClosestSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
-                     Vec3& c2) {
+void ClosestSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
   const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
   const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
   float s = 0.0f, t = 0.0f;
@@ -140,7 +139,7 @@ Separation BoxBox(const Shape& a, const Shape& b) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {
       const float len2 = 1.0f - r[i][j] * r[i][j];  // |a_i x b_j|^2 for unit axes
-      if (len2 < kTiny) continue;                     // parallel edges: the faces decide
+      if (len2 < kTiny) continue;                   // parallel edges: the faces decide
       const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
       const Vec3 l = glm::cross(a.axis[i], b.axis[j]);
       const float ra = a.half[i1] * ar[i2][j] + a.half[i2] * ar[i1][j];
@@ -167,12 +166,8 @@ Bounds Shape::WorldBounds() const {
     case Kind::Box:
       for (int i = 0; i < 3; ++i) extent += glm::abs(axis[i]) * half[i];
       break;
-    case Kind::Sphere:
-      extent = Vec3(radius);
-      break;
-    case Kind::Capsule:
-      extent = glm::abs(segment) + Vec3(radius);
-      break;
+    case Kind::Sphere: extent = Vec3(radius); break;
+    case Kind::Capsule: extent = glm::abs(segment) + Vec3(radius); break;
   }
   return {centre - extent, centre + extent};
 }
@@ -190,8 +185,7 @@ Separation Separate(const Shape& a, const Shape& b) {
           s.distance -= a.radius;
           return s;
         }
-        case K::Sphere:
-          return Spheres(a.centre, a.radius, b.centre, b.radius);
+        case K::Sphere: return Spheres(a.centre, a.radius, b.centre, b.radius);
         case K::Capsule: {
           const Vec3 p0 = b.centre - b.segment, p1 = b.centre + b.segment;
           return Spheres(a.centre, a.radius, Lerp(p0, p1, ClosestOnSegment(a.centre, p0, p1)), b.radius);
@@ -201,8 +195,7 @@ Separation Separate(const Shape& a, const Shape& b) {
     case K::Capsule: {
       const Vec3 p0 = a.centre - a.segment, p1 = a.centre + a.segment;
       switch (b.kind) {
-        case K::Box:
-          return SegmentBox(p0, p1, a.radius, b);
+        case K::Box: return SegmentBox(p0, p1, a.radius, b);
         case K::Sphere:
           return Spheres(Lerp(p0, p1, ClosestOnSegment(b.centre, p0, p1)), a.radius, b.centre, b.radius);
         case K::Capsule: {

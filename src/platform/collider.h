@@ -43,8 +43,8 @@ struct Bounds {
   Vec3 Centre() const { return (min + max) * 0.5f; }
   Vec3 Size() const { return max - min; }
   bool Overlaps(const Bounds& o) const {
-    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
-           min.z <= o.max.z && o.min.z <= max.z;
+    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+           o.min.z <= max.z;
   }
 };
 
@@ -76,11 +76,11 @@ Separation Separate(const Shape& a, const Shape& b);
 class Collider : public Component {
  public:
   // --- fields the scene sets ---
-  Vec3 center{0.0f};        // in the object's local space
+  Vec3 center{0.0f};  // in the object's local space
   bool isTrigger = false;
-  int layer = 0;            // 0..31
-  bool obstacle = false;    // navigation bakes it as blocked
-  float friction = 0.6f;    // a pair uses the smaller of its two values
+  int layer = 0;          // 0..31
+  bool obstacle = false;  // navigation bakes it as blocked
+  float friction = 0.6f;  // a pair uses the smaller of its two values
   bool enabled = true;
 
   // --- public state ---
@@ -116,9 +116,9 @@ class Collider : public Component {
     Slot(const Slot&) {}
     Slot& operator=(const Slot&) { return *this; }
     Physics* physics = nullptr;
-    uint32_t serial = 0;  // registration order; 0 while not registered
+    uint32_t serial = 0;      // registration order; 0 while not registered
     uint32_t generation = 0;  // bumped when switched off: stale calls are skipped
-    int entry = -1;       // its row in this step's tables, -1 when not in them
+    int entry = -1;           // its row in this step's tables, -1 when not in them
   };
   Slot slot_;
 };

@@ -56,8 +56,7 @@ std::string DataFolder::Unusable(const std::string& path) {
 }
 
 std::string DataFolder::DefaultPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::string(xdg) + "/stockroom";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/stockroom";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::string(home) + "/.local/share/stockroom";
   return "stockroom-data";
@@ -72,9 +71,7 @@ std::string DataFolder::MakeTemporary() {
   return std::string(buf.data());
 }
 
-std::string DataFolder::PathOf(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
+std::string DataFolder::PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 bool DataFolder::Exists(std::string_view name) const {
   struct stat st {};

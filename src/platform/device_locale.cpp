@@ -14,7 +14,8 @@ DeviceLocale DeviceLocale::FromEnvironment() {
   const std::string saved = current ? current : "C";
   if (std::setlocale(LC_NUMERIC, "")) {
     const std::lconv* conv = std::localeconv();
-    if (conv && conv->decimal_point && conv->decimal_point[0] != '\0') device.decimalSeparator = conv->decimal_point;
+    if (conv && conv->decimal_point && conv->decimal_point[0] != '\0')
+      device.decimalSeparator = conv->decimal_point;
   }
   std::setlocale(LC_NUMERIC, saved.c_str());
   return device;

@@ -77,10 +77,8 @@ class Event {
   }
   template <class C>
   static std::shared_ptr<Alive> TokenOf(C* instance) {
-    if constexpr (std::is_base_of_v<Tracked, C>)
-      return instance->AliveToken();
-    else
-      return nullptr;
+    if constexpr (std::is_base_of_v<Tracked, C>) return instance->AliveToken();
+    else return nullptr;
   }
   static bool Live(const Slot& s) { return !s.alive || s.alive->alive; }
 

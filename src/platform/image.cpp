@@ -7,7 +7,9 @@
 
 namespace sr {
 
-float Image::FillAmount() const { return std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 0.0f; }
+float Image::FillAmount() const {
+  return std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 0.0f;
+}
 
 void Image::SetFillAmount(float amount) {
   fillAmount = amount;

@@ -27,7 +27,7 @@ class Image : public ComponentOf<Image> {
   float fillAmount = 1.0f;
   FillMethod fillMethod = FillMethod::None;
   Vec2 size{100.0f, 100.0f};  // reference pixels on a canvas, else world units
-  float cornerRadius = 0.0f;   // same units; half the size makes a disc
+  float cornerRadius = 0.0f;  // same units; half the size makes a disc
   bool enabled = true;
   // On a canvas:
   Anchor anchor = Anchor::Centre;

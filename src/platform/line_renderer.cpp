@@ -13,7 +13,9 @@ Vec3 LineRenderer::GetPosition(int index) const {
   return positions[static_cast<size_t>(index)];
 }
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(0, count)), Vec3(0.0f)); }
+void LineRenderer::SetPositionCount(int count) {
+  positions.resize(static_cast<size_t>(std::max(0, count)), Vec3(0.0f));
+}
 
 void LineRenderer::SetPosition(int index, const Vec3& point) {
   if (index < 0 || index >= PositionCount()) {

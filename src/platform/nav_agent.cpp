@@ -43,8 +43,7 @@ std::vector<Vec3> NavAgent::Corners() const {
 }
 
 bool NavAgent::SetDestination(const Vec3& target) {
-  if (hasDestination_ && (hasPath_ || pathPending_) &&
-      glm::distance(target, destination_) < kSameDestination)
+  if (hasDestination_ && (hasPath_ || pathPending_) && glm::distance(target, destination_) < kSameDestination)
     return true;
   destination_ = target;
   hasDestination_ = true;

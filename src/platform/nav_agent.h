@@ -35,12 +35,12 @@ namespace sr {
 class NavAgent : public ComponentOf<NavAgent> {
  public:
   // --- fields the scene sets ---
-  float speed = 3.5f;            // units per second at full walk
-  float angularSpeed = 360.0f;   // degrees per second
-  float acceleration = 8.0f;     // units per second per second
+  float speed = 3.5f;           // units per second at full walk
+  float angularSpeed = 360.0f;  // degrees per second
+  float acceleration = 8.0f;    // units per second per second
   float stoppingDistance = 0.0f;
-  bool autoBraking = true;       // slow down so as to stop at the stopping distance
-  bool updateRotation = true;    // turn the object towards its motion
+  bool autoBraking = true;     // slow down so as to stop at the stopping distance
+  bool updateRotation = true;  // turn the object towards its motion
   bool isStopped = false;
 
   // --- public state ---

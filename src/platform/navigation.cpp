@@ -231,8 +231,8 @@ bool Navigation::LineOfSight(const Vec3& a, const Vec3& b) {
   EnsureBaked();
   if (cols_ == 0 || !IsWalkable(a) || !IsWalkable(b)) return false;
   const float cs = settings_.cellSize;
-  return Segment((a.x - settings_.minX) / cs, (a.z - settings_.minZ) / cs,
-                 (b.x - settings_.minX) / cs, (b.z - settings_.minZ) / cs);
+  return Segment((a.x - settings_.minX) / cs, (a.z - settings_.minZ) / cs, (b.x - settings_.minX) / cs,
+                 (b.z - settings_.minZ) / cs);
 }
 
 // Walks the cells the segment crosses (grid units), in order. Passing
@@ -249,10 +249,10 @@ bool Navigation::Segment(float ax, float az, float bx, float bz) const {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const float tdx = dx != 0 ? 1.0f / std::abs(dx) : kInf;
   const float tdz = dz != 0 ? 1.0f / std::abs(dz) : kInf;
-  float tx = dx > 0 ? (static_cast<float>(x + 1) - ax) * tdx
+  float tx = dx > 0   ? (static_cast<float>(x + 1) - ax) * tdx
              : dx < 0 ? (ax - static_cast<float>(x)) * tdx
                       : kInf;
-  float tz = dz > 0 ? (static_cast<float>(z + 1) - az) * tdz
+  float tz = dz > 0   ? (static_cast<float>(z + 1) - az) * tdz
              : dz < 0 ? (az - static_cast<float>(z)) * tdz
                       : kInf;
   for (int left = std::abs(ex - x) + std::abs(ez - z); left > 0;) {
@@ -402,9 +402,7 @@ void Navigation::Search(Cell start, Cell goal) {
   ++stats_.searches;
   open_.clear();
   // Lowest f first; on equal f the deeper node.
-  const auto worse = [](const Open& a, const Open& b) {
-    return a.f > b.f || (a.f == b.f && a.g < b.g);
-  };
+  const auto worse = [](const Open& a, const Open& b) { return a.f > b.f || (a.f == b.f && a.g < b.g); };
   const auto visit = [&](int32_t cell, float g, int32_t parent) {
     const size_t i = static_cast<size_t>(cell);
     if (stamp_[i] == search_ && (closed_[i] || g >= g_[i])) return;

@@ -48,7 +48,7 @@ class World;
 struct NavSettings {
   float minX = -8.0f, minZ = -6.0f;  // the floor rectangle, world x and z
   float maxX = 8.0f, maxZ = 6.0f;
-  float floorY = 0.0f;      // paths lie at this height
+  float floorY = 0.0f;  // paths lie at this height
   float cellSize = 0.25f;
   float agentRadius = 0.2f;  // clearance kept from obstacles
   // Obstacles entirely above floorY + agentHeight (or below floorY) do not block.
@@ -160,8 +160,8 @@ class Navigation {
   const NavArea* areaOwner_ = nullptr;  // the NavArea that set the area, if any
   bool dirty_ = true;
   std::vector<NavBox> extra_;
-  std::vector<NavBox> sceneBoxes_;     // the colliders' boxes at the last bake
-  uint64_t collidersSeen_ = kNever;    // the collider version they were read at
+  std::vector<NavBox> sceneBoxes_;   // the colliders' boxes at the last bake
+  uint64_t collidersSeen_ = kNever;  // the collider version they were read at
   int cols_ = 0, rows_ = 0;
   std::vector<uint8_t> walkable_;
 

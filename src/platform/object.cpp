@@ -100,25 +100,20 @@ Vec3 Object::LocalEuler() const { return ToEuler(localRotation_); }
 void Object::SetLocalEuler(const Vec3& degrees) { localRotation_ = FromEuler(degrees); }
 Vec3 Object::Euler() const { return ToEuler(Rotation()); }
 
-Vec3 Object::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vec3 Object::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 Quat Object::Rotation() const {
   return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
 }
 
-Vec3 Object::LossyScale() const {
-  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
-}
+Vec3 Object::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 
 void Object::SetPosition(const Vec3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
 void Object::SetRotation(const Quat& world) {
-  localRotation_ =
-      glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
 }
 
 void Object::SetPositionAndRotation(const Vec3& world, const Quat& rotation) {
@@ -138,9 +133,7 @@ Vec3 Object::InverseTransformPoint(const Vec3& world) const {
 
 Vec3 Object::TransformDirection(const Vec3& local) const { return Rotation() * local; }
 
-Vec3 Object::InverseTransformDirection(const Vec3& world) const {
-  return glm::inverse(Rotation()) * world;
-}
+Vec3 Object::InverseTransformDirection(const Vec3& world) const { return glm::inverse(Rotation()) * world; }
 
 Mat4 Object::LocalToWorld() const {
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *

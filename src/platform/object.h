@@ -119,7 +119,7 @@ class Object final : public Tracked {
   bool hidden_ = false;  // the world's scene and template roots
   bool active_ = true;
   bool destroying_ = false;
-  bool swept_ = false;  // its components have had OnDestroy
+  bool swept_ = false;        // its components have had OnDestroy
   Object* parent_ = nullptr;  // the world's hidden root for top-level objects
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;

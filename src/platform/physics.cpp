@@ -50,9 +50,7 @@ bool Overlapping(const Shape& a, const Bounds& ba, const Shape& b, const Bounds&
   return Separate(a, b).distance < 0.0f;
 }
 
-uint64_t PairKey(uint32_t first, uint32_t second) {
-  return (static_cast<uint64_t>(first) << 32) | second;
-}
+uint64_t PairKey(uint32_t first, uint32_t second) { return (static_cast<uint64_t>(first) << 32) | second; }
 
 size_t HashObject(const Object* o, size_t mask) {
   auto v = reinterpret_cast<uintptr_t>(o);
@@ -78,8 +76,8 @@ struct Physics::Entry {
 struct Physics::SweepItem {
   Vec3 min, max;
   int entry;
-  uint8_t flags;        // kItem...
-  int x0, x1, z0, z1;   // the grid cells it covers
+  uint8_t flags;       // kItem...
+  int x0, x1, z0, z1;  // the grid cells it covers
 };
 
 struct Physics::Body {
@@ -94,12 +92,12 @@ struct Physics::Body {
 };
 
 struct Physics::Contact {
-  int a, b;  // dyn_ indices; b is -1 for a static or kinematic side
-  Vec3 n;    // from b towards a
+  int a, b;   // dyn_ indices; b is -1 for a static or kinematic side
+  Vec3 n;     // from b towards a
   float sep;  // separation along n at the start of the sub-step
   float friction;
   float normalMass;
-  uint64_t key;  // serials of a's and b's colliders
+  uint64_t key;     // serials of a's and b's colliders
   float jn = 0.0f;  // accumulated impulses (per unit mass of a unit inverse mass)
   Vec3 jt{0.0f};
 };
@@ -235,8 +233,7 @@ RigidBody* Physics::FindAttachedBody(const Object& o) const {
 // ------------------------------------------------------------------ queries
 
 void Physics::OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,
-                         std::vector<Collider*>& out, uint32_t layerMask,
-                         bool includeTriggers) const {
+                         std::vector<Collider*>& out, uint32_t layerMask, bool includeTriggers) const {
   Shape q;
   q.kind = Shape::Kind::Box;
   q.centre = centre;
@@ -251,8 +248,8 @@ void Physics::OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat
   }
 }
 
-void Physics::OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
-                            uint32_t layerMask, bool includeTriggers) const {
+void Physics::OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                            bool includeTriggers) const {
   Shape q;
   q.kind = Shape::Kind::Sphere;
   q.centre = centre;
@@ -330,16 +327,16 @@ void Physics::Gather() {
     rb->slot_.entry = static_cast<int>(dyn_.size());
     const Vec3 lock(rb->freezePositionX ? 0.0f : 1.0f, rb->freezePositionY ? 0.0f : 1.0f,
                     rb->freezePositionZ ? 0.0f : 1.0f);
-    dyn_.push_back(Body{rb, &rb->GetObject(), rb->GetObject().Position(), Vec3(0.0f), Vec3(0.0f),
-                        Vec3(0.0f), lock, 1.0f / std::max(rb->mass, 1e-4f)});
+    dyn_.push_back(Body{rb, &rb->GetObject(), rb->GetObject().Position(), Vec3(0.0f), Vec3(0.0f), Vec3(0.0f),
+                        lock, 1.0f / std::max(rb->mass, 1e-4f)});
   }
   for (Collider* c : colliders_) {
     c->slot_.entry = -1;
     if (!Usable(*c)) continue;
     Object& o = c->GetObject();
     RigidBody* body = FindAttachedBody(o);
-    Entry e{c, &o, body, body ? body->slot_.entry : -1, c->slot_.serial, c->layer,
-            c->isTrigger, c->friction, {}, {}, {}};
+    Entry e{c,  &o, body, body ? body->slot_.entry : -1, c->slot_.serial, c->layer, c->isTrigger, c->friction,
+            {}, {}, {}};
     c->MakeShape(Collider::WorldPose(o), e.shape);
     e.bounds = e.swept = e.shape.WorldBounds();
     c->slot_.entry = static_cast<int>(entries_.size());
@@ -361,8 +358,8 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
   for (size_t e = 0; e < n; ++e) {
     const Entry& en = entries_[e];
     const Bounds& b = swept ? en.swept : en.bounds;
-    const uint8_t flags = static_cast<uint8_t>((en.dyn >= 0 ? kItemDynamic : 0) | (en.trigger ? kItemTrigger : 0) |
-                                               (en.body ? kItemBody : 0));
+    const uint8_t flags = static_cast<uint8_t>((en.dyn >= 0 ? kItemDynamic : 0) |
+                                               (en.trigger ? kItemTrigger : 0) | (en.body ? kItemBody : 0));
     sweepItems_.push_back(SweepItem{b.min, b.max, static_cast<int>(e), flags, 0, 0, 0, 0});
     lo = glm::min(lo, b.min);
     hi = glm::max(hi, b.max);
@@ -393,7 +390,8 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
   for (size_t i = 0; i < sweepItems_.size(); ++i) {
     const SweepItem& it = sweepItems_[i];
     for (int z = it.z0; z <= it.z1; ++z)
-      for (int x = it.x0; x <= it.x1; ++x) cellItems_[static_cast<size_t>(cellFill_[static_cast<size_t>(z * cols + x)]++)] = static_cast<int>(i);
+      for (int x = it.x0; x <= it.x1; ++x)
+        cellItems_[static_cast<size_t>(cellFill_[static_cast<size_t>(z * cols + x)]++)] = static_cast<int>(i);
   }
 
   for (int z = 0; z < rows; ++z) {
@@ -583,12 +581,11 @@ void Physics::Triggers(bool candidatesKnown) {
     nextPairs_.push_back(Pair{PairKey(t->serial, o->serial), t->collider, o->collider,
                               t->collider->slot_.generation, o->collider->slot_.generation});
   }
-  std::sort(nextPairs_.begin(), nextPairs_.end(),
-            [](const Pair& a, const Pair& b) { return a.key < b.key; });
+  std::sort(nextPairs_.begin(), nextPairs_.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
 
   events_.clear();
   auto event = [](Event::Kind kind, const Pair& p) {
-    return Event{kind, p.trigger, p.other, p.trigger->slot_.serial, p.other->slot_.serial,
+    return Event{kind,         p.trigger, p.other, p.trigger->slot_.serial, p.other->slot_.serial,
                  p.genTrigger, p.genOther};
   };
   // Leaves first: pairs that were there and are not any more.

@@ -137,7 +137,7 @@ class Physics final : public FixedStepSystem {
 
   World& world_;
   uint32_t layerMask_[kLayers];
-  std::vector<Collider*> colliders_;  // registration order
+  std::vector<Collider*> colliders_;   // registration order
   std::vector<SweepItem> sweepItems_;  // the broad phase's grid
   std::vector<int> cellStart_, cellFill_, cellItems_;
   std::vector<RigidBody*> bodies_;
@@ -154,7 +154,7 @@ class Physics final : public FixedStepSystem {
   std::vector<Body> dyn_;
   std::vector<std::pair<int, int>> contactCandidates_, triggerCandidates_;
   std::vector<Contact> contacts_;
-  std::vector<CachedImpulse> cache_;  // last sub-step's impulses, sorted by key
+  std::vector<CachedImpulse> cache_;     // last sub-step's impulses, sorted by key
   std::vector<Pair> pairs_, nextPairs_;  // overlapping trigger pairs, sorted by key
   std::vector<Event> events_;
   Stats stats_;

@@ -47,9 +47,7 @@ const TypeInfo* Registry::Find(std::type_index type) const {
   return nullptr;
 }
 
-const TypeInfo* Registry::TypeOf(const Component& c) const {
-  return Find(std::type_index(typeid(c)));
-}
+const TypeInfo* Registry::TypeOf(const Component& c) const { return Find(std::type_index(typeid(c))); }
 
 std::vector<const TypeInfo*> Registry::Lineage(const TypeInfo& t) const {
   std::vector<const TypeInfo*> out;

@@ -82,7 +82,7 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> make;  // null for records
-  std::function<void*(Component&)> cast;           // Component& -> this type, or null
+  std::function<void*(Component&)> cast;             // Component& -> this type, or null
   std::vector<FieldInfo> fields;
   std::vector<FieldInfo> state;
   std::vector<OperationInfo> operations;
@@ -217,12 +217,24 @@ struct ValueType {
 // Shelf record").
 std::string ValueName(const ValueType& type);
 
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T> struct IsTemplateRef : std::false_type {};
-template <class T> struct IsTemplateRef<TemplateRef<T>> : std::true_type { using Target = T; };
-template <class T> struct IsList : std::false_type {};
-template <class T> struct IsList<std::vector<T>> : std::true_type { using Element = T; };
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsTemplateRef : std::false_type {};
+template <class T>
+struct IsTemplateRef<TemplateRef<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<std::vector<T>> : std::true_type {
+  using Element = T;
+};
 
 template <class T>
 const ValueType& ValueTypeOf();
@@ -241,7 +253,8 @@ ValueType MakeValueType() {
   else if constexpr (std::is_same_v<T, Call>) t.kind = ValueKind::Call;
   else if constexpr (std::is_enum_v<T>) {
     t.kind = ValueKind::Enum;
-    for (const auto& [name, value] : EnumNames<T>::values) t.enumValues.emplace_back(name, static_cast<int>(value));
+    for (const auto& [name, value] : EnumNames<T>::values)
+      t.enumValues.emplace_back(name, static_cast<int>(value));
     t.getEnum = [](const void* v) { return static_cast<int>(*static_cast<const T*>(v)); };
     t.setEnum = [](void* v, int e) { *static_cast<T*>(v) = static_cast<T>(e); };
   } else if constexpr (IsRef<T>::value) {
@@ -320,11 +333,11 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(const char* name, M T::*member) {
-    info_.fields.push_back(FieldInfo{
-        name, &ValueTypeOf<M>(), [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); },
-        [member](const void* o, const std::function<void(const void*)>& use) {
-          use(&(static_cast<const T*>(o)->*member));
-        }});
+    info_.fields.push_back(FieldInfo{name, &ValueTypeOf<M>(),
+                                     [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); },
+                                     [member](const void* o, const std::function<void(const void*)>& use) {
+                                       use(&(static_cast<const T*>(o)->*member));
+                                     }});
     return *this;
   }
 
@@ -369,8 +382,7 @@ class TypeBuilder {
   }
 
   TypeBuilder& Operation(const char* name, void (T::*op)()) {
-    info_.operations.push_back(
-        OperationInfo{name, [op](Component& c) { (static_cast<T&>(c).*op)(); }});
+    info_.operations.push_back(OperationInfo{name, [op](Component& c) { (static_cast<T&>(c).*op)(); }});
     return *this;
   }
 
@@ -416,30 +428,30 @@ bool RegisterRecord(const char* name, void (*describe)(TypeBuilder<T>&)) {
 #define SR_REGISTRY_CONCAT(a, b) SR_REGISTRY_CONCAT_(a, b)
 
 // SR_COMPONENT(Type) { type.Field(...)...; }  — at namespace scope, in Type's .cpp.
-#define SR_COMPONENT(Type)                                                             \
-  static void SR_REGISTRY_CONCAT(SrDescribe_, Type)(::sr::TypeBuilder<Type> & type);  \
-  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_registered_, Type) =        \
-      ::sr::RegisterComponent<Type>(#Type, &SR_REGISTRY_CONCAT(SrDescribe_, Type));    \
+#define SR_COMPONENT(Type)                                                                                  \
+  static void SR_REGISTRY_CONCAT(SrDescribe_, Type)(::sr::TypeBuilder<Type> & type);                        \
+  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(                                                    \
+      sr_registered_, Type) = ::sr::RegisterComponent<Type>(#Type, &SR_REGISTRY_CONCAT(SrDescribe_, Type)); \
   static void SR_REGISTRY_CONCAT(SrDescribe_, Type)(::sr::TypeBuilder<Type> & type)
 
 // SR_COMPONENT_AS(Type, Name): the same for a type whose C++ name is not a
 // plain identifier; Name is the class name used in scene files.
-#define SR_COMPONENT_AS(Type, Name)                                                    \
-  static void SR_REGISTRY_CONCAT(SrDescribe_, Name)(::sr::TypeBuilder<Type> & type);  \
-  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_registered_, Name) =        \
-      ::sr::RegisterComponent<Type>(#Name, &SR_REGISTRY_CONCAT(SrDescribe_, Name));    \
+#define SR_COMPONENT_AS(Type, Name)                                                                         \
+  static void SR_REGISTRY_CONCAT(SrDescribe_, Name)(::sr::TypeBuilder<Type> & type);                        \
+  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(                                                    \
+      sr_registered_, Name) = ::sr::RegisterComponent<Type>(#Name, &SR_REGISTRY_CONCAT(SrDescribe_, Name)); \
   static void SR_REGISTRY_CONCAT(SrDescribe_, Name)(::sr::TypeBuilder<Type> & type)
 
 // SR_RECORD_AS(Outer::inner, inner) for nested records.
-#define SR_RECORD_AS(Type, Name)                                                       \
-  static void SR_REGISTRY_CONCAT(SrDescribe_, Name)(::sr::TypeBuilder<Type> & type);  \
-  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_registered_, Name) =        \
-      ::sr::RegisterRecord<Type>(#Name, &SR_REGISTRY_CONCAT(SrDescribe_, Name));       \
+#define SR_RECORD_AS(Type, Name)                                                                            \
+  static void SR_REGISTRY_CONCAT(SrDescribe_, Name)(::sr::TypeBuilder<Type> & type);                        \
+  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_registered_, Name) = ::sr::RegisterRecord<Type>( \
+      #Name, &SR_REGISTRY_CONCAT(SrDescribe_, Name));                                                       \
   static void SR_REGISTRY_CONCAT(SrDescribe_, Name)(::sr::TypeBuilder<Type> & type)
 
 // SR_RECORD(Type) { type.Field(...); }  — a plain struct used as a field value.
-#define SR_RECORD(Type)                                                                \
-  static void SR_REGISTRY_CONCAT(SrDescribe_, Type)(::sr::TypeBuilder<Type> & type);  \
-  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_registered_, Type) =        \
-      ::sr::RegisterRecord<Type>(#Type, &SR_REGISTRY_CONCAT(SrDescribe_, Type));       \
+#define SR_RECORD(Type)                                                                                     \
+  static void SR_REGISTRY_CONCAT(SrDescribe_, Type)(::sr::TypeBuilder<Type> & type);                        \
+  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_registered_, Type) = ::sr::RegisterRecord<Type>( \
+      #Type, &SR_REGISTRY_CONCAT(SrDescribe_, Type));                                                       \
   static void SR_REGISTRY_CONCAT(SrDescribe_, Type)(::sr::TypeBuilder<Type> & type)

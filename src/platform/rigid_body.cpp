@@ -12,9 +12,7 @@ void RigidBody::AddImpulse(const Vec3& impulse) {
   if (!isKinematic) velocity += impulse / std::max(mass, 1e-4f);
 }
 
-void RigidBody::Stop() {
-  velocity = angularVelocity = force_ = Vec3(0.0f);
-}
+void RigidBody::Stop() { velocity = angularVelocity = force_ = Vec3(0.0f); }
 
 void RigidBody::OnEnable() { GetWorld().Service<Physics>().Register(*this); }
 

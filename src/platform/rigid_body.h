@@ -40,7 +40,7 @@ class RigidBody : public ComponentOf<RigidBody> {
   float mass = 1.0f;
   bool isKinematic = false;
   bool useGravity = true;
-  float drag = 0.0f;          // velocity *= 1 / (1 + drag × step)
+  float drag = 0.0f;  // velocity *= 1 / (1 + drag × step)
   float angularDrag = 0.05f;
   bool freezeRotation = false;
   bool freezePositionX = false;

@@ -109,10 +109,8 @@ void RoutineScheduler::Stop(RoutineId id) {
   for (size_t i = 0; i < routines_.size(); ++i) {
     Routine::Handle h = routines_[i];
     if (!h || h.promise().id != id) continue;
-    if (h.promise().running)
-      h.promise().stopRequested = true;  // destroyed once it is suspended again
-    else
-      Finish(i);
+    if (h.promise().running) h.promise().stopRequested = true;  // destroyed once it is suspended again
+    else Finish(i);
     return;
   }
 }
@@ -122,10 +120,8 @@ void RoutineScheduler::StopAll(const Component* owner) {
   for (size_t i = 0; i < routines_.size(); ++i) {
     Routine::Handle h = routines_[i];
     if (!h || h.promise().owner != owner) continue;
-    if (h.promise().running)
-      h.promise().stopRequested = true;
-    else
-      Finish(i);
+    if (h.promise().running) h.promise().stopRequested = true;
+    else Finish(i);
   }
 }
 

@@ -13,12 +13,11 @@ float Tweens::Apply(Ease ease, float t) {
   return t;
 }
 
-TweenId Tweens::Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3 toV, Quat fromQ,
-                    Quat toQ) {
+TweenId Tweens::Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3 toV, Quat fromQ, Quat toQ) {
   const TweenId id = nextId_++;
   tweens_.push_back(Tween{id, kind, how.ease, false, Ref<Object>(target), fromV, toV, fromQ, toQ,
-                          std::max(how.duration, 0.0f), 0.0f,
-                          how.owner ? how.owner->AliveToken() : nullptr, std::move(how.onComplete)});
+                          std::max(how.duration, 0.0f), 0.0f, how.owner ? how.owner->AliveToken() : nullptr,
+                          std::move(how.onComplete)});
   return id;
 }
 
@@ -82,16 +81,10 @@ void Tweens::Advance(float dt) {
     const float k = finished ? 1.0f : Apply(t.ease, t.elapsed / t.duration);
     switch (t.kind) {
       case Kind::Move: obj->SetPosition(finished ? t.toV : Lerp(t.fromV, t.toV, k)); break;
-      case Kind::LocalMove:
-        obj->SetLocalPosition(finished ? t.toV : Lerp(t.fromV, t.toV, k));
-        break;
+      case Kind::LocalMove: obj->SetLocalPosition(finished ? t.toV : Lerp(t.fromV, t.toV, k)); break;
       case Kind::Scale: obj->SetLocalScale(finished ? t.toV : t.fromV + (t.toV - t.fromV) * k); break;
-      case Kind::Rotate:
-        obj->SetRotation(finished ? t.toQ : glm::slerp(t.fromQ, t.toQ, k));
-        break;
-      case Kind::LocalRotate:
-        obj->SetLocalRotation(finished ? t.toQ : glm::slerp(t.fromQ, t.toQ, k));
-        break;
+      case Kind::Rotate: obj->SetRotation(finished ? t.toQ : glm::slerp(t.fromQ, t.toQ, k)); break;
+      case Kind::LocalRotate: obj->SetLocalRotation(finished ? t.toQ : glm::slerp(t.fromQ, t.toQ, k)); break;
     }
     if (finished) {
       t.dead = true;

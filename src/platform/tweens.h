@@ -70,8 +70,7 @@ class Tweens {
     std::shared_ptr<Alive> owner;  // null: no owner
     std::function<void()> onComplete;
   };
-  TweenId Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3 toV, Quat fromQ,
-              Quat toQ);
+  TweenId Add(Kind kind, Object& target, TweenSpec&& how, Vec3 fromV, Vec3 toV, Quat fromQ, Quat toQ);
 
   std::vector<Tween> tweens_;
   TweenId nextId_ = 1;

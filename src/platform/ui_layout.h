@@ -30,20 +30,19 @@ enum class FillMethod {
 template <>
 struct EnumNames<Anchor> {
   static constexpr std::pair<const char*, Anchor> values[] = {
-      {"TopLeft", Anchor::TopLeft},       {"Top", Anchor::Top},
-      {"TopRight", Anchor::TopRight},     {"Left", Anchor::Left},
-      {"Centre", Anchor::Centre},         {"Right", Anchor::Right},
-      {"BottomLeft", Anchor::BottomLeft}, {"Bottom", Anchor::Bottom},
+      {"TopLeft", Anchor::TopLeft},        {"Top", Anchor::Top},
+      {"TopRight", Anchor::TopRight},      {"Left", Anchor::Left},
+      {"Centre", Anchor::Centre},          {"Right", Anchor::Right},
+      {"BottomLeft", Anchor::BottomLeft},  {"Bottom", Anchor::Bottom},
       {"BottomRight", Anchor::BottomRight}};
 };
 
 template <>
 struct EnumNames<FillMethod> {
-  static constexpr std::pair<const char*, FillMethod> values[] = {
-      {"None", FillMethod::None},
-      {"Horizontal", FillMethod::Horizontal},
-      {"Vertical", FillMethod::Vertical},
-      {"Radial", FillMethod::Radial}};
+  static constexpr std::pair<const char*, FillMethod> values[] = {{"None", FillMethod::None},
+                                                                  {"Horizontal", FillMethod::Horizontal},
+                                                                  {"Vertical", FillMethod::Vertical},
+                                                                  {"Radial", FillMethod::Radial}};
 };
 
 }  // namespace sr

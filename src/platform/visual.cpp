@@ -7,8 +7,8 @@ namespace sr {
 template <>
 struct EnumNames<VisualShapeKind> {
   static constexpr std::pair<const char*, VisualShapeKind> values[] = {
-      {"box", VisualShapeKind::Box},         {"cylinder", VisualShapeKind::Cylinder},
-      {"sphere", VisualShapeKind::Sphere},   {"capsule", VisualShapeKind::Capsule},
+      {"box", VisualShapeKind::Box},       {"cylinder", VisualShapeKind::Cylinder},
+      {"sphere", VisualShapeKind::Sphere}, {"capsule", VisualShapeKind::Capsule},
       {"plane", VisualShapeKind::Plane},
   };
 };
@@ -16,11 +16,11 @@ struct EnumNames<VisualShapeKind> {
 template <>
 struct EnumNames<VisualSymbol> {
   static constexpr std::pair<const char*, VisualSymbol> values[] = {
-      {"none", VisualSymbol::None},         {"circle", VisualSymbol::Circle},
-      {"square", VisualSymbol::Square},     {"triangle", VisualSymbol::Triangle},
-      {"diamond", VisualSymbol::Diamond},   {"star", VisualSymbol::Star},
-      {"cross", VisualSymbol::Cross},       {"ring", VisualSymbol::Ring},
-      {"plus", VisualSymbol::Plus},         {"hexagon", VisualSymbol::Hexagon},
+      {"none", VisualSymbol::None},       {"circle", VisualSymbol::Circle},
+      {"square", VisualSymbol::Square},   {"triangle", VisualSymbol::Triangle},
+      {"diamond", VisualSymbol::Diamond}, {"star", VisualSymbol::Star},
+      {"cross", VisualSymbol::Cross},     {"ring", VisualSymbol::Ring},
+      {"plus", VisualSymbol::Plus},       {"hexagon", VisualSymbol::Hexagon},
   };
 };
 

@@ -30,7 +30,8 @@ float Within(float v, float lo, float hi, float otherwise) {
 WorldSettings Checked(WorldSettings s) {
   const WorldSettings d;
   s.fixedStep = Within(s.fixedStep, WorldSettings::kMinFixedStep, WorldSettings::kMaxFixedStep, d.fixedStep);
-  s.maxFrameTime = Within(s.maxFrameTime, WorldSettings::kMinFrameTime, WorldSettings::kMaxFrameTime, d.maxFrameTime);
+  s.maxFrameTime = Within(s.maxFrameTime, WorldSettings::kMinFrameTime, WorldSettings::kMaxFrameTime,
+                          d.maxFrameTime);
   s.maxFixedSteps = std::clamp(s.maxFixedSteps, 1, WorldSettings::kMaxFixedStepsLimit);
   for (int i = 0; i < 3; ++i)
     if (!std::isfinite(s.gravity[i])) s.gravity = d.gravity;

@@ -5,9 +5,7 @@
 
 namespace sr {
 
-SR_COMPONENT(GameManager) {
-  (void)type;
-}
+SR_COMPONENT(GameManager) { (void)type; }
 
 void GameManager::OnCreate() { GetWorld().GetPublisherSdk().Initialize(GetWorld().GetLog()); }
 

@@ -16,8 +16,7 @@ SR_COMPONENT(PlayerCheckZone) {
 }
 
 void PlayerCheckZone::OnCreate() {
-  if (CheckingRacks* hub = checkingRacks.Get())
-    hub->QuantitySpaces.Add<&PlayerCheckZone::SetMeaning>(this);
+  if (CheckingRacks* hub = checkingRacks.Get()) hub->QuantitySpaces.Add<&PlayerCheckZone::SetMeaning>(this);
 }
 
 void PlayerCheckZone::OnTriggerEnter(Collider& other) {

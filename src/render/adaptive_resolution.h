@@ -24,12 +24,12 @@
 namespace sr::render {
 
 struct AdaptiveResolutionSettings {
-  double floor = 1.5;           // pixels per CSS pixel, lowest ever used
-  double step = 0.8;            // each step multiplies the ratio by this
-  double target_fps = 50.0;     // below this over a window, step down
-  double window_seconds = 1.0;  // length of one measurement
-  double warm_up_seconds = 1.0; // before the first, and after each change
-  double stall_seconds = 0.25;  // a longer frame voids the window
+  double floor = 1.5;            // pixels per CSS pixel, lowest ever used
+  double step = 0.8;             // each step multiplies the ratio by this
+  double target_fps = 50.0;      // below this over a window, step down
+  double window_seconds = 1.0;   // length of one measurement
+  double warm_up_seconds = 1.0;  // before the first, and after each change
+  double stall_seconds = 0.25;   // a longer frame voids the window
 };
 
 class AdaptiveResolution {

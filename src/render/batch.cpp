@@ -17,10 +17,8 @@ constexpr float kShadowFadeHeight = 2.5f;
 constexpr float kShadowAlpha = 0.45f;
 constexpr float kShadowLift = 0.004f;  // above the ground, against z-fighting
 
-glm::vec4 Params(QuadMode mode, float extra = 0.0f, Fill fill = Fill::None,
-                 float amount = 1.0f) {
-  return {static_cast<float>(mode), std::clamp(amount, 0.0f, 1.0f),
-          static_cast<float>(fill), extra};
+glm::vec4 Params(QuadMode mode, float extra = 0.0f, Fill fill = Fill::None, float amount = 1.0f) {
+  return {static_cast<float>(mode), std::clamp(amount, 0.0f, 1.0f), static_cast<float>(fill), extra};
 }
 
 // Glyph outline width in distance units, from the label's outline alpha.
@@ -78,7 +76,7 @@ QuadInstance Band(glm::vec3 centre, glm::vec3 half_along, glm::vec3 half_across,
 // Dashes or chevrons along a flat or camera-facing line: one piece per
 // period, pieces cut off at the ends are left out.
 void AddPattern(const Line& line, glm::vec3 from, glm::vec3 along, glm::vec3 side,
-                 std::vector<QuadInstance>& quads) {
+                std::vector<QuadInstance>& quads) {
   const float length = glm::length(along);
   const float period = std::max(line.period, 0.01f);
   if (length < 1e-4f) return;
@@ -123,7 +121,8 @@ void AddLines(const DrawList& frame, std::vector<QuadInstance>& quads) {
     const glm::vec3 along = line.to - line.from;
     const glm::vec3 middle = (line.from + line.to) * 0.5f;
     const glm::vec3 to_camera = frame.camera.position - middle;
-    glm::vec3 side = line.flat ? glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), along) : glm::cross(along, to_camera);
+    glm::vec3 side = line.flat ? glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), along)
+                               : glm::cross(along, to_camera);
     if (glm::length(side) < 1e-6f) continue;  // seen end-on, or a flat line straight up
     side = glm::normalize(side) * (line.width * 0.5f);
     if (line.pattern != LinePattern::Solid) {
@@ -141,9 +140,8 @@ void AddLines(const DrawList& frame, std::vector<QuadInstance>& quads) {
   }
 }
 
-void AddGlyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right,
-                glm::vec3 down, const Colour& colour, const Colour& outline,
-                std::vector<QuadInstance>& quads) {
+void AddGlyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right, glm::vec3 down,
+               const Colour& colour, const Colour& outline, std::vector<QuadInstance>& quads) {
   for (const GlyphQuad& g : layout.quads) {
     const glm::vec2 centre = (g.min + g.max) * 0.5f;
     const glm::vec2 half = (g.max - g.min) * 0.5f;
@@ -160,7 +158,7 @@ void AddGlyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right,
 }
 
 void AddWorldLabels(const DrawList& frame, const FontAtlas& font, TextLayout& layout,
-                      std::vector<QuadInstance>& quads) {
+                    std::vector<QuadInstance>& quads) {
   const glm::quat camera = glm::normalize(frame.camera.rotation);
   for (const WorldLabel& label : frame.world_labels) {
     const glm::quat r = label.face_camera ? camera : glm::normalize(label.rotation);
@@ -168,14 +166,13 @@ void AddWorldLabels(const DrawList& frame, const FontAtlas& font, TextLayout& la
     const glm::vec3 down = r * glm::vec3(0, -label.size, 0);
     LayoutText(font, label.text, 0.5f, layout);
     // Centred on the label's position.
-    const glm::vec3 origin = label.position - right * (layout.size.x * 0.5f) -
-                             down * (layout.size.y * 0.5f);
+    const glm::vec3 origin = label.position - right * (layout.size.x * 0.5f) - down * (layout.size.y * 0.5f);
     AddGlyphs(layout, origin, right, down, label.colour, label.outline, quads);
   }
 }
 
-void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
-                      TextLayout& layout, std::vector<QuadInstance>& quads) {
+void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, TextLayout& layout,
+                    std::vector<QuadInstance>& quads) {
   const float scale = CanvasScale(frame.canvas, screen);
   // Stable order by layer, images before labels within a layer.
   struct Item {
@@ -196,16 +193,14 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
   for (const Item& item : items) {
     if (!item.label) {
       const ScreenImage& image = frame.screen_images[item.index];
-      const PixelRect rect =
-          PlaceRect(frame.canvas, screen, image.anchor, image.offset, image.size);
+      const PixelRect rect = PlaceRect(frame.canvas, screen, image.anchor, image.offset, image.size);
       QuadInstance q{};
       q.centre = glm::vec3(rect.Centre(), 0.0f);
       q.u = {rect.Size().x * 0.5f, 0, 0};
       q.v = {0, -rect.Size().y * 0.5f, 0};  // v up, so vertical fill grows upwards
       q.uv = {0, 0, 1, 1};
       q.colour = image.colour;
-      q.params = Params(QuadMode::Rect, image.corner_radius * scale, image.fill_method,
-                        image.fill);
+      q.params = Params(QuadMode::Rect, image.corner_radius * scale, image.fill_method, image.fill);
       quads.push_back(q);
       continue;
     }
@@ -213,9 +208,9 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
     const glm::vec2 fraction = AnchorFraction(label.anchor);
     LayoutText(font, label.text, fraction.x, layout);
     const PixelRect rect = PlaceRect(frame.canvas, screen, label.anchor, label.offset,
-                                      layout.size * label.size);
-    AddGlyphs(layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0},
-               {0, label.size * scale, 0}, label.colour, label.outline, quads);
+                                     layout.size * label.size);
+    AddGlyphs(layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0}, {0, label.size * scale, 0},
+              label.colour, label.outline, quads);
   }
 
   const JoystickOverlay& stick = frame.joystick;
@@ -246,13 +241,12 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
 }  // namespace
 
 int FrameBatches::DrawCalls() const {
-  int calls = static_cast<int>(std::count_if(shapes.begin(), shapes.end(),
-                                             [](const auto& s) { return !s.empty(); }));
+  int calls = static_cast<int>(
+      std::count_if(shapes.begin(), shapes.end(), [](const auto& s) { return !s.empty(); }));
   return calls + (world_quads.empty() ? 0 : 1) + (screen_quads.empty() ? 0 : 1);
 }
 
-void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
-                   FrameBatches& out) {
+void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, FrameBatches& out) {
   out.screen = screen;
   out.view = ViewMatrix(frame.camera);
   out.projection = ProjectionMatrix(frame.camera, screen.x / std::max(screen.y, 1.0f));

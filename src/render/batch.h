@@ -48,7 +48,7 @@ struct QuadInstance {
   glm::vec3 centre;
   glm::vec3 u;
   glm::vec3 v;
-  glm::vec4 uv;       // min u, min v, max u, max v
+  glm::vec4 uv;  // min u, min v, max u, max v
   glm::vec4 colour;
   glm::vec4 outline;  // glyph outline colour
   glm::vec4 params;   // mode, fill amount, fill method, corner / outline / ring
@@ -67,7 +67,6 @@ struct FrameBatches {
 };
 
 // Rebuilds `out` for one frame, reusing its storage.
-void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font,
-                   FrameBatches& out);
+void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, FrameBatches& out);
 
 }  // namespace sr::render

@@ -13,19 +13,16 @@ glm::mat4 ViewMatrix(const CameraView& camera) {
 }
 
 glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect) {
-  return glm::perspective(glm::radians(camera.vertical_fov_degrees),
-                          aspect > 0.0f ? aspect : 1.0f, camera.near_plane,
-                          camera.far_plane);
+  return glm::perspective(glm::radians(camera.vertical_fov_degrees), aspect > 0.0f ? aspect : 1.0f,
+                          camera.near_plane, camera.far_plane);
 }
 
-std::optional<glm::vec2> WorldToScreen(const CameraView& camera, glm::vec2 screen,
-                                         glm::vec3 world) {
-  const glm::vec4 clip = ProjectionMatrix(camera, screen.x / screen.y) *
-                         ViewMatrix(camera) * glm::vec4(world, 1.0f);
+std::optional<glm::vec2> WorldToScreen(const CameraView& camera, glm::vec2 screen, glm::vec3 world) {
+  const glm::vec4 clip = ProjectionMatrix(camera, screen.x / screen.y) * ViewMatrix(camera) *
+                         glm::vec4(world, 1.0f);
   if (clip.w <= 0.0f) return std::nullopt;
   const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-  return glm::vec2((ndc.x * 0.5f + 0.5f) * screen.x,
-                   (0.5f - ndc.y * 0.5f) * screen.y);
+  return glm::vec2((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
 }
 
 }  // namespace sr::render

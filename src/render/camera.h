@@ -26,7 +26,6 @@ glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect);
 
 // Framebuffer pixels (origin top-left) of a world point, or nothing when the
 // point is behind the camera.
-std::optional<glm::vec2> WorldToScreen(const CameraView& camera, glm::vec2 screen,
-                                         glm::vec3 world);
+std::optional<glm::vec2> WorldToScreen(const CameraView& camera, glm::vec2 screen, glm::vec3 world);
 
 }  // namespace sr::render

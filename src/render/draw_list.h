@@ -41,8 +41,7 @@ using Colour = glm::vec4;
 
 // 0xRRGGBB to a colour; alpha separately.
 constexpr Colour Rgb(std::uint32_t hex, float alpha = 1.0f) {
-  return {static_cast<float>((hex >> 16) & 0xff) / 255.0f,
-          static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+  return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
           static_cast<float>(hex & 0xff) / 255.0f, alpha};
 }
 
@@ -68,7 +67,16 @@ inline constexpr int kShapeKindCount = 5;
 // Symbols printed on box faces so that every box colour can be told apart
 // without seeing colour. None leaves the face plain.
 enum class Symbol : std::uint8_t {
-  None, Circle, Square, Triangle, Diamond, Star, Cross, Ring, Plus, Hexagon
+  None,
+  Circle,
+  Square,
+  Triangle,
+  Diamond,
+  Star,
+  Cross,
+  Ring,
+  Plus,
+  Hexagon
 };
 inline constexpr int kSymbolCount = 10;
 
@@ -84,7 +92,7 @@ struct WorldShape {
   glm::vec3 size{1.0f};
   Colour colour{1.0f};
   Symbol symbol = Symbol::None;  // boxes only
-  float shadow = 0.0f;  // 0: none, 1: a full soft blob on the ground below
+  float shadow = 0.0f;           // 0: none, 1: a full soft blob on the ground below
 };
 
 // Text in the world, drawn as a flat card; `size` is the line height in world
@@ -104,7 +112,15 @@ struct WorldLabel {
 // point of the item that sits there (a TopLeft label hangs down-right from
 // the top-left corner).
 enum class ScreenAnchor : std::uint8_t {
-  TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Centre,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight
 };
 
 struct CanvasScaling {
@@ -137,7 +153,7 @@ struct ScreenImage {
   glm::vec2 size{100.0f};  // reference pixels
   Colour colour{1.0f};
   Fill fill_method = Fill::None;
-  float fill = 1.0f;  // 0..1
+  float fill = 1.0f;           // 0..1
   float corner_radius = 0.0f;  // reference pixels; size/2 makes a disc
   int layer = 0;
 };
@@ -177,7 +193,7 @@ struct JoystickOverlay {
   bool visible = false;
   glm::vec2 centre{0.0f};  // framebuffer pixels, origin top-left
   glm::vec2 knob{0.0f};
-  float radius = 100.0f;   // framebuffer pixels
+  float radius = 100.0f;  // framebuffer pixels
 };
 
 struct DrawList {

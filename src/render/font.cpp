@@ -12,8 +12,8 @@ const FontAtlas& DefaultFont() { return generated::kDefaultFont; }
 const Glyph& FindGlyph(const FontAtlas& font, std::uint32_t codepoint) {
   const Glyph* end = font.glyphs + font.glyph_count;
   auto lookup = [&](std::uint32_t cp) {
-    const Glyph* it = std::lower_bound(
-        font.glyphs, end, cp, [](const Glyph& g, std::uint32_t c) { return g.codepoint < c; });
+    const Glyph* it = std::lower_bound(font.glyphs, end, cp,
+                                       [](const Glyph& g, std::uint32_t c) { return g.codepoint < c; });
     return it != end && it->codepoint == cp ? it : nullptr;
   };
   if (const Glyph* g = lookup(codepoint)) return *g;
@@ -23,10 +23,10 @@ const Glyph& FindGlyph(const FontAtlas& font, std::uint32_t codepoint) {
 
 float Kerning(const FontAtlas& font, std::uint32_t first, std::uint32_t second) {
   const KernPair* end = font.kerning + font.kerning_count;
-  const KernPair* it = std::lower_bound(
-      font.kerning, end, std::pair{first, second}, [](const KernPair& k, const auto& key) {
-        return std::pair{k.first, k.second} < key;
-      });
+  const KernPair* it = std::lower_bound(font.kerning, end, std::pair{first, second},
+                                        [](const KernPair& k, const auto& key) {
+                                          return std::pair{k.first, k.second} < key;
+                                        });
   return it != end && it->first == first && it->second == second ? it->adjust : 0.0f;
 }
 
@@ -37,10 +37,16 @@ std::uint32_t NextCodepoint(std::string_view text, std::size_t& at) {
   if (lead < 0x80) return lead;
   int extra = 0;
   std::uint32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; }
-  else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; }
-  else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; }
-  else return kInvalid;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07;
+  } else return kInvalid;
   for (int i = 0; i < extra; ++i) {
     if (at >= text.size() || (byte(at) & 0xC0) != 0x80) return kInvalid;
     cp = (cp << 6) | (byte(at++) & 0x3F);
@@ -48,14 +54,12 @@ std::uint32_t NextCodepoint(std::string_view text, std::size_t& at) {
   return cp;
 }
 
-void LayoutText(const FontAtlas& font, std::string_view utf8, float align,
-                 TextLayout& out) {
+void LayoutText(const FontAtlas& font, std::string_view utf8, float align, TextLayout& out) {
   out.quads.clear();
   out.size = {0.0f, 0.0f};
   const float unit = 1.0f / font.pixel_height;
   const float line_step = (font.pixel_height + font.line_gap) * unit;
-  const glm::vec2 texel{1.0f / static_cast<float>(font.width),
-                        1.0f / static_cast<float>(font.height)};
+  const glm::vec2 texel{1.0f / static_cast<float>(font.width), 1.0f / static_cast<float>(font.height)};
   std::size_t line_start = 0;  // first quad of the current line
   float pen = 0.0f;
   float top = 0.0f;

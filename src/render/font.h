@@ -36,14 +36,14 @@ struct KernPair {
 };
 
 struct FontAtlas {
-  int width, height;             // texels
-  const std::uint8_t* pixels;    // width * height, rows top to bottom
-  float pixel_height;            // baked line height (ascent - descent)
+  int width, height;                // texels
+  const std::uint8_t* pixels;       // width * height, rows top to bottom
+  float pixel_height;               // baked line height (ascent - descent)
   float ascent, descent, line_gap;  // baked pixels, descent negative
-  float spread;                  // texels from the outline to 0 or 255
-  const Glyph* glyphs;           // sorted by codepoint
+  float spread;                     // texels from the outline to 0 or 255
+  const Glyph* glyphs;              // sorted by codepoint
   int glyph_count;
-  const KernPair* kerning;       // sorted by (first, second)
+  const KernPair* kerning;  // sorted by (first, second)
   int kerning_count;
 };
 
@@ -66,8 +66,7 @@ struct TextLayout {
 
 // Lays out UTF-8 text; '\n' starts a new line. `align` places each line in
 // the block: 0 left, 0.5 centred, 1 right. Reuses `out`'s storage.
-void LayoutText(const FontAtlas& font, std::string_view utf8, float align,
-                 TextLayout& out);
+void LayoutText(const FontAtlas& font, std::string_view utf8, float align, TextLayout& out);
 
 // Decodes the next code point of UTF-8 text, advancing `at`; malformed bytes
 // give U+FFFD.

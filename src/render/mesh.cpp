@@ -13,8 +13,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 // Appends triangle a, b, c with a flat normal, turned so that the normal
 // agrees with `outward`.
-void Triangle(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c,
-              glm::vec3 outward) {
+void Triangle(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c, glm::vec3 outward) {
   glm::vec3 normal = glm::cross(b.position - a.position, c.position - a.position);
   const float length = glm::length(normal);
   if (length < 1e-9f) return;  // degenerate (a pole of a sphere ring)
@@ -36,8 +35,7 @@ MeshVertex At(glm::vec3 p, float cap = 0.0f) {
   return v;
 }
 
-void Quad(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d,
-          glm::vec3 outward) {
+void Quad(Mesh& mesh, MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d, glm::vec3 outward) {
   Triangle(mesh, a, b, c, outward);
   Triangle(mesh, a, c, d, outward);
 }
@@ -50,9 +48,9 @@ Mesh MakeBox() {
     glm::vec3 normal, right, up;
   };
   const Face faces[] = {
-      {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, -1}, {1, 0, 0}},  {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, -1}, {1, 0, 0}}, {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
   };
   for (const Face& f : faces) {
     auto corner = [&](float u, float v) {
@@ -137,8 +135,8 @@ Mesh MakeCapsule() {
 
 Mesh MakePlane() {
   Mesh mesh;
-  Quad(mesh, At({-0.5f, 0, -0.5f}), At({0.5f, 0, -0.5f}), At({0.5f, 0, 0.5f}),
-       At({-0.5f, 0, 0.5f}), {0, 1, 0});
+  Quad(mesh, At({-0.5f, 0, -0.5f}), At({0.5f, 0, -0.5f}), At({0.5f, 0, 0.5f}), At({-0.5f, 0, 0.5f}),
+       {0, 1, 0});
   return mesh;
 }
 

@@ -59,8 +59,7 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
 
 // A float attribute of `count` components at `offset` in a `stride` record;
 // divisor 1 for per-instance attributes.
-void Attribute(GLuint location, int count, std::size_t stride, std::size_t offset,
-               GLuint divisor) {
+void Attribute(GLuint location, int count, std::size_t stride, std::size_t offset, GLuint divisor) {
   glEnableVertexAttribArray(location);
   glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                         reinterpret_cast<const void*>(offset));
@@ -180,8 +179,7 @@ bool Renderer::Init(std::string& error) {
   glGenTextures(1, &s.atlas);
   glBindTexture(GL_TEXTURE_2D, s.atlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width, font.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-               font.pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width, font.height, 0, GL_RED, GL_UNSIGNED_BYTE, font.pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -258,8 +256,8 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   };
   draw_quads(s.world, b.world_quads, view_projection);
   glDisable(GL_DEPTH_TEST);
-  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width),
-                                      static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
+                                      -1.0f, 1.0f);
   draw_quads(s.screen, b.screen_quads, pixels);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -22,8 +22,8 @@
 
 #include "platform/input_feed.h"
 #include "platform/ref.h"
-#include "render/touch_stick.h"
 #include "render/scene_view.h"
+#include "render/touch_stick.h"
 
 namespace sr {
 class World;

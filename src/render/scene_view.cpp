@@ -46,34 +46,34 @@ constexpr bool SameValues(const std::pair<A, B> (&pairs)[N]) {
   return true;
 }
 static_assert(SameValues<sr::Anchor, ScreenAnchor>({{sr::Anchor::TopLeft, ScreenAnchor::TopLeft},
-                                               {sr::Anchor::Top, ScreenAnchor::Top},
-                                               {sr::Anchor::TopRight, ScreenAnchor::TopRight},
-                                               {sr::Anchor::Left, ScreenAnchor::Left},
-                                               {sr::Anchor::Centre, ScreenAnchor::Centre},
-                                               {sr::Anchor::Right, ScreenAnchor::Right},
-                                               {sr::Anchor::BottomLeft, ScreenAnchor::BottomLeft},
-                                               {sr::Anchor::Bottom, ScreenAnchor::Bottom},
-                                               {sr::Anchor::BottomRight, ScreenAnchor::BottomRight}}));
+                                                    {sr::Anchor::Top, ScreenAnchor::Top},
+                                                    {sr::Anchor::TopRight, ScreenAnchor::TopRight},
+                                                    {sr::Anchor::Left, ScreenAnchor::Left},
+                                                    {sr::Anchor::Centre, ScreenAnchor::Centre},
+                                                    {sr::Anchor::Right, ScreenAnchor::Right},
+                                                    {sr::Anchor::BottomLeft, ScreenAnchor::BottomLeft},
+                                                    {sr::Anchor::Bottom, ScreenAnchor::Bottom},
+                                                    {sr::Anchor::BottomRight, ScreenAnchor::BottomRight}}));
 static_assert(SameValues<FillMethod, Fill>({{FillMethod::None, Fill::None},
-                                             {FillMethod::Horizontal, Fill::Horizontal},
-                                             {FillMethod::Vertical, Fill::Vertical},
-                                             {FillMethod::Radial, Fill::Radial}}));
+                                            {FillMethod::Horizontal, Fill::Horizontal},
+                                            {FillMethod::Vertical, Fill::Vertical},
+                                            {FillMethod::Radial, Fill::Radial}}));
 static_assert(SameValues<VisualShapeKind, ShapeKind>({{VisualShapeKind::Box, ShapeKind::Box},
-                                                       {VisualShapeKind::Cylinder, ShapeKind::Cylinder},
-                                                       {VisualShapeKind::Sphere, ShapeKind::Sphere},
-                                                       {VisualShapeKind::Capsule, ShapeKind::Capsule},
-                                                       {VisualShapeKind::Plane, ShapeKind::Plane}}));
+                                                      {VisualShapeKind::Cylinder, ShapeKind::Cylinder},
+                                                      {VisualShapeKind::Sphere, ShapeKind::Sphere},
+                                                      {VisualShapeKind::Capsule, ShapeKind::Capsule},
+                                                      {VisualShapeKind::Plane, ShapeKind::Plane}}));
 static_assert(static_cast<int>(VisualShapeKind::Plane) + 1 == kShapeKindCount);
 static_assert(SameValues<VisualSymbol, Symbol>({{VisualSymbol::None, Symbol::None},
-                                                 {VisualSymbol::Circle, Symbol::Circle},
-                                                 {VisualSymbol::Square, Symbol::Square},
-                                                 {VisualSymbol::Triangle, Symbol::Triangle},
-                                                 {VisualSymbol::Diamond, Symbol::Diamond},
-                                                 {VisualSymbol::Star, Symbol::Star},
-                                                 {VisualSymbol::Cross, Symbol::Cross},
-                                                 {VisualSymbol::Ring, Symbol::Ring},
-                                                 {VisualSymbol::Plus, Symbol::Plus},
-                                                 {VisualSymbol::Hexagon, Symbol::Hexagon}}));
+                                                {VisualSymbol::Circle, Symbol::Circle},
+                                                {VisualSymbol::Square, Symbol::Square},
+                                                {VisualSymbol::Triangle, Symbol::Triangle},
+                                                {VisualSymbol::Diamond, Symbol::Diamond},
+                                                {VisualSymbol::Star, Symbol::Star},
+                                                {VisualSymbol::Cross, Symbol::Cross},
+                                                {VisualSymbol::Ring, Symbol::Ring},
+                                                {VisualSymbol::Plus, Symbol::Plus},
+                                                {VisualSymbol::Hexagon, Symbol::Hexagon}}));
 static_assert(static_cast<int>(VisualSymbol::Hexagon) + 1 == kSymbolCount);
 
 ScreenAnchor AnchorOf(sr::Anchor a) { return static_cast<ScreenAnchor>(static_cast<int>(a)); }
@@ -89,7 +89,9 @@ render::LinePattern PatternOf(sr::LinePattern p) {
   return render::LinePattern::Solid;
 }
 
-CanvasScaling ListCanvas(const sr::Canvas& c) { return {.reference = c.referenceResolution, .match = c.match}; }
+CanvasScaling ListCanvas(const sr::Canvas& c) {
+  return {.reference = c.referenceResolution, .match = c.match};
+}
 
 // A stable offset into the stride per figure, so a queue does not march in step.
 float PhaseOffset(const void* figure) {
@@ -113,15 +115,11 @@ Part PartOf(const VisualShape& s, float height) {
   return Part::Body;
 }
 
-glm::quat AboutX(float degrees) {
-  return glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f));
-}
+glm::quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f)); }
 
 }  // namespace
 
-SceneView::SceneView(World& world) : world_(world) {
-  frame_.background = Rgb(0x8ccf7e);
-}
+SceneView::SceneView(World& world) : world_(world) { frame_.background = Rgb(0x8ccf7e); }
 
 bool SceneView::IsFigure(const Animator& animator) {
   return !animator.walkParameter.empty() || !animator.carryParameter.empty();
@@ -193,10 +191,8 @@ void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
 
   if (const auto* visual = object.Get<Visual>(); visual && visual->visible && !visual->shapes.empty()) {
     const auto* animator = object.Get<Animator>();
-    if (animator && IsFigure(*animator))
-      AddFigure(object, *visual, PoseOf(*animator, world_.Time()));
-    else
-      AddVisual(object, *visual);
+    if (animator && IsFigure(*animator)) AddFigure(object, *visual, PoseOf(*animator, world_.Time()));
+    else AddVisual(object, *visual);
   }
   if (canvas) AddScreenItems(object, *canvas);
   else AddWorldItems(object);
@@ -214,11 +210,11 @@ void SceneView::AddVisual(const Object& object, const Visual& visual) {
   float widest_area = -1.0f;
   for (const VisualShape& s : visual.shapes) {
     WorldShape shape{.kind = KindOf(s.shape),
-                .position = glm::vec3(world * glm::vec4(s.offset, 1.0f)),
-                .rotation = rotation * s.rotation,
-                .size = glm::abs(s.size * scale),
-                .colour = ColourOf(s.color),
-                .symbol = SymbolOf(s.symbol)};
+                     .position = glm::vec3(world * glm::vec4(s.offset, 1.0f)),
+                     .rotation = rotation * s.rotation,
+                     .size = glm::abs(s.size * scale),
+                     .colour = ColourOf(s.color),
+                     .symbol = SymbolOf(s.symbol)};
     const float area = shape.size.x * shape.size.z;
     if (area > widest_area) {
       widest_area = area;
@@ -258,8 +254,14 @@ void SceneView::AddFigure(const Object& object, const Visual& visual, const Figu
     float degrees = 0.0f;
     float pivot = 0.0f;
     switch (PartOf(s, height)) {
-      case Part::LeftLeg: degrees = kLegSwingDegrees * swing; pivot = hip[0]; break;
-      case Part::RightLeg: degrees = -kLegSwingDegrees * swing; pivot = hip[1]; break;
+      case Part::LeftLeg:
+        degrees = kLegSwingDegrees * swing;
+        pivot = hip[0];
+        break;
+      case Part::RightLeg:
+        degrees = -kLegSwingDegrees * swing;
+        pivot = hip[1];
+        break;
       case Part::LeftArm:
         degrees = pose.carry ? -kCarryDegrees : -kArmSwingDegrees * swing;
         pivot = shoulder[0];
@@ -309,15 +311,15 @@ void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas) {
   if (!button) return;
   if (image && image->enabled) {
     buttons_.push_back({button,
-                        PlaceRect(frame_.canvas, screen_, AnchorOf(image->anchor),
-                                   image->offset * ratio, image->size * ratio),
+                        PlaceRect(frame_.canvas, screen_, AnchorOf(image->anchor), image->offset * ratio,
+                                  image->size * ratio),
                         canvas.layer_base + image->layer});
   } else if (label && label->enabled && !label->text.empty()) {
     TextLayout layout;
     LayoutText(DefaultFont(), label->text, 0.5f, layout);
     buttons_.push_back({button,
-                        PlaceRect(frame_.canvas, screen_, AnchorOf(label->anchor),
-                                   label->offset * ratio, layout.size * label->size * ratio),
+                        PlaceRect(frame_.canvas, screen_, AnchorOf(label->anchor), label->offset * ratio,
+                                  layout.size * label->size * ratio),
                         canvas.layer_base + label->layer});
   }
 }

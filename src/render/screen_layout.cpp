@@ -6,8 +6,7 @@
 namespace sr::render {
 
 float CanvasScale(const CanvasScaling& canvas, glm::vec2 screen) {
-  if (canvas.reference.x <= 0.0f || canvas.reference.y <= 0.0f ||
-      screen.x <= 0.0f || screen.y <= 0.0f) {
+  if (canvas.reference.x <= 0.0f || canvas.reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
     return 1.0f;
   }
   const float by_width = std::log2(screen.x / canvas.reference.x);
@@ -18,12 +17,11 @@ float CanvasScale(const CanvasScaling& canvas, glm::vec2 screen) {
 
 glm::vec2 AnchorFraction(ScreenAnchor anchor) {
   const int index = static_cast<int>(anchor);
-  return {static_cast<float>(index % 3) * 0.5f,
-          static_cast<float>(index / 3) * 0.5f};
+  return {static_cast<float>(index % 3) * 0.5f, static_cast<float>(index / 3) * 0.5f};
 }
 
-PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor,
-                     glm::vec2 offset, glm::vec2 size) {
+PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor, glm::vec2 offset,
+                    glm::vec2 size) {
   const float scale = CanvasScale(canvas, screen);
   const glm::vec2 fraction = AnchorFraction(anchor);
   const glm::vec2 pixel_size = size * scale;

@@ -22,9 +22,7 @@ struct PixelRect {
   glm::vec2 max{0.0f};  // bottom-right
   glm::vec2 Size() const { return max - min; }
   glm::vec2 Centre() const { return (min + max) * 0.5f; }
-  bool Contains(glm::vec2 p) const {
-    return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y;
-  }
+  bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
 };
 
 // Reference pixels to framebuffer pixels.
@@ -36,7 +34,7 @@ glm::vec2 AnchorFraction(ScreenAnchor anchor);
 
 // An item of `size` reference pixels placed at `offset` (reference pixels,
 // y up) from `anchor`.
-PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor,
-                     glm::vec2 offset, glm::vec2 size);
+PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor, glm::vec2 offset,
+                    glm::vec2 size);
 
 }  // namespace sr::render

@@ -26,8 +26,8 @@
 namespace sr::render {
 
 struct TouchStickSettings {
-  float radius = 150.0f;     // framebuffer pixels from the centre to full tilt
-  float dead_zone = 0.1f;    // fraction of the radius that reads as zero
+  float radius = 150.0f;   // framebuffer pixels from the centre to full tilt
+  float dead_zone = 0.1f;  // fraction of the radius that reads as zero
 };
 
 class TouchStick {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <queue>
 #include <typeinfo>
 
@@ -25,11 +25,11 @@
 #include "platform/collider.h"
 #include "platform/joystick.h"
 #include "platform/line_renderer.h"
-#include "tutorial/tutorial.h"
-#include "tutorial/tutorial_arrow.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/world.h"
+#include "tutorial/tutorial.h"
+#include "tutorial/tutorial_arrow.h"
 
 namespace sr {
 
@@ -150,7 +150,8 @@ void Autoplay::Look(World& world, Seen& s) const {
       const Rack* rack = trigger->rack.Get();
       Box2 area;
       if (rack && rack->ActiveInHierarchy() && TriggerOf(o, area))
-        s.racks.push_back({rack->ColorRack, rack->GetObject().Name(), rack->EmptySpaces, rack->FilledSpaces, area});
+        s.racks.push_back(
+            {rack->ColorRack, rack->GetObject().Name(), rack->EmptySpaces, rack->FilledSpaces, area});
     }
     if (o.Get<ItemWarehousing>()) {
       for (Object* c : o.Children())
@@ -179,7 +180,8 @@ void Autoplay::Look(World& world, Seen& s) const {
         st.name = o.Name();
         if (const auto* buyRack = dynamic_cast<const BuyRack*>(station)) {
           const int level = buyRack->Level();
-          if (level >= 0 && level < static_cast<int>(buyRack->racks.size()) && buyRack->racks[static_cast<size_t>(level)])
+          if (level >= 0 && level < static_cast<int>(buyRack->racks.size()) &&
+              buyRack->racks[static_cast<size_t>(level)])
             st.name = buyRack->racks[static_cast<size_t>(level)]->GetObject().Name();
         } else if (st.type == "UpgradeRack" && o.Parent()) {
           st.name = o.Parent()->Name();
@@ -234,7 +236,8 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   }();
   // A pay-in under way: stay on it.
   for (const Seen::StationSeen& st : s.stations)
-    if (inside && st.busy && st.trigger.Contains(s.pos, kReach)) return InGoal(Kind::Station, st.trigger, false, "buy " + st.type);
+    if (inside && st.busy && st.trigger.Contains(s.pos, kReach))
+      return InGoal(Kind::Station, st.trigger, false, "buy " + st.type);
 
   // 0. A tutorial step that the usual work has not finished for a while:
   // follow the guide line to its end.
@@ -252,7 +255,8 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   // 1. Serve: carried boxes that a front customer ordered.
   for (const Seen::DeskSeen& d : s.desks)
     for (const std::string& c : d.owed)
-      if (s.carried.count(c) && s.carried.at(c) > 0) return InGoal(Kind::Desk, d.trigger, false, "serve " + c);
+      if (s.carried.count(c) && s.carried.at(c) > 0)
+        return InGoal(Kind::Desk, d.trigger, false, "serve " + c);
 
   // 2. Buy what is affordable, what the shop needs most first: racks, then
   // robots, the second queue, shelves. The bot saves for the first thing in
@@ -291,7 +295,8 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   std::vector<std::string> wanted;
   for (const Seen::DeskSeen& d : s.desks)
     for (const std::string& c : d.owed)
-      if (!s.carried.count(c) && std::find(wanted.begin(), wanted.end(), c) == wanted.end()) wanted.push_back(c);
+      if (!s.carried.count(c) && std::find(wanted.begin(), wanted.end(), c) == wanted.end())
+        wanted.push_back(c);
 
   // Cash first when a pile has grown.
   const Seen::PileSeen* pile = nullptr;
@@ -304,7 +309,8 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   if (room)
     for (const std::string& c : wanted)
       for (const Seen::RackSeen& r : s.racks)
-        if (r.colour == c && r.filled > 0) return InGoal(Kind::Rack, r.trigger, true, "fetch " + c + " from rack");
+        if (r.colour == c && r.filled > 0)
+          return InGoal(Kind::Rack, r.trigger, true, "fetch " + c + " from rack");
 
   // 5. Fetch from the warehouse: ordered colours first, then racks' gaps.
   if (room && !s.warehouse.empty()) {
@@ -362,7 +368,9 @@ bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec
   const float cell = ns.cellSize;
   const int cols = std::max(1, static_cast<int>(std::ceil((ns.maxX - ns.minX) / cell)));
   const int rows = std::max(1, static_cast<int>(std::ceil((ns.maxZ - ns.minZ) / cell)));
-  const auto Centre = [&](int x, int z) { return Vec3{ns.minX + (x + 0.5f) * cell, ns.floorY, ns.minZ + (z + 0.5f) * cell}; };
+  const auto Centre = [&](int x, int z) {
+    return Vec3{ns.minX + (x + 0.5f) * cell, ns.floorY, ns.minZ + (z + 0.5f) * cell};
+  };
   const auto CellOf = [&](const Vec3& p, int& x, int& z) {
     x = std::clamp(static_cast<int>((p.x - ns.minX) / cell), 0, cols - 1);
     z = std::clamp(static_cast<int>((p.z - ns.minZ) / cell), 0, rows - 1);
@@ -370,7 +378,9 @@ bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec
   // Volumes to keep off: racks, stations and the bin that are not the goal.
   std::vector<Box2> avoid;
   const Box2 goalBox{goal_.minB, goal_.maxB};
-  const auto IsGoal = [&](const Box2& b) { return goal_.kind != Kind::Warehouse && b.min == goalBox.min && b.max == goalBox.max; };
+  const auto IsGoal = [&](const Box2& b) {
+    return goal_.kind != Kind::Warehouse && b.min == goalBox.min && b.max == goalBox.max;
+  };
   for (const Seen::RackSeen& r : s.racks)
     if (!IsGoal(r.trigger)) avoid.push_back(r.trigger);
   const int money = s.wallet ? s.wallet->MoneyValue() : 0;
@@ -405,7 +415,9 @@ bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
   dist[static_cast<size_t>(start)] = 0.0f;
   open.push({0.0f, start});
-  const auto H = [&](int i) { return std::hypot(static_cast<float>(i % cols - tx), static_cast<float>(i / cols - tz)); };
+  const auto H = [&](int i) {
+    return std::hypot(static_cast<float>(i % cols - tx), static_cast<float>(i / cols - tz));
+  };
   while (!open.empty()) {
     const auto [f, i] = open.top();
     open.pop();
@@ -423,7 +435,10 @@ bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec
         // Blocked cells are passable only where the walk starts (a start
         // pressed against a wall).
         if (k < 0.0f && j != target) continue;
-        if (dx && dz && (cost[static_cast<size_t>(z * cols + nx)] < 0.0f || cost[static_cast<size_t>(nz * cols + x)] < 0.0f)) continue;
+        if (dx && dz &&
+            (cost[static_cast<size_t>(z * cols + nx)] < 0.0f ||
+             cost[static_cast<size_t>(nz * cols + x)] < 0.0f))
+          continue;
         const float step = (dx && dz ? 1.4142f : 1.0f) * std::max(k, 1.0f);
         if (d + step < dist[static_cast<size_t>(j)]) {
           dist[static_cast<size_t>(j)] = d + step;
@@ -437,7 +452,8 @@ bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec
     return false;
   }
   std::vector<Vec3> cells;
-  for (int i = target; i != -1 && i != start; i = prev[static_cast<size_t>(i)]) cells.push_back(Centre(i % cols, i / cols));
+  for (int i = target; i != -1 && i != start; i = prev[static_cast<size_t>(i)])
+    cells.push_back(Centre(i % cols, i / cols));
   std::reverse(cells.begin(), cells.end());
   path_ = std::move(cells);
   path_.push_back(Vec3{to.x, ns.floorY, to.z});
@@ -462,7 +478,8 @@ void Autoplay::Steer(World& world, const Seen& s, double time) {
     target = goal_.point;
     const bool volume = goal_.minB != goal_.maxB;
     // Deep enough inside a volume (or on the spot) is there.
-    arrived = volume ? goalBox.Contains(s.pos, -0.05f) || Flat(s.pos, goal_.point) < 0.15f : Flat(s.pos, target) < 0.12f;
+    arrived = volume ? goalBox.Contains(s.pos, -0.05f) || Flat(s.pos, goal_.point) < 0.15f
+                     : Flat(s.pos, target) < 0.12f;
   }
   if (arrived) {
     if (arrivedAt_ < 0.0) arrivedAt_ = time;
@@ -526,7 +543,8 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
     if (st.trigger.Contains(s.pos, kReach)) lastStationInside_ = st.type, lastStationWhat_ = st.name;
   // Tutorial steps: start and end.
   if (s.tutor && (!tutorWasOn_ || s.step != tutorStep_)) {
-    if (tutorWasOn_ && !report_.tutorial.empty() && !report_.tutorial.back().end) report_.tutorial.back().end = time;
+    if (tutorWasOn_ && !report_.tutorial.empty() && !report_.tutorial.back().end)
+      report_.tutorial.back().end = time;
     report_.tutorial.push_back({s.step, time, std::nullopt});
     tutorStepSince_ = time;
   }
@@ -623,7 +641,8 @@ void Autoplay::Feed(World& world, double time) {
   std::erase_if(skipped_, [&](const auto& e) { return e.second <= time; });
   if (time >= nextDecision_) {
     Goal next = Decide(s);
-    const bool changed = next.kind != goal_.kind || next.label != goal_.label || Flat(next.point, goal_.point) > 0.3f;
+    const bool changed = next.kind != goal_.kind || next.label != goal_.label ||
+                         Flat(next.point, goal_.point) > 0.3f;
     if (changed) {
       goal_ = next;
       path_.clear();
@@ -636,8 +655,8 @@ void Autoplay::Feed(World& world, double time) {
     // Standing on a goal that does nothing more (a box under the player
     // that was not taken, a station that sells nothing now): walk out and
     // in again; a box that stays untaken is left alone for a while.
-    const bool staysUseful = goal_.kind == Kind::Desk || goal_.kind == Kind::Idle || goal_.kind == Kind::None ||
-                             (goal_.kind == Kind::Station && Busy(s));
+    const bool staysUseful = goal_.kind == Kind::Desk || goal_.kind == Kind::Idle ||
+                             goal_.kind == Kind::None || (goal_.kind == Kind::Station && Busy(s));
     if (!changed && !leaving_ && !staysUseful && arrivedAt_ >= 0.0 && time - arrivedAt_ > kDwell) {
       if (goal_.kind == Kind::Warehouse) skipped_.push_back({goal_.point, time + kSkipFor});
       StepOut(s);

@@ -71,9 +71,9 @@ class Autoplay : public InputFeed {
   enum class Kind : uint8_t { None, Desk, Station, Rack, Warehouse, Pile, Bin, Idle, Guide };
   struct Goal {
     Kind kind = Kind::None;
-    Vec3 point{0.0f};     // where to walk
+    Vec3 point{0.0f};             // where to walk
     Vec3 minB{0.0f}, maxB{0.0f};  // the volume to be in (enter-once goals are left first)
-    bool enterOnce = false;  // acts on entering (rack, pile, station): walk out first when inside
+    bool enterOnce = false;       // acts on entering (rack, pile, station): walk out first when inside
     std::string label;
   };
   struct Seen;  // what a player sees this frame (autoplay.cpp)
@@ -88,9 +88,9 @@ class Autoplay : public InputFeed {
 
   Goal goal_;
   double nextDecision_ = 0.0;
-  double arrivedAt_ = -1.0;  // when the player got to the goal; -1 on the way
+  double arrivedAt_ = -1.0;                       // when the player got to the goal; -1 on the way
   std::vector<std::pair<Vec3, double>> skipped_;  // boxes not taken from under the player, until when
-  bool leaving_ = false;  // walking out of the goal's volume before entering it
+  bool leaving_ = false;                          // walking out of the goal's volume before entering it
   Vec3 exitPoint_{0.0f};
   std::vector<Vec3> path_;
   size_t pathIndex_ = 0;

@@ -8,7 +8,9 @@
 namespace sr {
 
 CommandLine& CommandLine::Value(std::string flag, std::string valueName, std::string help, Reader read) {
-  flags_.push_back({.name = std::move(flag), .valueName = std::move(valueName), .help = std::move(help),
+  flags_.push_back({.name = std::move(flag),
+                    .valueName = std::move(valueName),
+                    .help = std::move(help),
                     .read = std::move(read)});
   return *this;
 }

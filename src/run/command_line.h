@@ -23,7 +23,8 @@
 //   long frames = 0;
 //   CommandLine cli;
 //   AddSceneFlags(cli, shared, "the user's data folder");
-//   cli.Value("--frames", "N", "run N frames, then exit", ReadWhole(frames, 1L, 1000000L, "a count from 1 up"))
+//   cli.Value("--frames", "N", "run N frames, then exit", ReadWhole(frames, 1L, 1000000L, "a count from 1
+//   up"))
 //       .Check([](const std::string& v) { return v == "13" ? "a luckier number" : ""; });
 //   std::string error;
 //   if (!cli.Parse(args, error)) fail(error);
@@ -88,7 +89,7 @@ void AddSceneFlags(CommandLine& cli, SceneFlags& flags, const std::string& scene
 CommandLine::Reader ReadText(std::string& out);  // any text
 // The longest headless run: a simulated day (5 184 000 frames).
 inline constexpr double kMaxSeconds = 86400;
-CommandLine::Reader ReadSeconds(double& out);    // a finite number from 0 up
+CommandLine::Reader ReadSeconds(double& out);  // a finite number from 0 up
 // A whole number written in digits only (no sign, no spaces), from `low`
 // to `high`; else "expected " + `expected`.
 template <class T>
@@ -102,7 +103,8 @@ CommandLine::Reader ReadWhole(T& out, T low, T high, std::string expected) {
   static_assert(std::is_integral_v<T>);
   return [&out, low, high, expected = std::move(expected)](const std::string& value) -> std::string {
     const std::optional<uint64_t> n = ParseWhole(value);
-    if (!n || *n < static_cast<uint64_t>(low) || *n > static_cast<uint64_t>(high)) return "expected " + expected;
+    if (!n || *n < static_cast<uint64_t>(low) || *n > static_cast<uint64_t>(high))
+      return "expected " + expected;
     out = static_cast<T>(*n);
     return "";
   };

@@ -24,12 +24,14 @@ namespace sr {
 
 void AddHeadlessFlags(CommandLine& cli, RunOptions& options) {
   AddSceneFlags(cli, options, "assets/scenes/shop.json", "a fresh temporary folder");
-  cli.Value("--seconds", "N", "simulated seconds, at 1/60 s a frame (default 5)", ReadSeconds(options.seconds))
+  cli.Value("--seconds", "N", "simulated seconds, at 1/60 s a frame (default 5)",
+            ReadSeconds(options.seconds))
       .Value("--input", "FILE", "input script to play (docs/scene-format.md)", ReadText(options.input))
       .Value("--dump-state", "FILE|-", "write the final state as JSON (- for standard output)",
              ReadText(options.dumpState))
       .Value("--log", "FILE", "write the log to FILE", ReadText(options.log))
-      .Switch("--autoplay", "the autoplay bot plays (instead of an input script)", [&options] { options.autoplay = true; })
+      .Switch("--autoplay", "the autoplay bot plays (instead of an input script)",
+              [&options] { options.autoplay = true; })
       .Value("--report", "FILE", "with --autoplay: write the pacing report (JSON) and its chart (FILE.svg)",
              ReadText(options.report))
       .Switch("--audit", "check every simulated minute that boxes and money add up (exit 3 when not)",
@@ -79,7 +81,8 @@ std::optional<std::string> ReadFileText(const std::string& path) {
   // Read in blocks: streaming through rdbuf() copies one character at a time.
   std::string text;
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<size_t>(in.gcount()));
   return text;
 }
 
@@ -226,8 +229,9 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
           << world.FrameCount() << " frames; " << CountObjects(world.Roots()) << " objects\n";
   if (options.audit) {
     summary << "audit: " << audit.Seen() << " boxes seen, " << audit.Live() << " live, " << audit.Binned()
-            << " binned, " << audit.Sold() << " sold; money " << audit.StartMoney() << " + " << audit.Collected()
-            << " collected - " << audit.Spent() << " spent; " << auditProblems << " problems\n";
+            << " binned, " << audit.Sold() << " sold; money " << audit.StartMoney() << " + "
+            << audit.Collected() << " collected - " << audit.Spent() << " spent; " << auditProblems
+            << " problems\n";
     if (auditProblems > 0) return 3;
   }
   return 0;

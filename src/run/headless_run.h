@@ -31,7 +31,7 @@ struct RunOptions : SceneFlags {
   bool autoplay = false;  // the autoplay bot plays instead of an input script
   std::string report;     // the autoplay bot's pacing report (JSON), its chart beside it
   bool audit = false;     // keep the shop's books every frame and check them every minute (ShopAudit)
-  DeviceLocale locale;  // the program sets the environment's
+  DeviceLocale locale;    // the program sets the environment's
 };
 
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;

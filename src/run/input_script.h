@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/codecs.h"
 #include "platform/input_feed.h"
 #include "platform/math.h"
-#include "platform/codecs.h"
 #include "platform/world.h"
 
 namespace sr {

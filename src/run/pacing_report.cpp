@@ -42,11 +42,15 @@ Json PacingReport::ToJson() const {
   j["longestWaitFrom"] = longestWaitFrom;
   Json p = Json::array();
   for (const Purchase& b : purchases)
-    p.push_back({{"time", b.time}, {"station", b.station}, {"what", b.what}, {"price", b.price},
+    p.push_back({{"time", b.time},
+                 {"station", b.station},
+                 {"what", b.what},
+                 {"price", b.price},
                  {"moneyBefore", b.moneyBefore}});
   j["purchases"] = p;
   Json t = Json::array();
-  for (const TutorialStep& s : tutorial) t.push_back({{"step", s.step}, {"start", s.start}, {"end", OptionalTime(s.end)}});
+  for (const TutorialStep& s : tutorial)
+    t.push_back({{"step", s.step}, {"start", s.start}, {"end", OptionalTime(s.end)}});
   j["tutorial"] = t;
   Json m = Json::array();
   for (const Sample& s : money)
@@ -90,22 +94,24 @@ std::string PacingReport::ChartSvg() const {
         << " min</text>\n";
   for (int i = 0; i <= 4; ++i) {
     const double v = top_money * i / 4.0;
-    svg << "<text x=\"" << left - 6 << "\" y=\"" << Y(v) + 4 << "\" text-anchor=\"end\">" << static_cast<int>(v)
-        << "</text>\n";
+    svg << "<text x=\"" << left - 6 << "\" y=\"" << Y(v) + 4 << "\" text-anchor=\"end\">"
+        << static_cast<int>(v) << "</text>\n";
   }
   // Tutorial steps as shaded bands.
   for (const TutorialStep& s : tutorial) {
     const double end = s.end.value_or(seconds);
-    svg << "<rect x=\"" << X(s.start) << "\" y=\"" << top << "\" width=\"" << std::max(1.0, X(end) - X(s.start))
-        << "\" height=\"" << Y(0) - top << "\" fill=\"#fff3c4\" opacity=\"0.6\"><title>tutorial step " << s.step
-        << "</title></rect>\n";
+    svg << "<rect x=\"" << X(s.start) << "\" y=\"" << top << "\" width=\""
+        << std::max(1.0, X(end) - X(s.start)) << "\" height=\"" << Y(0) - top
+        << "\" fill=\"#fff3c4\" opacity=\"0.6\"><title>tutorial step " << s.step << "</title></rect>\n";
   }
   svg << "<polyline fill=\"none\" stroke=\"#2f7bf5\" stroke-width=\"1.5\" points=\"";
   for (const Sample& s : money) svg << Num(X(s.time)) << "," << Num(Y(s.money)) << " ";
   svg << "\"/>\n";
   for (const Purchase& b : purchases) {
-    svg << "<circle cx=\"" << Num(X(b.time)) << "\" cy=\"" << Num(Y(b.moneyBefore)) << "\" r=\"3.5\" fill=\"#e5484d\">"
-        << "<title>" << Escape(b.station + " " + b.what) << ": " << b.price << "$ at " << Num(b.time) << " s</title></circle>\n";
+    svg << "<circle cx=\"" << Num(X(b.time)) << "\" cy=\"" << Num(Y(b.moneyBefore))
+        << "\" r=\"3.5\" fill=\"#e5484d\">"
+        << "<title>" << Escape(b.station + " " + b.what) << ": " << b.price << "$ at " << Num(b.time)
+        << " s</title></circle>\n";
     svg << "<text x=\"" << Num(X(b.time)) << "\" y=\"" << Num(Y(b.moneyBefore) - 6)
         << "\" font-size=\"8\" text-anchor=\"middle\">" << b.price << "</text>\n";
   }

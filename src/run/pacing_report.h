@@ -20,9 +20,10 @@ namespace sr {
 
 struct PacingReport {
   struct Purchase {
-    double time = 0.0;    // game seconds
-    std::string station;  // the station's component: BuyRack, UpgradeRack, BuyRobot, BuyQueue, an upgrade track
-    std::string what;     // the station's object (or the thing bought, when the station names it)
+    double time = 0.0;  // game seconds
+    std::string
+        station;       // the station's component: BuyRack, UpgradeRack, BuyRobot, BuyQueue, an upgrade track
+    std::string what;  // the station's object (or the thing bought, when the station names it)
     int price = 0;
     int moneyBefore = 0;
   };
@@ -47,7 +48,7 @@ struct PacingReport {
   std::vector<Sample> money;  // one sample every sampling interval, and the last
   int racksActive = 0;        // at the end
   int racksTotal = 0;
-  std::optional<double> sixRacksAt;        // when the last rack came on
+  std::optional<double> sixRacksAt;          // when the last rack came on
   std::optional<double> everythingBoughtAt;  // when nothing was left for sale
   // The longest stretch with nothing affordable for sale while something
   // was still for sale, and when it began.

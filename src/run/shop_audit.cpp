@@ -59,7 +59,8 @@ void ShopAudit::Observe(World& world) {
   std::vector<int> prices;
   Vec3 playerPos{0.0f};
   Walk(world.Templates(), [&](Object& o) {
-    if (auto* v = o.Get<Visitor>(); v && v->dollarTemplate && noteName_.empty()) noteName_ = v->dollarTemplate->Name();
+    if (auto* v = o.Get<Visitor>(); v && v->dollarTemplate && noteName_.empty())
+      noteName_ = v->dollarTemplate->Name();
   });
   Walk(world.Roots(), [&](Object& o) {
     if (auto* w = o.Get<Wallet>()) {
@@ -101,8 +102,8 @@ void ShopAudit::Observe(World& world) {
         spent_ += debit;
         if (std::find(pricesInReach_.begin(), pricesInReach_.end(), debit) == pricesInReach_.end()) {
           std::ostringstream p;
-          p << "money: at " << world.Time() << " s the wallet went from " << lastMoney_ << " to " << money << " ("
-            << credited << " collected), " << debit << " out with no purchase of that price in reach";
+          p << "money: at " << world.Time() << " s the wallet went from " << lastMoney_ << " to " << money
+            << " (" << credited << " collected), " << debit << " out with no purchase of that price in reach";
           problems_.push_back(p.str());
         }
       } else if (debit < 0) {
@@ -161,7 +162,8 @@ void ShopAudit::Observe(World& world) {
     else if (it->second.place == Place::Customer) ++sold_;
     else {
       std::ostringstream p;
-      p << "boxes: at " << world.Time() << " s a box vanished from " << Name(static_cast<int>(it->second.place));
+      p << "boxes: at " << world.Time() << " s a box vanished from "
+        << Name(static_cast<int>(it->second.place));
       problems_.push_back(p.str());
     }
     it = boxes_.erase(it);
@@ -179,8 +181,8 @@ std::vector<std::string> ShopAudit::Check(World& world) {
   };
   const int destroyed = binned_ + sold_;
   if (seen_ != live_ + destroyed) {
-    Say("boxes: " + std::to_string(seen_) + " seen, " + std::to_string(live_) + " live + " + std::to_string(destroyed) +
-        " destroyed");
+    Say("boxes: " + std::to_string(seen_) + " seen, " + std::to_string(live_) + " live + " +
+        std::to_string(destroyed) + " destroyed");
   }
   if (started_) {
     int money = lastMoney_;
@@ -200,7 +202,8 @@ std::vector<std::string> ShopAudit::Check(World& world) {
       return;
     }
     if (o.Get<Box>() && o.ActiveInHierarchy() && nav.HasArea() &&
-        (p.x < ns.minX - 1.0f || p.x > ns.maxX + 1.0f || p.z < ns.minZ - 1.0f || p.z > ns.maxZ + 1.0f || p.y < -0.5f)) {
+        (p.x < ns.minX - 1.0f || p.x > ns.maxX + 1.0f || p.z < ns.minZ - 1.0f || p.z > ns.maxZ + 1.0f ||
+         p.y < -0.5f)) {
       std::ostringstream s;
       s << "boxes: " << o.Path() << " lies off the floor at (" << p.x << ", " << p.y << ", " << p.z << ")";
       Say(s.str());
@@ -209,7 +212,8 @@ std::vector<std::string> ShopAudit::Check(World& world) {
   if (world.ObjectCount() > maxObjects) Say("objects: " + std::to_string(world.ObjectCount()) + " live");
   if (world.GetRoutineScheduler().Count() > maxRoutines)
     Say("routines: " + std::to_string(world.GetRoutineScheduler().Count()) + " live");
-  if (world.GetTweens().Count() > maxTweens) Say("tweens: " + std::to_string(world.GetTweens().Count()) + " live");
+  if (world.GetTweens().Count() > maxTweens)
+    Say("tweens: " + std::to_string(world.GetTweens().Count()) + " live");
   return problems;
 }
 

@@ -64,7 +64,7 @@ class ShopAudit {
   bool started_ = false;
   int startMoney_ = 0, lastMoney_ = 0;
   long collected_ = 0, spent_ = 0;
-  std::string noteName_;  // the customers' banknote
+  std::string noteName_;                                 // the customers' banknote
   std::map<const Object*, Ref<Object>> collectedNotes_;  // banknotes counted as collected, still flying
   std::vector<int> pricesInReach_;  // prices the player could have been paying last frame
 };

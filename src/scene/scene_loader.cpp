@@ -14,7 +14,8 @@ namespace sr {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name", "active", "position", "rotation", "scale", "components", "visual", "children"};
+const char* const kObjectKeys[] = {"name",  "active",     "position", "rotation",
+                                   "scale", "components", "visual",   "children"};
 const char* const kInstanceKeys[] = {"instance", "name", "active", "position", "rotation", "scale", "set"};
 const char* const kSettingKeys[] = {"fixedStep", "gravity", "seed", "maxFrameTime", "maxFixedSteps"};
 
@@ -111,7 +112,8 @@ std::string SceneLoader::Where() const {
     if (!best->label.empty()) return best->label;
     if (best->templatePath.empty()) break;
     at = best->templatePath + at.substr(best->jsonPath.size());
-    if (Within(object, best->objectPath)) object = best->templateObject + object.substr(best->objectPath.size());
+    if (Within(object, best->objectPath))
+      object = best->templateObject + object.substr(best->objectPath.size());
   }
   std::string where = fileName_ + ": " + at;
   if (!object.empty()) where += " (" + object + ")";
@@ -162,7 +164,8 @@ bool SceneLoader::ReadFile(const std::string& path) {
   // Read in blocks: streaming through rdbuf() copies one character at a time.
   std::string text;
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<size_t>(in.gcount()));
   return Parse(text);
 }
 
@@ -394,13 +397,14 @@ void SceneLoader::ExpandInstance(Json& j, const std::string& parent, bool templa
         if (std::optional<SceneOverride> o = ParseSetEntry(key, value, error); !o) {
           Report(error);
         } else if (Json* target = FindDescription(copy, o->objectPath, at); !target) {
-          Expected("a part of the instance (there is no \"" + o->objectPath + "\" in template \"" + templateName +
-                   "\")");
+          Expected("a part of the instance (there is no \"" + o->objectPath + "\" in template \"" +
+                   templateName + "\")");
         } else {
           const std::string object = target == &copy ? own : own + "/" + o->objectPath;
           o->objectPath = object;
           if (!SetInDescription(*target, *o, at, error)) Report(error);
-          else marks_.push_back({.jsonPath = at, .label = fileName_ + ": " + JsonPath() + " (" + object + ")"});
+          else
+            marks_.push_back({.jsonPath = at, .label = fileName_ + ": " + JsonPath() + " (" + object + ")"});
         }
         Pop();
       }
@@ -697,7 +701,9 @@ void SceneLoader::Resolve(const std::string& path, std::function<void(Object&)> 
   refs_.push_back({path, place_, std::move(use)});
 }
 
-Object* SceneLoader::FindTemplate(const std::string& name) { return world_ ? world_->FindTemplate(name) : nullptr; }
+Object* SceneLoader::FindTemplate(const std::string& name) {
+  return world_ ? world_->FindTemplate(name) : nullptr;
+}
 
 Object* SceneLoader::Lookup(const std::string& path, Object* base) const {
   if (!path.empty() && path[0] == '/') return world_->Find(path);

@@ -154,7 +154,7 @@ class SceneLoader final : public ReadContext {
   std::vector<PendingRef> refs_;
   std::vector<Mark> marks_;
   std::vector<AppliedOverride> applied_;
-  std::vector<int> templateState_;  // per template: 0 not expanded, 1 expanding, 2 expanded
+  std::vector<int> templateState_;       // per template: 0 not expanded, 1 expanding, 2 expanded
   std::vector<size_t> templateObjects_;  // objects in each expanded template
   size_t copiedObjects_ = 0;
   std::vector<std::string> problems_;

@@ -51,8 +51,8 @@ Json* FindDescription(Json& object, std::string_view path, std::string& pointer)
 
 // Sets the value `o` names inside the object description `object` (already
 // found by its path); `pointer`, the object's JSON pointer, grows to the
-// changed value's (or to the first record the override had to make up). False, with a one-line `error`, when the component or the
-// place inside the value is not there.
+// changed value's (or to the first record the override had to make up). False, with a one-line `error`, when
+// the component or the place inside the value is not there.
 bool SetInDescription(Json& object, const SceneOverride& o, std::string& pointer, std::string& error);
 
 // A key as a JSON pointer segment ("~" and "/" escaped).

@@ -25,9 +25,7 @@ void Car::OnEnable() {
   StartRoutine(Run());
 }
 
-float Car::StartCar() {
-  return _anim ? _anim->ClipLength(0) : 0.0f;
-}
+float Car::StartCar() { return _anim ? _anim->ClipLength(0) : 0.0f; }
 
 Routine Car::Run() {
   co_await WaitSeconds{StartCar()};

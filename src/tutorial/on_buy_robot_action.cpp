@@ -4,6 +4,8 @@
 
 namespace sr {
 
-SR_COMPONENT(OnBuyRobotAction) { type.Extends<TutorialAction>().Field("buyRobot", &OnBuyRobotAction::buyRobot); }
+SR_COMPONENT(OnBuyRobotAction) {
+  type.Extends<TutorialAction>().Field("buyRobot", &OnBuyRobotAction::buyRobot);
+}
 
 }  // namespace sr

@@ -4,6 +4,8 @@
 
 namespace sr {
 
-SR_COMPONENT(OnOrderAcceptanceAction) { type.Extends<TutorialAction>().Field("desk", &OnOrderAcceptanceAction::desk); }
+SR_COMPONENT(OnOrderAcceptanceAction) {
+  type.Extends<TutorialAction>().Field("desk", &OnOrderAcceptanceAction::desk);
+}
 
 }  // namespace sr

@@ -4,6 +4,8 @@
 
 namespace sr {
 
-SR_COMPONENT(OnResourceDropAction) { type.Extends<TutorialAction>().Field("playerStack", &OnResourceDropAction::playerStack); }
+SR_COMPONENT(OnResourceDropAction) {
+  type.Extends<TutorialAction>().Field("playerStack", &OnResourceDropAction::playerStack);
+}
 
 }  // namespace sr

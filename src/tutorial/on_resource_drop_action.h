@@ -7,7 +7,8 @@
 
 namespace sr {
 
-class OnResourceDropAction : public WatchingAction<OnResourceDropAction, PlayerStackBox, &PlayerStackBox::OnDrop> {
+class OnResourceDropAction
+    : public WatchingAction<OnResourceDropAction, PlayerStackBox, &PlayerStackBox::OnDrop> {
  public:
   // --- fields the scene sets ---
   Ref<PlayerStackBox> playerStack;

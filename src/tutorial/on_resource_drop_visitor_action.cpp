@@ -4,6 +4,8 @@
 
 namespace sr {
 
-SR_COMPONENT(OnResourceDropVisitorAction) { type.Extends<TutorialAction>().Field("playerStack", &OnResourceDropVisitorAction::playerStack); }
+SR_COMPONENT(OnResourceDropVisitorAction) {
+  type.Extends<TutorialAction>().Field("playerStack", &OnResourceDropVisitorAction::playerStack);
+}
 
 }  // namespace sr

@@ -7,12 +7,14 @@
 
 namespace sr {
 
-class OnResourceDropVisitorAction : public WatchingAction<OnResourceDropVisitorAction, PlayerStackBox, &PlayerStackBox::OnDropVisitor> {
+class OnResourceDropVisitorAction
+    : public WatchingAction<OnResourceDropVisitorAction, PlayerStackBox, &PlayerStackBox::OnDropVisitor> {
  public:
   // --- fields the scene sets ---
   Ref<PlayerStackBox> playerStack;
 
-  static constexpr Ref<PlayerStackBox> OnResourceDropVisitorAction::*kWatched = &OnResourceDropVisitorAction::playerStack;
+  static constexpr Ref<PlayerStackBox> OnResourceDropVisitorAction::*kWatched =
+      &OnResourceDropVisitorAction::playerStack;
 };
 
 }  // namespace sr

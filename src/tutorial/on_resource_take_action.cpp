@@ -4,6 +4,8 @@
 
 namespace sr {
 
-SR_COMPONENT(OnResourceTakeAction) { type.Extends<TutorialAction>().Field("playerStack", &OnResourceTakeAction::playerStack); }
+SR_COMPONENT(OnResourceTakeAction) {
+  type.Extends<TutorialAction>().Field("playerStack", &OnResourceTakeAction::playerStack);
+}
 
 }  // namespace sr

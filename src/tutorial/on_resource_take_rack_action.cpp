@@ -4,6 +4,8 @@
 
 namespace sr {
 
-SR_COMPONENT(OnResourceTakeRackAction) { type.Extends<TutorialAction>().Field("playerStack", &OnResourceTakeRackAction::playerStack); }
+SR_COMPONENT(OnResourceTakeRackAction) {
+  type.Extends<TutorialAction>().Field("playerStack", &OnResourceTakeRackAction::playerStack);
+}
 
 }  // namespace sr

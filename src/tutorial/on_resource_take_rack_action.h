@@ -7,12 +7,14 @@
 
 namespace sr {
 
-class OnResourceTakeRackAction : public WatchingAction<OnResourceTakeRackAction, PlayerStackBox, &PlayerStackBox::OnTakeRack> {
+class OnResourceTakeRackAction
+    : public WatchingAction<OnResourceTakeRackAction, PlayerStackBox, &PlayerStackBox::OnTakeRack> {
  public:
   // --- fields the scene sets ---
   Ref<PlayerStackBox> playerStack;
 
-  static constexpr Ref<PlayerStackBox> OnResourceTakeRackAction::*kWatched = &OnResourceTakeRackAction::playerStack;
+  static constexpr Ref<PlayerStackBox> OnResourceTakeRackAction::*kWatched =
+      &OnResourceTakeRackAction::playerStack;
 };
 
 }  // namespace sr

@@ -4,6 +4,8 @@
 
 namespace sr {
 
-SR_COMPONENT(OnUpgradeAction) { type.Extends<TutorialAction>().Field("upgradePanel", &OnUpgradeAction::upgradePanel); }
+SR_COMPONENT(OnUpgradeAction) {
+  type.Extends<TutorialAction>().Field("upgradePanel", &OnUpgradeAction::upgradePanel);
+}
 
 }  // namespace sr

@@ -30,7 +30,7 @@ class Tutorial : public ComponentOf<Tutorial> {
   static constexpr int kLastChainedStep = 4;  // completing steps up to this one advances at once
 
   // --- fields the scene sets ---
-  Ref<TutorialArrow> arrow;               // the guide line, shown while a step runs
+  Ref<TutorialArrow> arrow;                // the guide line, shown while a step runs
   std::vector<Ref<TutorialAction>> point;  // the steps; the index is the step number
 
   // --- public state ---

@@ -48,7 +48,8 @@ class WatchingAction : public ComponentOf<Self, TutorialAction> {
  protected:
   void CompleteAction() override {
     _watching = false;
-    if (Source* source = _source.Get()) (source->*Watched).template Remove<&WatchingAction::CheckAction>(this);
+    if (Source* source = _source.Get())
+      (source->*Watched).template Remove<&WatchingAction::CheckAction>(this);
     _source = nullptr;
     TutorialAction::CompleteAction();
   }

@@ -2,9 +2,9 @@
 // customer.
 #include <gtest/gtest.h>
 
-#include "support/customer_shop.h"
 #include "customers/desk.h"
 #include "platform/registry.h"
+#include "support/customer_shop.h"
 
 namespace sr {
 namespace {
@@ -36,7 +36,8 @@ struct HandOver {
   }
   Colours Carried() const {
     Colours out;
-    for (const Object* child : shop.stack->stackPosition->Children()) out.push_back(child->Get<Box>()->ColorBox);
+    for (const Object* child : shop.stack->stackPosition->Children())
+      out.push_back(child->Get<Box>()->ColorBox);
     return out;
   }
   Colours Received() const {
@@ -197,7 +198,8 @@ TEST(Desk, SecondDeskServesTheSecondList) {
   d.shop.stack->SetColor("BLUE");  // owed to the first queue: not this desk's business
   d.PlayerToDesk();
   d.Open();
-  ASSERT_TRUE(d.shop.RunUntil([&] { return !d.manager->Visitors().empty() && d.Front().OrderAccepted(); }, 5.0f));
+  ASSERT_TRUE(
+      d.shop.RunUntil([&] { return !d.manager->Visitors().empty() && d.Front().OrderAccepted(); }, 5.0f));
   const int ordered = static_cast<int>(d.Front().StartColorBox.size());
   Visitor* served = &d.Front();
   d.shop.Run(0.05f);

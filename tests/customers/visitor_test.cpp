@@ -2,8 +2,8 @@
 // receiving boxes, paying and leaving.
 #include <gtest/gtest.h>
 
-#include "support/customer_shop.h"
 #include "platform/registry.h"
+#include "support/customer_shop.h"
 
 namespace sr {
 namespace {
@@ -96,7 +96,8 @@ TEST(VisitorReceiving, BoxesHandedTogetherLandTogetherAndTheLastLandingPays) {
   Object& anchor = *s.v->stackPosition;
   ASSERT_EQ(anchor.ChildCount(), 3);
   for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(glm::length(anchor.Child(i)->Position() - (anchor.Position() + kUp * (0.25f * i))), 0.0f, 1e-4f)
+    EXPECT_NEAR(glm::length(anchor.Child(i)->Position() - (anchor.Position() + kUp * (0.25f * i))), 0.0f,
+                1e-4f)
         << "box " << i;
 }
 
@@ -175,8 +176,8 @@ TEST(VisitorBadge, RefreshWithAnEmptyOrderChangesNothing) {
 TEST(Visitor, IsRegisteredWithItsTemplateFieldsAndState) {
   const TypeInfo* t = Registry::Instance().Find("Visitor");
   ASSERT_NE(t, nullptr);
-  for (const char* f : {"canvas", "uiBoxColors", "stackPosition", "dollarTemplate", "pointSpawnDollar",
-                        "delaySpawnDollar"})
+  for (const char* f :
+       {"canvas", "uiBoxColors", "stackPosition", "dollarTemplate", "pointSpawnDollar", "delaySpawnDollar"})
     EXPECT_NE(t->FindField(f), nullptr) << f;
   EXPECT_NE(Registry::Instance().Find("VisitorUIBoxColor"), nullptr);
   EXPECT_NE(Registry::Instance().Find("LookAtUI"), nullptr);

@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "support/customer_shop.h"
 #include "platform/registry.h"
+#include "support/customer_shop.h"
 
 namespace sr {
 namespace {
@@ -122,8 +122,10 @@ TEST(VisitorsManager, OrdersOneActiveColourSizedByItsFilledSlots) {
       sizes.insert(v.ColorBox.size());
       q.manager->NextVisitor(q.At(0));
     }
-    EXPECT_EQ(*sizes.begin(), static_cast<size_t>(c.minSize)) << "max " << c.maxBoxVisitor << " filled " << c.redFilled;
-    EXPECT_EQ(*sizes.rbegin(), static_cast<size_t>(c.maxSize)) << "max " << c.maxBoxVisitor << " filled " << c.redFilled;
+    EXPECT_EQ(*sizes.begin(), static_cast<size_t>(c.minSize))
+        << "max " << c.maxBoxVisitor << " filled " << c.redFilled;
+    EXPECT_EQ(*sizes.rbegin(), static_cast<size_t>(c.maxSize))
+        << "max " << c.maxBoxVisitor << " filled " << c.redFilled;
   }
 }
 

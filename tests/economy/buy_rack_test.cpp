@@ -24,7 +24,7 @@ using testing::Fill;
 using testing::Label;
 
 class BuyRackTest : public ::testing::Test {
-protected:
+ protected:
   // `count` racks for sale (3 shelves of 2 slots each) at x = 5 * i, each
   // with its buy point 3 units in front and its upgrade station behind it,
   // and the station at the origin.
@@ -32,17 +32,15 @@ protected:
   // bytes (by default not a saved game), and with `restoreHere` the save
   // coordinator restores this station and saves each upgrade station's
   // purchases with the player's wallet.
-  void Build(int count, std::vector<int> prices, bool saveFile = false,
-             std::string saved = "saved", bool restoreHere = false) {
+  void Build(int count, std::vector<int> prices, bool saveFile = false, std::string saved = "saved",
+             bool restoreHere = false) {
     w.world.SetSceneActive(false);
     tutorial = &w.world.CreateObject("Tutorial").Add<Tutorial>();
     save = &w.world.CreateObject("Save").Add<PlayerDataSaveLoad>();
-    if (saveFile)
-      w.world.GetDataFolder().Write("game.QOR", saved);
+    if (saveFile) w.world.GetDataFolder().Write("game.QOR", saved);
     Object &racksParent = w.world.CreateObject("Racks");
     for (int i = 0; i < count; ++i) {
-      Rack &rack = testing::MakeRack(w.world, "Rack" + std::to_string(i),
-                                     "BLUE", 3, 2, &racksParent);
+      Rack &rack = testing::MakeRack(w.world, "Rack" + std::to_string(i), "BLUE", 3, 2, &racksParent);
       Object &o = rack.GetObject();
       o.SetPosition({5.0f * static_cast<float>(i), 0.0f, 20.0f});
       Object &buyPoint = w.world.CreateObject("BuyPoint", &o);
@@ -55,15 +53,13 @@ protected:
           },
           &o);
       upgrade.GetObject().SetActive(false);
-      if (restoreHere)
-        upgrade.saveLoad = save;
+      if (restoreHere) upgrade.saveLoad = save;
       rack.upgradeRack = &upgrade;
       o.SetActive(false);
       racks.push_back(&rack);
     }
     station = &w.MakeStation<BuyRack>("BuyRack", {0, 0, 0}, [&](BuyRack &s) {
-      for (Rack *r : racks)
-        s.racks.emplace_back(r);
+      for (Rack *r : racks) s.racks.emplace_back(r);
       s.money = prices;
       s.saveLoad = save;
       s.tutorial = tutorial;
@@ -77,19 +73,16 @@ protected:
   }
   std::vector<bool> RacksActive() const {
     std::vector<bool> a;
-    for (const Rack *r : racks)
-      a.push_back(r->GetObject().ActiveSelf());
+    for (const Rack *r : racks) a.push_back(r->GetObject().ActiveSelf());
     return a;
   }
   std::vector<bool> UpgradesShown() const {
     std::vector<bool> a;
-    for (const Rack *r : racks)
-      a.push_back(r->upgradeRack->GetObject().ActiveInHierarchy());
+    for (const Rack *r : racks) a.push_back(r->upgradeRack->GetObject().ActiveInHierarchy());
     return a;
   }
   float DistanceTo(const Rack &r) const {
-    return glm::length(station->GetObject().Position() -
-                       r.BuyPoint->Position());
+    return glm::length(station->GetObject().Position() - r.BuyPoint->Position());
   }
 
   testing::StationWorld w;
@@ -105,12 +98,10 @@ TEST_F(BuyRackTest, WithoutASaveItShowsTheFirstPriceAtTheFirstRacksBuyPoint) {
   EXPECT_EQ(Label(*station), "10$");
   EXPECT_EQ(Fill(*station), 0.0f);
   w.Run(0.1f);
-  EXPECT_LT(station->GetObject().LocalScale().x, 1.0f)
-      << "shrinking before the move";
+  EXPECT_LT(station->GetObject().LocalScale().x, 1.0f) << "shrinking before the move";
   w.Run(0.7f);
   EXPECT_NEAR(DistanceTo(*racks[0]), 0.0f, 1e-4f);
-  EXPECT_EQ(station->GetObject().LocalScale(), Vec3(1.0f))
-      << "grown back to its scene scale";
+  EXPECT_EQ(station->GetObject().LocalScale(), Vec3(1.0f)) << "grown back to its scene scale";
   EXPECT_EQ(RacksActive(), (std::vector<bool>{false, false, false}));
 }
 
@@ -125,22 +116,10 @@ TEST_F(BuyRackTest, EachPurchaseSwitchesOnTheNextRackAndTheStationMovesOn) {
     const char *label;
   };
   const std::vector<After> table = {
-      {{true, false, false, false, false},
-       {false, false, false, false, false},
-       0,
-       "50$"},
-      {{true, true, false, false, false},
-       {false, false, false, false, false},
-       0,
-       "150$"},
-      {{true, true, true, false, false},
-       {true, true, true, false, false},
-       1,
-       "300$"},
-      {{true, true, true, true, false},
-       {true, true, true, true, false},
-       2,
-       "600$"},
+      {{true, false, false, false, false}, {false, false, false, false, false}, 0, "50$"},
+      {{true, true, false, false, false}, {false, false, false, false, false}, 0, "150$"},
+      {{true, true, true, false, false}, {true, true, true, false, false}, 1, "300$"},
+      {{true, true, true, true, false}, {true, true, true, true, false}, 2, "600$"},
       {{true, true, true, true, true}, {true, true, true, true, true}, 2, "0$"},
   };
   int spent = 0;
@@ -153,26 +132,22 @@ TEST_F(BuyRackTest, EachPurchaseSwitchesOnTheNextRackAndTheStationMovesOn) {
     EXPECT_EQ(onBuy.calls, static_cast<int>(i) + 1);
     EXPECT_EQ(w.wallet->MoneyValue(), 10000 - spent);
     EXPECT_EQ(RacksActive(), table[i].active);
-    EXPECT_EQ(UpgradesShown(), table[i].upgrades)
-        << "upgrade stations show from the third purchase on";
-    EXPECT_EQ(tutorial->CurrentAction(), table[i].tutorialStep)
-        << "only the third and fourth advance it";
+    EXPECT_EQ(UpgradesShown(), table[i].upgrades) << "upgrade stations show from the third purchase on";
+    EXPECT_EQ(tutorial->CurrentAction(), table[i].tutorialStep) << "only the third and fourth advance it";
     if (i + 1 < table.size()) {
       EXPECT_EQ(Label(*station), table[i].label);
       EXPECT_NEAR(DistanceTo(*racks[i + 1]), 0.0f, 1e-4f);
     }
   }
   EXPECT_EQ(w.world.GetStoredSettings().Get("Tutorial", -1), 2);
-  EXPECT_FALSE(station->GetObject().ActiveSelf())
-      << "after the last rack the station is gone";
+  EXPECT_FALSE(station->GetObject().ActiveSelf()) << "after the last rack the station is gone";
 }
 
 TEST_F(BuyRackTest, SellingThreeRacksEndsWithTheStationOff) {
   Build(3, {10, 20, 30, 0});
   w.Run(0.7f);
   w.wallet->LoadSave(60);
-  for (int i = 0; i < 3; ++i)
-    w.Purchase(station->GetObject());
+  for (int i = 0; i < 3; ++i) w.Purchase(station->GetObject());
   EXPECT_EQ(RacksActive(), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(w.wallet->MoneyValue(), 0);
   EXPECT_FALSE(station->GetObject().ActiveSelf());
@@ -183,8 +158,7 @@ TEST_F(BuyRackTest, SellingThreeRacksEndsWithTheStationOff) {
 TEST_F(BuyRackTest, WithASaveFileCreationWaitsForLoad) {
   Build(4, {10, 50, 150, 300, 0}, /*saveFile=*/true);
   w.Run(0.7f);
-  EXPECT_EQ(station->GetObject().Position(), Vec3(0.0f))
-      << "no move before Load";
+  EXPECT_EQ(station->GetObject().Position(), Vec3(0.0f)) << "no move before Load";
   EXPECT_EQ(Label(*station), "");
 
   station->Load(2);
@@ -204,8 +178,7 @@ struct Restored {
   bool stationOn;
 };
 
-class BuyRackLoad : public BuyRackTest,
-                    public ::testing::WithParamInterface<Restored> {};
+class BuyRackLoad : public BuyRackTest, public ::testing::WithParamInterface<Restored> {};
 
 TEST_P(BuyRackLoad, SwitchesOnTheSavedRacksAndTheStationOffAfterTheLast) {
   const Restored &c = GetParam();
@@ -218,15 +191,14 @@ TEST_P(BuyRackLoad, SwitchesOnTheSavedRacksAndTheStationOffAfterTheLast) {
   EXPECT_EQ(UpgradesShown(), (std::vector<bool>{shown, shown, shown}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, BuyRackLoad,
-    ::testing::Values(Restored{0, {false, false, false}, true},
-                      Restored{1, {true, false, false}, true},
-                      Restored{3, {true, true, true}, false},
-                      Restored{7, {true, true, true}, false}), // a damaged save
-    [](const ::testing::TestParamInfo<Restored> &info) {
-      return "Level" + std::to_string(info.param.level);
-    });
+INSTANTIATE_TEST_SUITE_P(Levels, BuyRackLoad,
+                         ::testing::Values(Restored{0, {false, false, false}, true},
+                                           Restored{1, {true, false, false}, true},
+                                           Restored{3, {true, true, true}, false},
+                                           Restored{7, {true, true, true}, false}),  // a damaged save
+                         [](const ::testing::TestParamInfo<Restored> &info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST_F(BuyRackTest, APriceListRunningShortSellsNothing) {
   Build(3, {10});
@@ -243,8 +215,7 @@ TEST_F(BuyRackTest, APriceListRunningShortSellsNothing) {
 TEST_F(BuyRackTest, TheUpgradeStationSellsItsRacksShelvesOneByOne) {
   Build(3, {0, 0, 0, 0});
   w.Run(0.7f);
-  for (int i = 0; i < 3; ++i)
-    w.Purchase(station->GetObject());
+  for (int i = 0; i < 3; ++i) w.Purchase(station->GetObject());
   Rack &rack = *racks[0];
   UpgradeRack &upgrade = *rack.upgradeRack;
   ASSERT_TRUE(upgrade.GetObject().ActiveSelf());
@@ -253,8 +224,7 @@ TEST_F(BuyRackTest, TheUpgradeStationSellsItsRacksShelvesOneByOne) {
 
   w.wallet->LoadSave(400);
   w.Purchase(upgrade.GetObject());
-  EXPECT_EQ(rack.levelRack, 2)
-      << "one purchase, one shelf, though ActivateUpgrade ran three times";
+  EXPECT_EQ(rack.levelRack, 2) << "one purchase, one shelf, though ActivateUpgrade ran three times";
   EXPECT_EQ(w.wallet->MoneyValue(), 300);
   EXPECT_EQ(Label(upgrade), "250$");
   EXPECT_EQ(w.world.GetStoredSettings().Get("Rack_Rack0"), 2);
@@ -262,14 +232,12 @@ TEST_F(BuyRackTest, TheUpgradeStationSellsItsRacksShelvesOneByOne) {
   w.Purchase(upgrade.GetObject());
   EXPECT_EQ(rack.levelRack, 3);
   EXPECT_EQ(w.wallet->MoneyValue(), 50);
-  EXPECT_FALSE(upgrade.GetObject().ActiveSelf())
-      << "the last shelf hides the station";
+  EXPECT_FALSE(upgrade.GetObject().ActiveSelf()) << "the last shelf hides the station";
   EXPECT_EQ(rack.Slots().size(), 6u);
 }
 
 TEST_F(BuyRackTest, ASavedGameIsRestoredBeforeTheFirstFrame) {
-  Build(3, {10, 50, 150, 0}, /*saveFile=*/true,
-        BinarySavingSystem::Encode(PlayerData{.levelRack = 2}),
+  Build(3, {10, 50, 150, 0}, /*saveFile=*/true, BinarySavingSystem::Encode(PlayerData{.levelRack = 2}),
         /*restoreHere=*/true);
   w.Frames(1);
   EXPECT_EQ(station->Level(), 2);
@@ -285,8 +253,7 @@ TEST_F(BuyRackTest, ASaveFileThatRestoresNothingStartsTheStationAsANewGame) {
   w.Run(0.7f);
   EXPECT_EQ(station->Level(), 0);
   EXPECT_TRUE(station->GetObject().ActiveSelf());
-  EXPECT_NEAR(DistanceTo(*racks[0]), 0.0f, 1e-4f)
-      << "the first rack is for sale, as in a new game";
+  EXPECT_NEAR(DistanceTo(*racks[0]), 0.0f, 1e-4f) << "the first rack is for sale, as in a new game";
   EXPECT_EQ(Label(*station), "10$");
   w.wallet->LoadSave(10);
   w.Purchase(station->GetObject());
@@ -296,15 +263,13 @@ TEST_F(BuyRackTest, ASaveFileThatRestoresNothingStartsTheStationAsANewGame) {
 TEST_F(BuyRackTest, ARackUpgradeSavesTheGameWithItsPriceTaken) {
   Build(3, {0, 0, 0, 0}, false, "", /*restoreHere=*/true);
   w.Run(0.7f);
-  for (int i = 0; i < 3; ++i)
-    w.Purchase(station->GetObject());
+  for (int i = 0; i < 3; ++i) w.Purchase(station->GetObject());
   UpgradeRack &upgrade = *racks[1]->upgradeRack;
   ASSERT_TRUE(upgrade.GetObject().ActiveSelf());
   w.wallet->LoadSave(400);
   w.Purchase(upgrade.GetObject());
   ASSERT_EQ(racks[1]->levelRack, 2);
-  const std::optional<std::string> bytes =
-      w.world.GetDataFolder().Read(BinarySavingSystem::kFileName);
+  const std::optional<std::string> bytes = w.world.GetDataFolder().Read(BinarySavingSystem::kFileName);
   ASSERT_TRUE(bytes);
   const std::optional<PlayerData> saved = BinarySavingSystem::Decode(*bytes);
   ASSERT_TRUE(saved);
@@ -316,17 +281,14 @@ TEST_F(BuyRackTest, ARackUpgradeSavesTheGameWithItsPriceTaken) {
   w.wallet->LoadSave(249);
   w.Purchase(upgrade.GetObject());
   EXPECT_EQ(racks[1]->levelRack, 2);
-  EXPECT_EQ(BinarySavingSystem::Decode(
-                *w.world.GetDataFolder().Read(BinarySavingSystem::kFileName))
-                ->money,
+  EXPECT_EQ(BinarySavingSystem::Decode(*w.world.GetDataFolder().Read(BinarySavingSystem::kFileName))->money,
             300);
 }
 
-TEST(UpgradeRackStation,
-     BeforeItsRackHandsOverALevelItShowsNoPriceAndSellsNothing) {
+TEST(UpgradeRackStation, BeforeItsRackHandsOverALevelItShowsNoPriceAndSellsNothing) {
   testing::StationWorld w;
-  UpgradeRack &s = w.MakeStation<UpgradeRack>(
-      "UpgradeRack", {0, 0, 0}, [](UpgradeRack &u) { u.money = {100}; });
+  UpgradeRack &s = w.MakeStation<UpgradeRack>("UpgradeRack", {0, 0, 0},
+                                              [](UpgradeRack &u) { u.money = {100}; });
   testing::Counter upgrades;
   s.Upgrade.Add<&testing::Counter::Hit>(&upgrades);
   w.wallet->LoadSave(1000);
@@ -341,5 +303,5 @@ TEST(UpgradeRackStation,
   EXPECT_EQ(w.wallet->MoneyValue(), 900);
 }
 
-} // namespace
-} // namespace sr
+}  // namespace
+}  // namespace sr

@@ -20,7 +20,7 @@ using testing::Label;
 
 struct Drain {
   float waitingTime;
-  int ticks; // the tick that completes the purchase
+  int ticks;  // the tick that completes the purchase
 };
 
 class PayInTicks : public ::testing::TestWithParam<Drain> {};
@@ -31,12 +31,11 @@ TEST_P(PayInTicks, TheTickThatReachesTheWaitingTimeDebitsTheWholePriceOnce) {
   testing::StationWorld w;
   Object &queue = w.world.CreateObject("Queue2");
   queue.SetActive(false);
-  BuyQueue &station =
-      w.MakeStation<BuyQueue>("BuyQueue", {0, 0, 0}, [&](BuyQueue &s) {
-        s.money = 100;
-        s.waitingTime = d.waitingTime;
-        s.queueObj = &queue;
-      });
+  BuyQueue &station = w.MakeStation<BuyQueue>("BuyQueue", {0, 0, 0}, [&](BuyQueue &s) {
+    s.money = 100;
+    s.waitingTime = d.waitingTime;
+    s.queueObj = &queue;
+  });
   w.wallet->LoadSave(150);
   w.Frames(1);
   EXPECT_EQ(Label(station), "100$");
@@ -56,13 +55,11 @@ TEST_P(PayInTicks, TheTickThatReachesTheWaitingTimeDebitsTheWholePriceOnce) {
       ++ticks;
       lastTime = station.PayInTime();
       labels.push_back(Label(station));
-      if (debitTick == 0 && w.wallet->MoneyValue() != 150)
-        debitTick = ticks;
+      if (debitTick == 0 && w.wallet->MoneyValue() != 150) debitTick = ticks;
       if (ticks < d.ticks) {
         EXPECT_EQ(w.wallet->MoneyValue(), 150) << "tick " << ticks;
       }
-      EXPECT_FLOAT_EQ(Fill(station),
-                      std::min(1.0f, station.PayInTime() / d.waitingTime));
+      EXPECT_FLOAT_EQ(Fill(station), std::min(1.0f, station.PayInTime() / d.waitingTime));
     }
   }
   EXPECT_EQ(ticks, d.ticks);
@@ -70,28 +67,24 @@ TEST_P(PayInTicks, TheTickThatReachesTheWaitingTimeDebitsTheWholePriceOnce) {
   EXPECT_EQ(w.wallet->MoneyValue(), 50);
   EXPECT_EQ(station.Level(), 1);
   ASSERT_FALSE(labels.empty());
-  EXPECT_EQ(labels.back(), "0$")
-      << "the label stops at 0$, even one share below zero";
+  EXPECT_EQ(labels.back(), "0$") << "the label stops at 0$, even one share below zero";
   if (d.ticks == 20) {
     std::vector<std::string> expected;
-    for (int v = 95; v >= 0; v -= 5)
-      expected.push_back(std::to_string(v) + "$");
+    for (int v = 95; v >= 0; v -= 5) expected.push_back(std::to_string(v) + "$");
     EXPECT_EQ(labels, expected);
   }
 
-  w.Run(0.1f); // the idle pass
+  w.Run(0.1f);  // the idle pass
   EXPECT_EQ(station.PayInTime(), 0.0f);
   EXPECT_EQ(Fill(station), 0.0f);
   EXPECT_EQ(w.wallet->MoneyValue(), 50) << "the purchase completes once";
 }
 
 INSTANTIATE_TEST_SUITE_P(WaitingTimes, PayInTicks,
-                         ::testing::Values(Drain{1.0f, 20}, Drain{2.0f, 41},
-                                           Drain{0.5f, 10}, Drain{5.0f, 100}),
+                         ::testing::Values(Drain{1.0f, 20}, Drain{2.0f, 41}, Drain{0.5f, 10},
+                                           Drain{5.0f, 100}),
                          [](const ::testing::TestParamInfo<Drain> &info) {
-                           return "Seconds" +
-                                  std::to_string(static_cast<int>(
-                                      info.param.waitingTime * 10)) +
+                           return "Seconds" + std::to_string(static_cast<int>(info.param.waitingTime * 10)) +
                                   "Tenths";
                          });
 
@@ -114,30 +107,24 @@ struct RobotStation : ::testing::Test {
 TEST_F(RobotStation, TheLabelCountsDownFrom95To0OverTwentyTicks) {
   w.wallet->LoadSave(100);
   w.StepOnto(station->GetObject());
-  std::vector<std::string> labels; // the label at each tick
+  std::vector<std::string> labels;  // the label at each tick
   float last = 0.0f;
   for (int frame = 0; frame < 120; ++frame) {
     w.Frames(1);
-    if (station->PayInTime() == last)
-      continue;
+    if (station->PayInTime() == last) continue;
     last = station->PayInTime();
-    if (last > 0.0f)
-      labels.push_back(Label(*station));
+    if (last > 0.0f) labels.push_back(Label(*station));
   }
   std::vector<std::string> expected;
-  for (int v = 95; v >= 5; v -= 5)
-    expected.push_back(std::to_string(v) + "$");
-  expected.push_back(
-      "200$"); // the completing tick shows the next robot's price at once
+  for (int v = 95; v >= 5; v -= 5) expected.push_back(std::to_string(v) + "$");
+  expected.push_back("200$");  // the completing tick shows the next robot's price at once
   EXPECT_EQ(labels, expected);
-  EXPECT_EQ(w.wallet->MoneyValue(), 0)
-      << "exactly the price goes through and leaves 0";
+  EXPECT_EQ(w.wallet->MoneyValue(), 0) << "exactly the price goes through and leaves 0";
   EXPECT_EQ(bought.calls, 1);
   EXPECT_EQ(Label(*station), "200$") << "the idle pass shows the next price";
 }
 
-TEST_F(RobotStation,
-       NotEnoughMoneyOnEnteringStartsNothingEvenIfMoneyArrivesInside) {
+TEST_F(RobotStation, NotEnoughMoneyOnEnteringStartsNothingEvenIfMoneyArrivesInside) {
   w.wallet->LoadSave(99);
   w.StepOnto(station->GetObject());
   EXPECT_FALSE(station->IsBuy());
@@ -161,11 +148,10 @@ TEST_F(RobotStation, LeavingDuringTheWaitTicksNothingAndTakesNothing) {
   EXPECT_EQ(bought.calls, 0);
 }
 
-TEST_F(RobotStation,
-       LeavingMidPayInReturnsToIdleAndTheNextAttemptStartsFromZero) {
+TEST_F(RobotStation, LeavingMidPayInReturnsToIdleAndTheNextAttemptStartsFromZero) {
   w.wallet->LoadSave(300);
   w.StepOnto(station->GetObject());
-  w.Run(1.0f); // about ten ticks in
+  w.Run(1.0f);  // about ten ticks in
   EXPECT_GT(station->PayInTime(), 0.3f);
   w.StepOff();
   w.Run(0.2f);
@@ -176,8 +162,7 @@ TEST_F(RobotStation,
 
   w.StepOnto(station->GetObject());
   w.Run(1.2f);
-  EXPECT_EQ(w.wallet->MoneyValue(), 300)
-      << "a fresh start needs the full 20 ticks again";
+  EXPECT_EQ(w.wallet->MoneyValue(), 300) << "a fresh start needs the full 20 ticks again";
   w.Run(0.4f);
   EXPECT_EQ(w.wallet->MoneyValue(), 200);
   EXPECT_EQ(bought.calls, 1);
@@ -186,7 +171,7 @@ TEST_F(RobotStation,
 TEST_F(RobotStation, LeavingAndReEnteringAtOnceRunsTwoRoutinesButBuysOnce) {
   w.wallet->LoadSave(1000);
   w.StepOnto(station->GetObject());
-  w.Run(0.8f); // ticking
+  w.Run(0.8f);  // ticking
   // Out and in again within one tick: the first routine never sees _isBuy
   // clear.
   w.player->SetPosition(w.away);
@@ -214,8 +199,7 @@ TEST_F(RobotStation, CollidersWithoutAWalletAreIgnored) {
   w.Run(0.2f);
   box.SetPosition(w.away + Vec3{0, 0, 5});
   w.Run(2.0f);
-  EXPECT_EQ(bought.calls, 1)
-      << "a box leaving does not cancel the player's purchase";
+  EXPECT_EQ(bought.calls, 1) << "a box leaving does not cancel the player's purchase";
 }
 
 TEST_F(RobotStation, LoadRaisesBuyOncePerSavedRobot) {
@@ -223,21 +207,18 @@ TEST_F(RobotStation, LoadRaisesBuyOncePerSavedRobot) {
     int level, raises;
     const char *label;
   };
-  for (const Case c :
-       {Case{0, 0, "100$"}, Case{2, 2, ""}, Case{1, 1, "200$"}}) {
+  for (const Case c : {Case{0, 0, "100$"}, Case{2, 2, ""}, Case{1, 1, "200$"}}) {
     testing::StationWorld fresh;
-    BuyRobot &s =
-        fresh.MakeStation<BuyRobot>("BuyRobot", {0, 0, 0}, [](BuyRobot &r) {
-          r.money = {100, 200};
-        });
+    BuyRobot &s = fresh.MakeStation<BuyRobot>("BuyRobot", {0, 0, 0}, [](BuyRobot &r) {
+      r.money = {100, 200};
+    });
     testing::Counter raises;
     s.Buy.Add<&testing::Counter::Hit>(&raises);
     fresh.Frames(1);
     s.Load(c.level);
     EXPECT_EQ(raises.calls, c.raises) << "Load(" << c.level << ")";
     EXPECT_EQ(s.Level(), c.level);
-    EXPECT_EQ(Label(s), c.label)
-        << "past the price list the label shows no price";
+    EXPECT_EQ(Label(s), c.label) << "past the price list the label shows no price";
   }
 }
 
@@ -261,15 +242,12 @@ TEST_F(RobotStation, ItsPadShowsWhetherThePlayerCanPayThePriceNow) {
     int level;
     bool affordable;
   };
-  for (const Case c :
-       {Case{99, 0, false}, Case{100, 0, true}, Case{150, 1, false},
-        Case{200, 1, true},
-        Case{100000, 2, false}}) { // past the price list nothing is for sale
+  for (const Case c : {Case{99, 0, false}, Case{100, 0, true}, Case{150, 1, false}, Case{200, 1, true},
+                       Case{100000, 2, false}}) {  // past the price list nothing is for sale
     w.wallet->LoadSave(c.money);
     station->Load(c.level);
     w.Frames(1);
-    EXPECT_EQ(look.Affordable(), c.affordable)
-        << c.money << " at level " << c.level;
+    EXPECT_EQ(look.Affordable(), c.affordable) << c.money << " at level " << c.level;
     EXPECT_EQ(pad.colour, c.affordable ? look.affordable : look.tooExpensive);
   }
 }
@@ -279,11 +257,10 @@ TEST(QueueStation, LoadZeroLeavesItUpAndOneOpensTheQueueAndRemovesIt) {
     testing::StationWorld w;
     Object &queue = w.world.CreateObject("Queue2");
     queue.SetActive(false);
-    BuyQueue &s =
-        w.MakeStation<BuyQueue>("BuyQueue", {0, 0, 0}, [&](BuyQueue &q) {
-          q.money = 400;
-          q.queueObj = &queue;
-        });
+    BuyQueue &s = w.MakeStation<BuyQueue>("BuyQueue", {0, 0, 0}, [&](BuyQueue &q) {
+      q.money = 400;
+      q.queueObj = &queue;
+    });
     w.Frames(1);
     s.Load(level);
     w.Run(0.5f);
@@ -298,11 +275,10 @@ TEST(QueueStation, ThePurchaseOpensTheQueueAndShrinksTheStationAway) {
   testing::StationWorld w;
   Object &queue = w.world.CreateObject("Queue2");
   queue.SetActive(false);
-  BuyQueue &s =
-      w.MakeStation<BuyQueue>("BuyQueue", {0, 0, 0}, [&](BuyQueue &q) {
-        q.money = 400;
-        q.queueObj = &queue;
-      });
+  BuyQueue &s = w.MakeStation<BuyQueue>("BuyQueue", {0, 0, 0}, [&](BuyQueue &q) {
+    q.money = 400;
+    q.queueObj = &queue;
+  });
   w.wallet->LoadSave(450);
   w.StepOnto(s.GetObject());
   w.Run(1.5f);
@@ -314,5 +290,5 @@ TEST(QueueStation, ThePurchaseOpensTheQueueAndShrinksTheStationAway) {
   EXPECT_EQ(s.Level(), 1);
 }
 
-} // namespace
-} // namespace sr
+}  // namespace
+}  // namespace sr

@@ -12,9 +12,7 @@ namespace {
 
 std::vector<std::string> Problems(const std::string &component) {
   SceneLoader loader("test.json");
-  const std::string scene =
-      R"({"objects": [{"name": "Station", "components": [)" + component +
-      "]}]}";
+  const std::string scene = R"({"objects": [{"name": "Station", "components": [)" + component + "]}]}";
   EXPECT_TRUE(loader.Parse(scene));
   World world(loader.Settings());
   loader.Build(world);
@@ -49,18 +47,16 @@ TEST(StationScene, RefusesValuesThatCannotSellAndSaysWhere) {
        {at + "money (Station): expected a non-empty list of prices from 0 up",
         at + "waitingTime (Station): expected a number of seconds above 0"}},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(Problems(c.component), c.problems) << c.what;
+  for (const Case &c : cases) EXPECT_EQ(Problems(c.component), c.problems) << c.what;
 }
 
 TEST(StationScene, LoadsSoundStationsWithTheirDefaults) {
   for (const char *component :
-       {R"({"type": "BuyRack", "money": [10, 0]})",
-        R"({"type": "BuyQueue", "money": 400})",
+       {R"({"type": "BuyRack", "money": [10, 0]})", R"({"type": "BuyQueue", "money": 400})",
         R"({"type": "BuyRobot", "money": [0], "waitingTime": 0.5})",
         R"({"type": "UpgradeRack", "money": [100, 250]})"})
     EXPECT_TRUE(Problems(component).empty()) << component;
 }
 
-} // namespace
-} // namespace sr
+}  // namespace
+}  // namespace sr

@@ -30,9 +30,10 @@ const TrackCase kTracks[] = {
     {"hero speed", [](UpgradeShop& s) { return s.heroSpeed; }, [](UpgradeShop& s) { return s.move->speed; },
      UpgradeShop::kPlayerSpeed, 0.5f},
     {"hero stack", [](UpgradeShop& s) { return s.heroStack; },
-     [](UpgradeShop& s) { return static_cast<float>(s.stack->maxQuantity); }, UpgradeShop::kPlayerCapacity, 2},
-    {"robot speed", [](UpgradeShop& s) { return s.robotSpeed; }, [](UpgradeShop& s) { return s.manager->speed; },
-     UpgradeShop::kRobotSpeed, 0.5f},
+     [](UpgradeShop& s) { return static_cast<float>(s.stack->maxQuantity); }, UpgradeShop::kPlayerCapacity,
+     2},
+    {"robot speed", [](UpgradeShop& s) { return s.robotSpeed; },
+     [](UpgradeShop& s) { return s.manager->speed; }, UpgradeShop::kRobotSpeed, 0.5f},
     {"robot stack", [](UpgradeShop& s) { return s.robotStack; },
      [](UpgradeShop& s) { return static_cast<float>(s.manager->maxStack); }, UpgradeShop::kRobotCapacity, 1},
 };
@@ -100,8 +101,8 @@ TEST_F(UpgradeTrackTest, AtTheTopLevelThePriceReadsMaxAndATapTakesNothing) {
     EXPECT_FLOAT_EQ(c.target(*this), target) << c.name;
     EXPECT_EQ(PriceText(t), "MAX") << c.name;
   }
-  EXPECT_EQ(wallet->MoneyValue(), 100000 - (60 + 120 + 250 + 500) - (80 + 160 + 320 + 640) -
-                                      (150 + 300 + 600) - (200 + 400 + 800));
+  EXPECT_EQ(wallet->MoneyValue(),
+            100000 - (60 + 120 + 250 + 500) - (80 + 160 + 320 + 640) - (150 + 300 + 600) - (200 + 400 + 800));
 }
 
 TEST_F(UpgradeTrackTest, LoadingLevelThreeAddsTwoIncrementsAndLevelOneNone) {
@@ -182,7 +183,7 @@ struct PriceListCase {
   const char* name;
   const char* money;
   int maxLevel;
-  const char* path;     // empty: the scene loads
+  const char* path;  // empty: the scene loads
   const char* problem;
 };
 
@@ -190,7 +191,8 @@ const PriceListCase kPriceLists[] = {
     {"a price for every level", "[0, 60, 120, 250, 500]", 5, "", ""},
     {"more prices than levels", "[0, 60, 120, 250, 500, 900]", 5, "", ""},
     {"one level, no price needed", "[]", 1, "", ""},
-    {"the last level has no price", "[0, 60, 120, 250]", 5, "upgrades.json: /objects/0/components/0/money (Track)",
+    {"the last level has no price", "[0, 60, 120, 250]", 5,
+     "upgrades.json: /objects/0/components/0/money (Track)",
      "expected a price for every level from 1 to maxLevel - 1 = 4: at least 5 entries"},
     {"no prices at all", "[]", 2, "upgrades.json: /objects/0/components/0/money (Track)",
      "expected a price for every level"},

@@ -27,16 +27,27 @@ struct LabelCase {
 // precision are where a naive printf("%.1f") goes wrong (1.05f is below
 // 1.05, 1.25 is a tie that banker's rounding sends down).
 const LabelCase kLabels[] = {
-    {0, "0"},           {999, "999"},         {1000, "1.0K"},     {1050, "1.1K"},
-    {1250, "1.3K"},     {12345, "12.3K"},     {999999, "1000.0K"}, {1500000, "1500.0K"},
-    {-20, "-20"},       {-5000, "-5000"},     {1049, "1.0K"},      {1150, "1.2K"},
-    {2350, "2.4K"},     {9950, "10.0K"},      {99950, "100.0K"},   {1234567, "1234.6K"},
+    {0, "0"},
+    {999, "999"},
+    {1000, "1.0K"},
+    {1050, "1.1K"},
+    {1250, "1.3K"},
+    {12345, "12.3K"},
+    {999999, "1000.0K"},
+    {1500000, "1500.0K"},
+    {-20, "-20"},
+    {-5000, "-5000"},
+    {1049, "1.0K"},
+    {1150, "1.2K"},
+    {2350, "2.4K"},
+    {9950, "10.0K"},
+    {99950, "100.0K"},
+    {1234567, "1234.6K"},
     {2147483647, "2147484.0K"},  // 7 significant digits leave no decimal,
 };
 
 TEST(CompactMoney, MatchesTheLabelTable) {
-  for (const LabelCase& c : kLabels)
-    EXPECT_EQ(CompactMoney(c.amount, "."), c.label) << "amount " << c.amount;
+  for (const LabelCase& c : kLabels) EXPECT_EQ(CompactMoney(c.amount, "."), c.label) << "amount " << c.amount;
 }
 
 TEST(CompactMoney, UsesTheGivenSeparator) {
@@ -139,9 +150,9 @@ TEST(Wallet, SumsStopAtTheEndsOfTheIntRange) {
     int want;
   };
   const Case cases[] = {
-      {INT_MAX - 5, 10, 0, INT_MAX},       {INT_MAX, INT_MAX, 0, INT_MAX},
-      {INT_MIN + 5, 0, 10, INT_MIN},       {0, 0, INT_MIN, INT_MAX},  // buying a negative price
-      {INT_MAX, 0, 1, INT_MAX - 1},        {-10, INT_MIN, 0, INT_MIN},
+      {INT_MAX - 5, 10, 0, INT_MAX}, {INT_MAX, INT_MAX, 0, INT_MAX},
+      {INT_MIN + 5, 0, 10, INT_MIN}, {0, 0, INT_MIN, INT_MAX},  // buying a negative price
+      {INT_MAX, 0, 1, INT_MAX - 1},  {-10, INT_MIN, 0, INT_MIN},
   };
   for (const Case& c : cases) {
     WalletFixture f(c.start);

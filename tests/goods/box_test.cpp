@@ -41,12 +41,12 @@ TEST_P(BoxColour, ShowsExactlyTheVariantNamedLikeItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxColour,
-    ::testing::Values(
-        ColourCase{"EmptyListGivesBlue", {"BLUE", "RED"}, {}, "BLUE", {"BLUE"}},
-        ColourCase{"OneColourAlwaysThatColour", {"BLUE", "RED"}, {"RED"}, "RED", {"RED"}},
-        ColourCase{"NoVariantOfThatColourShowsNothing", {"BLUE", "RED"}, {"PINK"}, "PINK", {}},
-        ColourCase{"NamesAreCaseSensitive", {"BLUE", "blue"}, {"blue"}, "blue", {"blue"}},
-        ColourCase{"ChildThatIsNoColourStaysOff", {"BLUE", "Shadow"}, {"BLUE"}, "BLUE", {"BLUE"}}),
+    ::testing::Values(ColourCase{"EmptyListGivesBlue", {"BLUE", "RED"}, {}, "BLUE", {"BLUE"}},
+                      ColourCase{"OneColourAlwaysThatColour", {"BLUE", "RED"}, {"RED"}, "RED", {"RED"}},
+                      ColourCase{"NoVariantOfThatColourShowsNothing", {"BLUE", "RED"}, {"PINK"}, "PINK", {}},
+                      ColourCase{"NamesAreCaseSensitive", {"BLUE", "blue"}, {"blue"}, "blue", {"blue"}},
+                      ColourCase{
+                          "ChildThatIsNoColourStaysOff", {"BLUE", "Shadow"}, {"BLUE"}, "BLUE", {"BLUE"}}),
     [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 TEST(Box, DrawsEveryColourOfTheListAndNothingElse) {

@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         Registered{"Box", {}, {"RigidBody", "ColorBox", "Robot", "Player", "IsTake"}},
         Registered{"ShelvingShelf", {"box"}, {}},
         Registered{"Rack",
-                   {"levelRack", "shelves", "upgradeRack", "centerCollider", "scaleCollider", "RobotPoint", "BuyPoint",
-                    "ColorRack"},
+                   {"levelRack", "shelves", "upgradeRack", "centerCollider", "scaleCollider", "RobotPoint",
+                    "BuyPoint", "ColorRack"},
                    {"EmptySpaces", "FilledSpaces"}},
         Registered{"TriggerRack", {"rack"}, {}},
         Registered{"ItemCatalogueEntry", {"NameRack", "IsActivate", "amountDollars"}, {"Empty", "Filled"}},
@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"maxCount", "xLines", "zLines", "size", "holdRotation", "spawnCar", "maxAmountBoxCar"},
                    {"Items"}},
         Registered{"BoxTrigger", {"itemWarehousing"}, {}},
-        Registered{"Car", {"boxTemplate", "spawnPoint", "spawnCount", "force", "timeSpawn"}, {"ColorName", "_boxes"}},
+        Registered{"Car",
+                   {"boxTemplate", "spawnPoint", "spawnCount", "force", "timeSpawn"},
+                   {"ColorName", "_boxes"}},
         Registered{"SpawnCar", {"car", "spawnTime", "checkingRacks"}, {}}),
     [](const ::testing::TestParamInfo<Registered>& info) { return std::string(info.param.type); });
 
@@ -57,7 +59,8 @@ TEST(GoodsRegistry, ShelfIsARecordWithItsSceneFields) {
   const TypeInfo* t = Registry::Instance().Find("Shelf");
   ASSERT_NE(t, nullptr);
   EXPECT_FALSE(t->make) << "a record, not a component";
-  EXPECT_EQ(Names(Registry::Instance().AllFields(*t)), (std::vector<std::string>{"shelfObj", "shelvingShelves"}));
+  EXPECT_EQ(Names(Registry::Instance().AllFields(*t)),
+            (std::vector<std::string>{"shelfObj", "shelvingShelves"}));
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 
 #include "goods/box_trigger.h"
 #include "goods/item_warehousing.h"
-#include "support/clock.h"
-#include "support/goods.h"
 #include "supply/car.h"
 #include "supply/spawn_car.h"
+#include "support/clock.h"
+#include "support/goods.h"
 
 namespace sr {
 namespace {
@@ -83,7 +83,8 @@ TEST(WarehouseGrid, LineCountsOutsideOneToAThousandCountAsTheNearestEnd) {
     Vec3 last;
   };
   // 70 000 x 70 000 used to overflow the layer size (and ask for 4.9e9 positions).
-  const Case cases[] = {{0, -3, 1, {0, 0, 0}}, {2, 70000, 2000, {0.25f, 0, 249.75f}},
+  const Case cases[] = {{0, -3, 1, {0, 0, 0}},
+                        {2, 70000, 2000, {0.25f, 0, 249.75f}},
                         {70000, 70000, 1000000, {249.75f, 0, 249.75f}}};
   for (const Case& c : cases) {
     World world;

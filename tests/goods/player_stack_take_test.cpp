@@ -85,8 +85,8 @@ TEST_F(StackTake, BoxesThatCannotBeTakenStayInTheWarehouse) {
     int stocked;
     int taken;
   };
-  const Case cases[] = {{"room for all", 5, 3, 3}, {"capacity stops the pick-up", 2, 4, 2},
-                        {"no room at all", 0, 2, 0}};
+  const Case cases[] = {
+      {"room for all", 5, 3, 3}, {"capacity stops the pick-up", 2, 4, 2}, {"no room at all", 0, 2, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     stack->maxQuantity = c.maxQuantity;
@@ -202,8 +202,8 @@ TEST_F(StackTake, TheCapacityLabelShowsOverAFullStack) {
     bool shown;
     bool overTop;  // else at its start-up position
   };
-  const Case cases[] = {{5, 4, false, false}, {5, 5, true, true}, {3, 3, true, true},
-                        {2, 2, true, false}, {1, 1, true, false}};
+  const Case cases[] = {
+      {5, 4, false, false}, {5, 5, true, true}, {3, 3, true, true}, {2, 2, true, false}, {1, 1, true, false}};
   // Each case in a fresh shop.
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.carried << " of " << c.maxQuantity);

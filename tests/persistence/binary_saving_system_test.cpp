@@ -28,7 +28,8 @@ TEST(BinarySavingSystem, FixtureLayoutMatchesTheFixture) {
 }
 
 TEST(BinarySavingSystem, LibraryNameIsTheDisplayNameOfVersionZero) {
-  EXPECT_EQ(BinarySavingSystem::kLibraryName, "Stockroom, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+  EXPECT_EQ(BinarySavingSystem::kLibraryName,
+            "Stockroom, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 }
 
 TEST(BinarySavingSystem, ReadsTheHandWrittenRecord) {
@@ -85,8 +86,8 @@ std::vector<Damage> DamagedFiles() {
       {"library record type", L::kLibraryRecord, 1, Bytes({5}), "BinaryLibrary"},
       {"library id same as the root", L::kLibraryRecord + 1, 4, Bytes({1, 0, 0, 0}), "LibraryId"},
       {"huge library name length", L::kLibraryNameLength, 1, hugeLength, "ends inside"},
-      {"library name length of six bytes", L::kLibraryNameLength, 1, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
-       "out of range"},
+      {"library name length of six bytes", L::kLibraryNameLength, 1,
+       Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}), "out of range"},
       {"library name length beyond 2^31", L::kLibraryNameLength, 1, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}),
        "out of range"},
       {"library name one byte short", L::kLibraryNameLength, 1, Bytes({0x3F}), "library"},

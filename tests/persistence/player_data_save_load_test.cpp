@@ -15,9 +15,9 @@
 #include "persistence/binary_saving_system.h"
 #include "persistence/player_data_save_load.h"
 #include "persistence/save_fixture.h"
-#include "player/player_move.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
+#include "player/player_move.h"
 
 namespace sr {
 namespace {
@@ -195,10 +195,12 @@ TEST_F(SaveTest, DamagedFilesApplyNothingAndAreKeptBesideUntilTheNextSave) {
     GameRun run(dir);
     EXPECT_EQ(run.wallet->MoneyValue(), 500) << "scene start value";
     EXPECT_TRUE(run.GetLog().Contains("is not a saved game")) << bytes.size() << " bytes";
-    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kFileName), bytes) << "the file itself is untouched";
+    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kFileName), bytes)
+        << "the file itself is untouched";
     EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName), bytes) << "and a copy kept beside";
     run.save->SaveGame();
-    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName), bytes) << "the copy survives the next save";
+    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName), bytes)
+        << "the copy survives the next save";
     EXPECT_TRUE(BinarySavingSystem::Decode(*run.GetDataFolder().Read(BinarySavingSystem::kFileName)));
   }
 }
@@ -219,12 +221,14 @@ TEST_F(SaveTest, AWellFormedRecordWithLevelsNoGameReachesAppliesNothing) {
 TEST_F(SaveTest, AFileTooLargeToBeASaveIsMovedAsideUnread) {
   {
     DataFolder folder(dir);
-    ASSERT_TRUE(folder.Write(BinarySavingSystem::kFileName, std::string(BinarySavingSystem::kMaxFileSize + 1, 'x')));
+    ASSERT_TRUE(
+        folder.Write(BinarySavingSystem::kFileName, std::string(BinarySavingSystem::kMaxFileSize + 1, 'x')));
   }
   GameRun run(dir);
   EXPECT_EQ(run.wallet->MoneyValue(), 500);
   EXPECT_TRUE(run.GetLog().Contains("cannot be read"));
-  EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName)->size(), BinarySavingSystem::kMaxFileSize + 1);
+  EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName)->size(),
+            BinarySavingSystem::kMaxFileSize + 1);
 }
 
 TEST_F(SaveTest, TheHandWrittenFileLoads) {

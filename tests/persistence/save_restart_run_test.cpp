@@ -44,8 +44,9 @@ struct Saved {
 };
 
 void PrintTo(const Saved& s, std::ostream* os) {
-  *os << "racks " << s.racksBought << ", robots " << s.robotsBought << ", queues " << s.queuesBought << ", money "
-      << s.money << ", second queue " << (s.secondQueueOn ? "on" : "off") << "; racks on/level:";
+  *os << "racks " << s.racksBought << ", robots " << s.robotsBought << ", queues " << s.queuesBought
+      << ", money " << s.money << ", second queue " << (s.secondQueueOn ? "on" : "off")
+      << "; racks on/level:";
   for (size_t i = 0; i < s.racksOn.size(); ++i) *os << " " << s.racksOn[i] << "/" << s.rackLevels[i];
   *os << "; robots on:";
   for (bool on : s.robotsOn) *os << " " << on;
@@ -97,9 +98,10 @@ class SaveRestartRun : public ::testing::Test {
 
   // One run of the shop over the data folder; its dump.
   Json Half(double seconds, const std::string& input) {
-    std::vector<std::string> args = {"--scene", kShop, "--seconds", std::to_string(seconds), "--data-dir", dir_,
-                                     "--set", "Shop/Player:Wallet.startMoney=" + std::to_string(kStartMoney),
-                                     "--dump-state", "-"};
+    std::vector<std::string> args = {
+        "--scene",      kShop, "--seconds", std::to_string(seconds),
+        "--data-dir",   dir_,  "--set",     "Shop/Player:Wallet.startMoney=" + std::to_string(kStartMoney),
+        "--dump-state", "-"};
     if (!input.empty()) args.insert(args.end(), {"--input", input});
     RunOptions options;
     std::string error;

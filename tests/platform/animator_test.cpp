@@ -21,8 +21,10 @@ AnimatorController Truck() {
   AnimClip idle{.length = 1, .loop = true, .target = "Body", .keys = {{0, {0, 0, 0}}}};
   AnimClip leave{.length = 3, .target = "Body", .keys = {{0, {0, 0, 0}}, {3, {12, 0, 0}}}};
   return {.parameters = {{.name = "Go", .type = AnimParameterType::Trigger}},
-          .states = {{.name = "Gone"}, {.name = "Arrive", .clip = arrive},
-                     {.name = "Wait", .clip = idle}, {.name = "Leave", .clip = leave}},
+          .states = {{.name = "Gone"},
+                     {.name = "Arrive", .clip = arrive},
+                     {.name = "Wait", .clip = idle},
+                     {.name = "Leave", .clip = leave}},
           .entry = "Arrive",
           .transitions = {{.from = "Arrive", .to = "Wait", .onClipEnd = true},
                           {.from = "Wait", .to = "Leave", .trigger = "Go"},
@@ -128,7 +130,8 @@ TEST(AnimatorRotation, KeysTurnTheTargetWhenTheClipRotates) {
   Animator& animator = door.Add<Animator>();
   animator.controller = {
       .states = {{.name = "Open",
-                  .clip = {.length = 1, .rotates = true,
+                  .clip = {.length = 1,
+                           .rotates = true,
                            .keys = {{0, {0, 0, 0}, {0, 0, 0}}, {1, {0, 0, 1}, {0, 90, 0}}}}}}};
   door.SetActive(false);
   door.SetActive(true);
@@ -143,7 +146,8 @@ TEST(AnimatorConditions, FloatAndBoolConditionsAndAnyState) {
   Object& hero = world.CreateObject("Hero");
   Animator& a = hero.Add<Animator>();
   a.controller = {
-      .parameters = {{.name = "Velocity"}, {.name = "RunBox", .type = AnimParameterType::Bool},
+      .parameters = {{.name = "Velocity"},
+                     {.name = "RunBox", .type = AnimParameterType::Bool},
                      {.name = "Dance", .type = AnimParameterType::Trigger}},
       .states = {{.name = "Idle"}, {.name = "Run"}, {.name = "Carry"}, {.name = "Dance"}},
       .transitions = {

@@ -18,9 +18,9 @@ class Badge : public ComponentOf<Badge> {
 
 class Customer : public ComponentOf<Customer> {
  public:
-  Ref<Object> stackPosition;   // inside the template
-  Ref<Badge> badge;            // inside, a component
-  Ref<Object> desk;            // out in the scene
+  Ref<Object> stackPosition;  // inside the template
+  Ref<Badge> badge;           // inside, a component
+  Ref<Object> desk;           // out in the scene
   std::vector<Ref<Badge>> lines;
   int created = 0;
 

@@ -27,8 +27,8 @@ TEST(ClampToInt, TruncatesInsideTheRangeAndClampsEverythingElse) {
     double v;
     int want;
   };
-  const Case cases[] = {{2.9, 2},     {-2.9, -2},  {1e10, 100},   {-1e10, -100},
-                        {kInf, 100},  {-kInf, -100}, {kNaN, -100}, {100.0, 100}};
+  const Case cases[] = {{2.9, 2},    {-2.9, -2},    {1e10, 100},  {-1e10, -100},
+                        {kInf, 100}, {-kInf, -100}, {kNaN, -100}, {100.0, 100}};
   for (const Case& c : cases) EXPECT_EQ(ClampToInt(c.v, -100, 100), c.want) << c.v;
 }
 
@@ -38,10 +38,8 @@ TEST(HostileValues, BodiesFlungToInfinityOrNaNDoNotBreakTheStep) {
     Vec3 position, velocity;
   };
   const Case cases[] = {
-      {"huge velocity", {0, 1, 0}, {3e38f, 0, 3e38f}},
-      {"infinite velocity", {0, 1, 0}, {kInf, -kInf, kInf}},
-      {"NaN velocity", {0, 1, 0}, {kNaN, kNaN, kNaN}},
-      {"infinite position", {kInf, 0, -kInf}, {1, 0, 1}},
+      {"huge velocity", {0, 1, 0}, {3e38f, 0, 3e38f}}, {"infinite velocity", {0, 1, 0}, {kInf, -kInf, kInf}},
+      {"NaN velocity", {0, 1, 0}, {kNaN, kNaN, kNaN}}, {"infinite position", {kInf, 0, -kInf}, {1, 0, 1}},
       {"NaN position", {kNaN, kNaN, kNaN}, {0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -122,9 +120,17 @@ TEST(HostileValues, WorldSettingsAreHeldToRangesThatKeepAFrameShort) {
     float maxFrameTime;
   };
   const Case cases[] = {
-      {"a nanosecond step, 2e9 a frame", {.fixedStep = 1e-9f, .maxFixedSteps = 2000000000}, 0.001f, 100, 0.1f},
+      {"a nanosecond step, 2e9 a frame",
+       {.fixedStep = 1e-9f, .maxFixedSteps = 2000000000},
+       0.001f,
+       100,
+       0.1f},
       {"NaN step and frame", {.fixedStep = kNaN, .maxFrameTime = kNaN}, 0.02f, 8, 0.1f},
-      {"infinite step, no steps", {.fixedStep = kInf, .maxFrameTime = 1e30f, .maxFixedSteps = -3}, 0.02f, 1, 1.0f},
+      {"infinite step, no steps",
+       {.fixedStep = kInf, .maxFrameTime = 1e30f, .maxFixedSteps = -3},
+       0.02f,
+       1,
+       1.0f},
       {"the defaults", {}, 0.02f, 8, 0.1f},
   };
   for (const Case& c : cases) {

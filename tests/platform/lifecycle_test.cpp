@@ -53,9 +53,8 @@ TEST_F(Lifecycle, LoadOrderIsDepthFirstCreateEnablePerComponentThenStarts) {
   world.SetSceneActive(true);
   world.Frame(1.0f / 60);
   const std::vector<std::string> expected = {
-      "a1.create", "a1.enable", "a2.create", "a2.enable", "b.create", "b.enable",
-      "c.create",  "c.enable",  "a1.start",  "a2.start",  "b.start",  "c.start",
-      "a1.frame",  "a2.frame",  "b.frame",   "c.frame"};
+      "a1.create", "a1.enable", "a2.create", "a2.enable", "b.create", "b.enable", "c.create", "c.enable",
+      "a1.start",  "a2.start",  "b.start",   "c.start",   "a1.frame", "a2.frame", "b.frame",  "c.frame"};
   EXPECT_EQ(g_calls, expected);
 }
 
@@ -75,8 +74,8 @@ TEST_F(Lifecycle, InactiveObjectIsCreatedOnlyAtFirstActivation) {
   parent.SetActive(true);
   world.Frame(1.0f / 60);
   // Creation and start happen once; enabling each time.
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"s.create", "s.enable", "s.start", "s.frame",
-                                               "s.disable", "s.enable", "s.frame"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"s.create", "s.enable", "s.start", "s.frame", "s.disable",
+                                               "s.enable", "s.frame"}));
 }
 
 TEST_F(Lifecycle, StartWaitsWhileTheObjectIsOff) {
@@ -87,8 +86,8 @@ TEST_F(Lifecycle, StartWaitsWhileTheObjectIsOff) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"p.create", "p.enable", "p.disable"}));
   o.SetActive(true);
   world.Frame(1.0f / 60);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.create", "p.enable", "p.disable", "p.enable",
-                                               "p.start", "p.frame"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.create", "p.enable", "p.disable", "p.enable", "p.start",
+                                               "p.frame"}));
 }
 
 class Spawner : public ComponentOf<Spawner> {
@@ -131,8 +130,8 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadNone) {
   EXPECT_TRUE(parentRef.IsDestroyed());
   EXPECT_FALSE(childProbe);
   EXPECT_FALSE(none.IsDestroyed());
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.frame", "c.frame", "p.disable", "c.disable",
-                                               "p.destroy", "c.destroy"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.frame", "c.frame", "p.disable", "c.disable", "p.destroy",
+                                               "c.destroy"}));
   (void)p;
   EXPECT_EQ(world.Roots().size(), 0u);
 }

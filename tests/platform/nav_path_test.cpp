@@ -35,7 +35,7 @@ struct PathCase {
   std::vector<NavBox> obstacles;
   Vec3 from, to;
   PathResult result;
-  Vec3 end;           // where the path must end (within `endTolerance`)
+  Vec3 end;  // where the path must end (within `endTolerance`)
   float endTolerance;
   // A bound a few percent above the tightest way round (cells are a quarter
   // unit); grid steps without string pulling would be longer.
@@ -82,30 +82,64 @@ TEST_P(NavPath, KeepsClearOfObstaclesAndEndsWhereExpected) {
 
 const float kDiag = std::sqrt(2.0f) * 0.125f;  // half a cell's diagonal
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NavPath,
-    ::testing::Values(
-        PathCase{"OpenFloorIsOneStraightLeg", {}, {-6, 0, -4}, {6, 0, 4}, PathResult::Complete,
-                 {6, 0, 4}, 1e-4f, 14.43f},
-        // A wall across the floor with a gap at z in [2, 3]: the way leads
-        // through the gap, not around the wall's ends (there are none).
-        PathCase{"ThroughTheGapInAWall",
-                 {Box(-0.5f, -6.5f, 0.5f, 2.0f), Box(-0.5f, 3.0f, 0.5f, 6.5f)},
-                 {-4, 0, -4}, {4, 0, -4}, PathResult::Complete, {4, 0, -4}, 1e-4f, 16.4f},
-        PathCase{"AroundARack", {Box(-1, -3, 1, 3)}, {-3, 0, 0}, {3, 0, 0}, PathResult::Complete,
-                 {3, 0, 0}, 1e-4f, 10.5f},
-        // Destination inside an obstacle: the nearest walkable cell, just
-        // outside the box grown by the agent radius.
-        PathCase{"IntoAnObstacleStopsBesideIt", {Box(2, -1, 4, 1)}, {-4, 0, 0}, {2.3f, 0, 0},
-                 PathResult::Complete, {1.625f, 0, 0}, 0.15f, 6.0f},
-        PathCase{"OffTheFloorStopsAtItsEdge", {}, {0, 0, 0}, {20, 0, 1}, PathResult::Complete,
-                 {7.875f, 0, 1}, kDiag, 8.0f},
-        // A closed ring of walls around the destination: a partial path to
-        // the closest reachable point, outside the ring.
-        PathCase{"WalledOffEndsOutsideTheWall",
-                 {Box(3, -2, 5, -1.5f), Box(3, 1.5f, 5, 2), Box(3, -2, 3.5f, 2), Box(4.5f, -2, 5, 2)},
-                 {-4, 0, 0}, {3.9f, 0, 0}, PathResult::Partial, {2.625f, 0, 0}, 0.2f, 6.9f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, NavPath,
+                         ::testing::Values(PathCase{"OpenFloorIsOneStraightLeg",
+                                                    {},
+                                                    {-6, 0, -4},
+                                                    {6, 0, 4},
+                                                    PathResult::Complete,
+                                                    {6, 0, 4},
+                                                    1e-4f,
+                                                    14.43f},
+                                           // A wall across the floor with a gap at z in [2, 3]: the way leads
+                                           // through the gap, not around the wall's ends (there are none).
+                                           PathCase{
+                                               "ThroughTheGapInAWall",
+                                               {Box(-0.5f, -6.5f, 0.5f, 2.0f), Box(-0.5f, 3.0f, 0.5f, 6.5f)},
+                                               {-4, 0, -4},
+                                               {4, 0, -4},
+                                               PathResult::Complete,
+                                               {4, 0, -4},
+                                               1e-4f,
+                                               16.4f},
+                                           PathCase{"AroundARack",
+                                                    {Box(-1, -3, 1, 3)},
+                                                    {-3, 0, 0},
+                                                    {3, 0, 0},
+                                                    PathResult::Complete,
+                                                    {3, 0, 0},
+                                                    1e-4f,
+                                                    10.5f},
+                                           // Destination inside an obstacle: the nearest walkable cell, just
+                                           // outside the box grown by the agent radius.
+                                           PathCase{"IntoAnObstacleStopsBesideIt",
+                                                    {Box(2, -1, 4, 1)},
+                                                    {-4, 0, 0},
+                                                    {2.3f, 0, 0},
+                                                    PathResult::Complete,
+                                                    {1.625f, 0, 0},
+                                                    0.15f,
+                                                    6.0f},
+                                           PathCase{"OffTheFloorStopsAtItsEdge",
+                                                    {},
+                                                    {0, 0, 0},
+                                                    {20, 0, 1},
+                                                    PathResult::Complete,
+                                                    {7.875f, 0, 1},
+                                                    kDiag,
+                                                    8.0f},
+                                           // A closed ring of walls around the destination: a partial path to
+                                           // the closest reachable point, outside the ring.
+                                           PathCase{"WalledOffEndsOutsideTheWall",
+                                                    {Box(3, -2, 5, -1.5f), Box(3, 1.5f, 5, 2),
+                                                     Box(3, -2, 3.5f, 2), Box(4.5f, -2, 5, 2)},
+                                                    {-4, 0, 0},
+                                                    {3.9f, 0, 0},
+                                                    PathResult::Partial,
+                                                    {2.625f, 0, 0},
+                                                    0.2f,
+                                                    6.9f}),
+                         [](const auto& info) { return info.param.name; });
 
 // Two walls meeting only at a corner leave a diagonal crack between two
 // blocked cells: neither a path nor a line of sight may pass through it.
@@ -200,8 +234,10 @@ float ShortestGridWalk(Navigation& nav, const Vec3& a, const Vec3& b) {
   const auto free = [&](int x, int z) {
     return x >= 0 && z >= 0 && x < cols && z < rows && nav.IsWalkable(cellAt(x, z));
   };
-  const int ax = static_cast<int>((a.x - s.minX) / s.cellSize), az = static_cast<int>((a.z - s.minZ) / s.cellSize);
-  const int bx = static_cast<int>((b.x - s.minX) / s.cellSize), bz = static_cast<int>((b.z - s.minZ) / s.cellSize);
+  const int ax = static_cast<int>((a.x - s.minX) / s.cellSize),
+            az = static_cast<int>((a.z - s.minZ) / s.cellSize);
+  const int bx = static_cast<int>((b.x - s.minX) / s.cellSize),
+            bz = static_cast<int>((b.z - s.minZ) / s.cellSize);
   std::vector<float> dist(static_cast<size_t>(cols * rows), 1e30f);
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;

@@ -55,8 +55,8 @@ TEST(PhysicsContacts, TruckPushSlidesABoxAShortWayThenFrictionStopsIt) {
   };
   const std::vector<Case> cases = {{100, 1, 0.6f}, {150, 1, 0.6f}, {150, 1.5f, 0.6f}, {100, 1, 0.3f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("force " + std::to_string(c.force) + ", mass " + std::to_string(c.mass) +
-                 ", friction " + std::to_string(c.friction));
+    SCOPED_TRACE("force " + std::to_string(c.force) + ", mass " + std::to_string(c.mass) + ", friction " +
+                 std::to_string(c.friction));
     World world;
     Floor(world);
     RigidBody& box = Goods(world, {1.5f, 0.125f, 3.8f}, c.mass);
@@ -85,14 +85,17 @@ TEST(PhysicsContacts, BoxesComeToRestOnTheFloorAndOnEachOther) {
   struct Case {
     std::string name;
     float floorThickness;
-    std::vector<Vec3> drops;     // dropped one after another, 1 s apart
-    std::vector<float> restY;    // centre heights at rest
+    std::vector<Vec3> drops;   // dropped one after another, 1 s apart
+    std::vector<float> restY;  // centre heights at rest
   };
   const std::vector<Case> cases = {
       {"on the floor", 1.0f, {{0, 1, 0}}, {0.125f}},
       {"from high onto a thin floor", 0.05f, {{0, 8, 0}}, {0.125f}},
       {"on another box", 1.0f, {{0, 0.125f, 0}, {0.05f, 1, 0}}, {0.125f, 0.375f}},
-      {"three high, the top one heavy", 1.0f, {{0, 0.125f, 0}, {0, 0.6f, 0.03f}, {0.03f, 1.2f, 0}}, {0.125f, 0.375f, 0.625f}},
+      {"three high, the top one heavy",
+       1.0f,
+       {{0, 0.125f, 0}, {0, 0.6f, 0.03f}, {0.03f, 1.2f, 0}},
+       {0.125f, 0.375f, 0.625f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

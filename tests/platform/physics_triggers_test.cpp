@@ -99,7 +99,8 @@ TEST_F(PhysicsTriggers, EnterOnceStayEveryFixedStepLeaveWhenApart) {
   EXPECT_EQ(g_log.front(), "Zone#1 stay CrateShape");
   EXPECT_EQ(g_log.back(), "Crate stay Zone");
   crate.SetPosition({1.1f, 0, 0});  // still overlapping the edge
-  EXPECT_EQ(Step(), (Log{"Zone#1 stay CrateShape", "Zone#2 stay CrateShape", "CrateShape stay Zone", "Crate stay Zone"}));
+  EXPECT_EQ(Step(), (Log{"Zone#1 stay CrateShape", "Zone#2 stay CrateShape", "CrateShape stay Zone",
+                         "Crate stay Zone"}));
   crate.SetPosition({1.1f, 3, 0});
   EXPECT_EQ(Step(), (Log{"Zone#1 leave CrateShape", "Zone#2 leave CrateShape", "CrateShape leave Zone",
                          "Crate leave Zone"}));
@@ -119,12 +120,16 @@ TEST_F(PhysicsTriggers, PairsGoingAwayAreDroppedWithoutALeave) {
        [](BoxCollider&, BoxCollider& c) { c.SetEnabled(true); }},
       {"flag written by the scene", [](BoxCollider& z, BoxCollider&, World&) { z.enabled = false; },
        [](BoxCollider& z, BoxCollider&) { z.enabled = true; }},
-      {"trigger object switched off", [](BoxCollider& z, BoxCollider&, World&) { z.GetObject().SetActive(false); },
+      {"trigger object switched off",
+       [](BoxCollider& z, BoxCollider&, World&) { z.GetObject().SetActive(false); },
        [](BoxCollider& z, BoxCollider&) { z.GetObject().SetActive(true); }},
-      {"body object switched off", [](BoxCollider&, BoxCollider& c, World&) { c.GetObject().SetActive(false); },
+      {"body object switched off",
+       [](BoxCollider&, BoxCollider& c, World&) { c.GetObject().SetActive(false); },
        [](BoxCollider&, BoxCollider& c) { c.GetObject().SetActive(true); }},
-      {"body object destroyed", [](BoxCollider&, BoxCollider& c, World& w) { w.Destroy(c.GetObject()); }, nullptr},
-      {"trigger object destroyed", [](BoxCollider& z, BoxCollider&, World& w) { w.Destroy(z.GetObject()); }, nullptr},
+      {"body object destroyed", [](BoxCollider&, BoxCollider& c, World& w) { w.Destroy(c.GetObject()); },
+       nullptr},
+      {"trigger object destroyed", [](BoxCollider& z, BoxCollider&, World& w) { w.Destroy(z.GetObject()); },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,10 +171,12 @@ TEST_F(PhysicsTriggers, CallbacksMayChangeTheSceneMidDelivery) {
     Log later;                                             // the step after
   };
   const std::vector<Case> cases = {
-      {"crate's collider switched off", [](World&, Collider& c) { c.SetEnabled(false); },
+      {"crate's collider switched off",
+       [](World&, Collider& c) { c.SetEnabled(false); },
        {"Zone#1 enter A", "Zone#1 enter B", "Zone#2 enter B", "B enter Zone"},
        {"Zone#1 stay B", "Zone#2 stay B", "B stay Zone"}},
-      {"crate destroyed", [](World& w, Collider& c) { w.Destroy(c.GetObject()); },
+      {"crate destroyed",
+       [](World& w, Collider& c) { w.Destroy(c.GetObject()); },
        {"Zone#1 enter A", "Zone#1 enter B", "Zone#2 enter B", "B enter Zone"},
        {"Zone#1 stay B", "Zone#2 stay B", "B stay Zone"}},
       {"crate carried away (re-parented out of the zone)",
@@ -178,7 +185,8 @@ TEST_F(PhysicsTriggers, CallbacksMayChangeTheSceneMidDelivery) {
          stack.SetPosition({0, 10, 0});
          c.GetObject().SetParent(&stack, false);
        },
-       {"Zone#1 enter A", "Zone#2 enter A", "A enter Zone", "Zone#1 enter B", "Zone#2 enter B", "B enter Zone"},
+       {"Zone#1 enter A", "Zone#2 enter A", "A enter Zone", "Zone#1 enter B", "Zone#2 enter B",
+        "B enter Zone"},
        {"Zone#1 leave A", "Zone#2 leave A", "A leave Zone", "Zone#1 stay B", "Zone#2 stay B", "B stay Zone"}},
   };
   for (const Case& c : cases) {

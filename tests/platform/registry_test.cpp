@@ -116,7 +116,8 @@ TEST(Registry, ReadsEveryKindOfFieldAndResolvesReferencesAfterTheTreeExists) {
 
   const TypeInfo& t = *Registry::Instance().Find("Shelfish");
   EXPECT_EQ(WriteField(*Registry::Instance().AllState(t)[0], &a), Json(10));
-  EXPECT_EQ(WriteField(*t.FindField("slots"), &a), Json::parse(R"([{"slotObj":"B","count":2},{"slotObj":null,"count":3}])"));
+  EXPECT_EQ(WriteField(*t.FindField("slots"), &a),
+            Json::parse(R"([{"slotObj":"B","count":2},{"slotObj":null,"count":3}])"));
   Registry::Instance().FindOperation(t, "Press")->invoke(a);
   EXPECT_EQ(a.presses, 1);
 }
@@ -178,17 +179,24 @@ TEST(Registry, EachValueKindIsNamedReadAndWrittenFromItsDescription) {
       {"Vec2", Through<Vec2>({1, 2}), "[x, y]", {1.0, 2.0}},
       {"Vec3", Through<Vec3>({1, 2, 3}), "[x, y, z]", {1.0, 2.0, 3.0}},
       {"Quat", Through<Quat>({0, 0, 0}), "Euler degrees [x, y, z]", {0.0, 0.0, 0.0}},
-      {"Color", Through<Color>("#ff0000"), "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"", {1.0, 0.0, 0.0, 1.0}},
+      {"Color",
+       Through<Color>("#ff0000"),
+       "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"",
+       {1.0, 0.0, 0.0, 1.0}},
       {"enum", Through<Shade>("Dark"), "one of \"Light\" \"Dark\"", "Dark"},
       {"object reference", Through<Ref<Object>>(nullptr), "an object path", nullptr},
-      {"component reference", Through<Ref<Shelfish>>(nullptr), "the path of an object with a Shelfish", nullptr},
+      {"component reference", Through<Ref<Shelfish>>(nullptr), "the path of an object with a Shelfish",
+       nullptr},
       {"any component", Through<Ref<Component>>(nullptr), "the path of an object with a component", nullptr},
       {"template", Through<TemplateRef<>>(nullptr), "a template name", nullptr},
-      {"template with", Through<TemplateRef<Shelfish>>(nullptr), "the name of a template with a Shelfish", nullptr},
+      {"template with", Through<TemplateRef<Shelfish>>(nullptr), "the name of a template with a Shelfish",
+       nullptr},
       {"list", Through<std::vector<int>>({1, 2}), "a list of an integer", {1, 2}},
       {"record", Through<Slot>({{"count", 4}}), "a Slot record", {{"slotObj", nullptr}, {"count", 4}}},
-      {"list of lists", Through<std::vector<std::vector<Shade>>>({{"Light"}, Json::array()}),
-       "a list of a list of one of \"Light\" \"Dark\"", {{"Light"}, Json::array()}},
+      {"list of lists",
+       Through<std::vector<std::vector<Shade>>>({{"Light"}, Json::array()}),
+       "a list of a list of one of \"Light\" \"Dark\"",
+       {{"Light"}, Json::array()}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.got.first, c.name) << c.what;

@@ -107,8 +107,8 @@ TEST_F(Routines, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
   r.StartRoutine(r.Parent());
   EXPECT_EQ(r.log, (std::vector<std::string>{"parent begins", "child begins"}));
   Run(6);  // 0.1 s
-  EXPECT_EQ(r.log, (std::vector<std::string>{"parent begins", "child begins", "child ends",
-                                             "parent resumes", "child begins"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes",
+                                             "child begins"}));
   Run(6);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(world.GetRoutineScheduler().Count(), 0u);
@@ -118,8 +118,8 @@ TEST_F(Routines, NestedRoutinesThatEndWithoutWaitingAndDeepChainsUnwindInOrder) 
   r.StartRoutine(r.Deep(3));
   EXPECT_EQ(r.log, (std::vector<std::string>{"instant", "instant", "instant"}));
   Run(1);
-  EXPECT_EQ(r.log, (std::vector<std::string>{"instant", "instant", "instant", "bottom", "up 1",
-                                             "up 2", "up 3"}));
+  EXPECT_EQ(r.log,
+            (std::vector<std::string>{"instant", "instant", "instant", "bottom", "up 1", "up 2", "up 3"}));
   EXPECT_EQ(world.GetRoutineScheduler().Count(), 0u);
 }
 

@@ -108,9 +108,12 @@ TEST(DataFolderTest, SaysWhyAPathCannotServeAsTheDataFolder) {
     const char* problem;
   };
   const Case cases[] = {
-      {"/dev/null", "is not a folder"},      {base + "/file", "is not a folder"},
-      {base + "/file/sub", "cannot be created"}, {"", "is empty"},
-      {base + "/new/deeper", ""},            {base, ""},
+      {"/dev/null", "is not a folder"},
+      {base + "/file", "is not a folder"},
+      {base + "/file/sub", "cannot be created"},
+      {"", "is empty"},
+      {base + "/new/deeper", ""},
+      {base, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(DataFolder::Unusable(c.path), c.problem) << c.path;
   EXPECT_FALSE(DataFolder("/dev/null").Ready());

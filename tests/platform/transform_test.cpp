@@ -8,8 +8,8 @@ namespace sr {
 namespace {
 
 void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_LT(glm::length(a - b), eps) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                     << ", " << b.y << ", " << b.z << ")";
+  EXPECT_LT(glm::length(a - b), eps) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
+                                     << b.y << ", " << b.z << ")";
 }
 
 TEST(Transforms, EulerAppliesZThenXThenYAndForwardIsPlusZ) {
@@ -65,7 +65,8 @@ TEST(Transforms, WorldAndLocalAgreeThroughAParentChain) {
   ExpectNear(c.Position(), {3, 2, -2});
   ExpectNear(c.Forward(), {0, 0, -1});
   ExpectNear(c.LossyScale(), {2, 2, 2});
-  ExpectNear(a.InverseTransformPoint(c.Position()), b.LocalPosition() + b.LocalRotation() * c.LocalPosition());
+  ExpectNear(a.InverseTransformPoint(c.Position()),
+             b.LocalPosition() + b.LocalRotation() * c.LocalPosition());
   c.SetPosition({0, 0, 0});
   ExpectNear(c.Position(), {0, 0, 0});
   c.SetRotation(Identity());

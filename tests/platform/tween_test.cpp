@@ -66,8 +66,7 @@ TEST(Tweens, DestroyedTargetEndsSilentlyAndKillSkipsTheCallback) {
   Object& b = world.CreateObject("B");
   int calls = 0;
   world.GetTweens().Move(a, {1, 0, 0}, {.duration = 0.1f, .onComplete = [&] { ++calls; }});
-  const TweenId id =
-      world.GetTweens().Move(b, {1, 0, 0}, {.duration = 0.1f, .onComplete = [&] { ++calls; }});
+  const TweenId id = world.GetTweens().Move(b, {1, 0, 0}, {.duration = 0.1f, .onComplete = [&] { ++calls; }});
   world.Destroy(a);
   world.Frame(kFrame);
   world.GetTweens().Kill(id);
@@ -82,10 +81,10 @@ TEST(Tweens, KeepRunningOnAnInactiveObjectAndMayChainFromTheirCallback) {
   o.SetActive(false);
   auto& t = world.GetTweens();
   bool second = false;
-  t.LocalMove(o, {1, 0, 0}, {.duration = 0.05f, .onComplete = [&] {
-                               t.LocalMove(o, {2, 0, 0}, {.duration = 0.05f,
-                                                          .onComplete = [&] { second = true; }});
-                             }});
+  t.LocalMove(o, {1, 0, 0},
+              {.duration = 0.05f, .onComplete = [&] {
+                 t.LocalMove(o, {2, 0, 0}, {.duration = 0.05f, .onComplete = [&] { second = true; }});
+               }});
   for (int i = 0; i < 8; ++i) world.Frame(kFrame);
   EXPECT_TRUE(second);
   EXPECT_EQ(o.LocalPosition(), Vec3(2, 0, 0));

@@ -108,7 +108,10 @@ TEST(Button, AHandlerClosingThePanelDoesNotCutTheClickShort) {
   EXPECT_FALSE(button.Click()) << "the panel is hidden now";
   panel.SetActive(true);
   button.Click();
-  EXPECT_EQ(order, "ab" "ab" "late");
+  EXPECT_EQ(order,
+            "ab"
+            "ab"
+            "late");
 }
 
 TEST(Button, ACopyCallsItsOwnComponentsAndDropsCodeHandlers) {
@@ -160,7 +163,10 @@ TEST(Button, AListenerDestroyedDuringAClickIsNotCalledAfterwardsAndAClickInsideA
   EXPECT_TRUE(button.Click());
   // The inner click delivers in full before the outer one goes on; the
   // second listener is destroyed at the end of the frame, so both hear it.
-  EXPECT_EQ(order, "a" "abc" "bc");
+  EXPECT_EQ(order,
+            "a"
+            "abc"
+            "bc");
   world.Frame(0.02f);
   order.clear();
   EXPECT_TRUE(button.Click());

@@ -53,8 +53,8 @@ TEST_F(PlayerMoveTest, StickReadingsBecomeVelocityFacingAndTheVelocityParameter)
   struct Case {
     const char* name;
     float horizontal, vertical;
-    Vec3 velocity;      // world velocity after one frame
-    float parameter;    // "Velocity"
+    Vec3 velocity;    // world velocity after one frame
+    float parameter;  // "Velocity"
     bool turns;
   };
   const float d = 2.0f / std::sqrt(2.0f);

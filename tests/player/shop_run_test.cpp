@@ -1,9 +1,8 @@
 // The default shop, headless, through the scene file and an input script:
 // the shop opens with no rack, the player buys the BLUE rack with the start
-// money at the rack purchase station, the truck delivers, the player walks into the warehouse and picks up the
-// settled boxes, walks to the BLUE rack, the boxes move into its slots, the
-// needs broadcast reaches the truck's colour list, and the low warehouse
-// brings the truck back.
+// money at the rack purchase station, the truck delivers, the player walks into the warehouse and picks up
+// the settled boxes, walks to the BLUE rack, the boxes move into its slots, the needs broadcast reaches the
+// truck's colour list, and the low warehouse brings the truck back.
 #include <gtest/gtest.h>
 
 #include <string>

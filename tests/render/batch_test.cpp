@@ -11,8 +11,11 @@ DrawList boxes(int count) {
   DrawList frame;
   frame.shapes.push_back({.kind = ShapeKind::Plane, .size = {10, 1, 10}});
   for (int i = 0; i < count; ++i) {
-    frame.shapes.push_back({.kind = ShapeKind::Box, .position = {0.3f * i, 0.11f, 0},
-                            .size = glm::vec3(0.22f), .symbol = Symbol::Star, .shadow = 1});
+    frame.shapes.push_back({.kind = ShapeKind::Box,
+                            .position = {0.3f * i, 0.11f, 0},
+                            .size = glm::vec3(0.22f),
+                            .symbol = Symbol::Star,
+                            .shadow = 1});
   }
   frame.world_labels.push_back({.text = "MAX"});
   frame.screen_labels.push_back({.text = "$10"});
@@ -26,8 +29,7 @@ TEST(Batch, DrawCallsDoNotGrowWithTheNumberOfThings) {
   EXPECT_EQ(few.DrawCalls(), 4);  // planes, boxes, world quads, screen quads
   EXPECT_EQ(many.DrawCalls(), few.DrawCalls());
   EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)].size(), 1000u);
-  EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)][0].symbol,
-            static_cast<float>(Symbol::Star));
+  EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)][0].symbol, static_cast<float>(Symbol::Star));
 }
 
 TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {
@@ -66,8 +68,8 @@ TEST(Batch, ScreenItemsAreDrawnByLayerImagesFirst) {
   for (const QuadInstance& q : b.screen_quads) order.emplace_back(q.params.x, q.colour.x);
   const float rect = 0, glyph = 1, ring = 3;
   const std::vector<std::pair<float, float>> expected = {
-      {rect, 0}, {glyph, 1}, {rect, 1},        // layer 0 image, its label, layer 1 image
-      {ring, 1}, {rect, 0.1f}, {rect, 1}};     // the stick on top: ring, base, knob
+      {rect, 0}, {glyph, 1},   {rect, 1},   // layer 0 image, its label, layer 1 image
+      {ring, 1}, {rect, 0.1f}, {rect, 1}};  // the stick on top: ring, base, knob
   EXPECT_EQ(order, expected);
   EXPECT_EQ(b.screen_quads.back().centre, glm::vec3(130, 100, 0)) << "knob at the finger";
 }
@@ -116,8 +118,13 @@ TEST(Batch, PatternedFloorLinesLieFlatInWholePiecesThatMoveAlong) {
     SCOPED_TRACE(c.name);
     DrawList frame;
     frame.camera.position = {-5, 10, 0};
-    frame.lines.push_back({.from = {0, 0, 0}, .to = {4, 0, 0}, .width = 0.3f, .flat = c.flat,
-                           .pattern = c.pattern, .period = 1.0f, .offset = c.offset});
+    frame.lines.push_back({.from = {0, 0, 0},
+                           .to = {4, 0, 0},
+                           .width = 0.3f,
+                           .flat = c.flat,
+                           .pattern = c.pattern,
+                           .period = 1.0f,
+                           .offset = c.offset});
     FrameBatches b;
     BuildBatches(frame, kScreen, DefaultFont(), b);
     ASSERT_EQ(b.world_quads.size(), c.quads);

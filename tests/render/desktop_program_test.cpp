@@ -68,9 +68,9 @@ TEST_F(DesktopProgramTest, DrawsTheShopWritesAScreenshotAndExits) {
   if (!on_path("xvfb-run")) GTEST_SKIP() << "no xvfb-run (Debian's xvfb)";
   const std::string shot = folder + "/shot.png";
   const Finished r = run("xvfb-run -a -s '-screen 0 640x1024x24' '" + stockroom +
-                        "' --frames 5 --width 300 --height 600 --screenshot '" + shot +
-                        "' --data-dir '" + folder + "/data'",
-                    folder);
+                             "' --frames 5 --width 300 --height 600 --screenshot '" + shot +
+                             "' --data-dir '" + folder + "/data'",
+                         folder);
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("frames 5 at 300x600"), std::string::npos) << r.output;
 
@@ -87,7 +87,8 @@ TEST_F(DesktopProgramTest, DrawsTheShopWritesAScreenshotAndExits) {
 }
 
 TEST_F(DesktopProgramTest, ABadCommandLineOrABrokenSceneStopsBeforeAWindow) {
-  std::ofstream(folder + "/broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+  std::ofstream(folder + "/broken.json")
+      << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
   struct Case {
     const char* name;
     std::string args;
@@ -102,9 +103,9 @@ TEST_F(DesktopProgramTest, ABadCommandLineOrABrokenSceneStopsBeforeAWindow) {
   };
   for (const Case& c : cases) {
     // No display: any attempt to open a window would fail differently.
-    const Finished r = run("env -u DISPLAY -u WAYLAND_DISPLAY '" + stockroom + "' --data-dir '" + folder +
-                          "/data' " + c.args,
-                      folder);
+    const Finished r = run(
+        "env -u DISPLAY -u WAYLAND_DISPLAY '" + stockroom + "' --data-dir '" + folder + "/data' " + c.args,
+        folder);
     EXPECT_EQ(r.code, c.code) << c.name << ": " << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << ": " << r.output;
   }

@@ -34,8 +34,8 @@ TEST(Font, GlyphsLieInsideTheAtlasWithoutOverlapping) {
     for (int j = 0; j < i; ++j) {
       const Glyph& b = font.glyphs[j];
       if (a.width == 0 || b.width == 0) continue;
-      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
-                         a.y + a.height <= b.y || b.y + b.height <= a.y;
+      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                         b.y + b.height <= a.y;
       EXPECT_TRUE(apart) << a.codepoint << " overlaps " << b.codepoint;
     }
   }
@@ -51,10 +51,12 @@ TEST(Font, Utf8Decoding) {
     std::vector<std::uint32_t> codepoints;
   } cases[] = {
       {"$5", {'$', '5'}},
-      {"\xC3\x97", {0xD7}},               // multiplication sign
-      {"\xE2\x9C\x93!", {0x2713, '!'}},   // check mark
-      {"\xE2\x9C", {0xFFFD}},             // cut short
-      {"\xFF" "a", {0xFFFD, 'a'}},        // not a lead byte
+      {"\xC3\x97", {0xD7}},              // multiplication sign
+      {"\xE2\x9C\x93!", {0x2713, '!'}},  // check mark
+      {"\xE2\x9C", {0xFFFD}},            // cut short
+      {"\xFF"
+       "a",
+       {0xFFFD, 'a'}},  // not a lead byte
   };
   for (const Case& c : cases) {
     std::vector<std::uint32_t> got;

@@ -92,8 +92,8 @@ TEST(Mesh, ClosedShapesHaveNoHoles) {
       EXPECT_EQ(count, 1) << static_cast<int>(c.kind) << " size.y " << c.size.y
                           << ": an edge used twice the same way";
       const auto back = edges.find({edge.second, edge.first});
-      EXPECT_TRUE(back != edges.end()) << static_cast<int>(c.kind) << " size.y " << c.size.y
-                                       << ": an open edge";
+      EXPECT_TRUE(back != edges.end())
+          << static_cast<int>(c.kind) << " size.y " << c.size.y << ": an open edge";
     }
   }
 }

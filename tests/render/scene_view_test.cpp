@@ -51,9 +51,11 @@ TEST_F(SceneViewTest, ShapesTakeTheirObjectsPoseAndScaleAndOnlyActiveVisibleOnes
   crate.SetLocalPosition({1, 0, 2});
   crate.SetLocalRotation(FromEuler({0, 90, 0}));
   crate.SetLocalScale({2, 2, 2});
-  crate.Add<Visual>().shapes = {
-      {.shape = VisualShapeKind::Box, .size = {0.2f, 0.3f, 0.4f}, .offset = {0, 0, 0.5f},
-       .color = {0.1f, 0.2f, 0.3f, 1}, .symbol = VisualSymbol::Star}};
+  crate.Add<Visual>().shapes = {{.shape = VisualShapeKind::Box,
+                                 .size = {0.2f, 0.3f, 0.4f},
+                                 .offset = {0, 0, 0.5f},
+                                 .color = {0.1f, 0.2f, 0.3f, 1},
+                                 .symbol = VisualSymbol::Star}};
 
   Object& off = world.CreateObject("Off", &shop);
   off.Add<Visual>().shapes = {box(Vec3(1))};
@@ -247,7 +249,7 @@ TEST_F(SceneViewTest, ACanvasWithItsOwnReferenceLandsWhereItWouldAlone) {
   const ScreenImage& drawn = frame.screen_images[0];
   const PixelRect got = PlaceRect(frame.canvas, kScreen, drawn.anchor, drawn.offset, drawn.size);
   const PixelRect alone = PlaceRect({.reference = {1920, 1080}, .match = 0.0f}, kScreen,
-                                     ScreenAnchor::BottomLeft, {100, 50}, {300, 120});
+                                    ScreenAnchor::BottomLeft, {100, 50}, {300, 120});
   EXPECT_NEAR(got.min.x, alone.min.x, 0.01f);
   EXPECT_NEAR(got.min.y, alone.min.y, 0.01f);
   EXPECT_NEAR(got.max.x, alone.max.x, 0.01f);
@@ -287,7 +289,7 @@ TEST_F(InputTest, ADragOutsideButtonsFeedsTheJoystickAndASecondFingerTapsAButton
   const glm::vec2 start{200.0f, 1400.0f};
   input.Press(0, start);
   input.Drag(0, start + glm::vec2(100.0f, 0.0f));  // full right
-  input.Press(1, kScreen * 0.5f);                   // another finger on a button
+  input.Press(1, kScreen * 0.5f);                  // another finger on a button
   input.Release(1, kScreen * 0.5f);
   input.Feed(world, world.Time());
   EXPECT_FLOAT_EQ(joystick.Horizontal(), 1.0f);
@@ -329,12 +331,12 @@ struct FigureTest : SceneViewTest {
     animator.carryParameter = "RunBox";
     player.SetLocalPosition({3, 0, 1});
     player.Add<Visual>().shapes = {
-        box({0.4f, 0.5f, 0.3f}, {0, 0.6f, 0}),       // body
-        box({0.3f, 0.3f, 0.3f}, {0, 1.0f, 0}),       // head
+        box({0.4f, 0.5f, 0.3f}, {0, 0.6f, 0}),          // body
+        box({0.3f, 0.3f, 0.3f}, {0, 1.0f, 0}),          // head
         box({0.12f, 0.35f, 0.12f}, {-0.1f, 0.18f, 0}),  // left leg
         box({0.12f, 0.35f, 0.12f}, {0.1f, 0.18f, 0}),   // right leg
-        box({0.1f, 0.4f, 0.1f}, {-0.27f, 0.6f, 0}),  // left arm
-        box({0.1f, 0.4f, 0.1f}, {0.27f, 0.6f, 0}),   // right arm
+        box({0.1f, 0.4f, 0.1f}, {-0.27f, 0.6f, 0}),     // left arm
+        box({0.1f, 0.4f, 0.1f}, {0.27f, 0.6f, 0}),      // right arm
     };
     stack.SetLocalPosition({0, 0.5f, 0.35f});
     stack.Add<Visual>().shapes = {box(Vec3(0.22f))};

@@ -10,8 +10,10 @@ TEST(ScreenLayout, CanvasScaleFollowsMatch) {
     glm::vec2 screen;
     float match, scale;
   } cases[] = {
-      {{1080, 1920}, 0.5f, 1.0f},  {{540, 960}, 0.5f, 0.5f},
-      {{780, 1688}, 0.0f, 780.0f / 1080}, {{780, 1688}, 1.0f, 1688.0f / 1920},
+      {{1080, 1920}, 0.5f, 1.0f},
+      {{540, 960}, 0.5f, 0.5f},
+      {{780, 1688}, 0.0f, 780.0f / 1080},
+      {{780, 1688}, 1.0f, 1688.0f / 1920},
       // Halfway in log terms: the geometric mean of the two.
       {{780, 1688}, 0.5f, std::sqrt(780.0f / 1080 * 1688.0f / 1920)},
   };
@@ -22,7 +24,7 @@ TEST(ScreenLayout, CanvasScaleFollowsMatch) {
 }
 
 TEST(ScreenLayout, AnchorsPlaceItemsFromTheirCornerWithYUp) {
-  const CanvasScaling canvas{};  // 1080x1920
+  const CanvasScaling canvas{};      // 1080x1920
   const glm::vec2 screen{540, 960};  // scale 0.5
   struct Case {
     ScreenAnchor anchor;

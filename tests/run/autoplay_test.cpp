@@ -93,8 +93,8 @@ TEST(AutoplayFlags, ChartSitsBesideTheReport) {
 TEST_F(AutoplayRun, PlaysTheFirstMinutesTheSameWayTwice) {
   const std::string report = (dir_ / "r.json").string();
   const std::string dump = (dir_ / "state.json").string();
-  const Result first = Run({"--autoplay", "--seconds", "120", "--seed", "7", "--report", report, "--dump-state", dump,
-                            "--audit", "--data-dir", (dir_ / "a").string()});
+  const Result first = Run({"--autoplay", "--seconds", "120", "--seed", "7", "--report", report,
+                            "--dump-state", dump, "--audit", "--data-dir", (dir_ / "a").string()});
   ASSERT_EQ(first.code, 0) << first.err;
   const Json r = Json::parse(Read(report));
   ASSERT_FALSE(r["purchases"].empty());
@@ -116,8 +116,8 @@ TEST_F(AutoplayRun, PlaysTheFirstMinutesTheSameWayTwice) {
 
   const std::string report2 = (dir_ / "r2.json").string();
   const std::string dump2 = (dir_ / "state2.json").string();
-  const Result second = Run({"--autoplay", "--seconds", "120", "--seed", "7", "--report", report2, "--dump-state",
-                             dump2, "--audit", "--data-dir", (dir_ / "b").string()});
+  const Result second = Run({"--autoplay", "--seconds", "120", "--seed", "7", "--report", report2,
+                             "--dump-state", dump2, "--audit", "--data-dir", (dir_ / "b").string()});
   ASSERT_EQ(second.code, 0) << second.err;
   EXPECT_EQ(Read(report), Read(report2));
   EXPECT_EQ(Read(dump), Read(dump2));

@@ -71,7 +71,8 @@ TEST(CommandLine, RefusesEachBadFlagOrValueWithOneLine) {
       {{"--width", "16385"}, "--width 16385: expected a size in pixels"},
       {{"--width", "3e2"}, "--width 3e2: expected a size in pixels"},
       {{"--set", "Player=3"}, "--set Player=3: expected OBJECT_PATH:Component.field=VALUE"},
-      {{"--set", "P:speed=3"}, "--set P:speed=3: expected Component.field or one of active, position, rotation, scale"},
+      {{"--set", "P:speed=3"},
+       "--set P:speed=3: expected Component.field or one of active, position, rotation, scale"},
       {{"--no-vsync", "--seed", "1", "--fly"}, "unknown flag --fly (see --help)"},
   };
   for (const Case& c : cases) {
@@ -87,7 +88,8 @@ TEST(CommandLine, ChecksChainedOnAFlagRunBeforeItsReader) {
   SceneFlags shared;
   CommandLine cli;
   AddSceneFlags(cli, shared, "shop.json", "a temporary folder");
-  cli.Check([](const std::string& value) { return value.find(':') == 0 ? "expected an object path first" : ""; });
+  cli.Check(
+      [](const std::string& value) { return value.find(':') == 0 ? "expected an object path first" : ""; });
   std::string error;
   EXPECT_FALSE(cli.Parse({"--set", ":x=1"}, error));
   EXPECT_EQ(error, "--set :x=1: expected an object path first");
@@ -98,12 +100,13 @@ TEST(CommandLine, ChecksChainedOnAFlagRunBeforeItsReader) {
 
 TEST(CommandLine, TheHeadlessRunAndItsUsageShareTheFlags) {
   const std::string usage = HeadlessUsage();
-  for (const char* flag : {"--scene FILE", "--seed S", "--data-dir DIR", "--set OBJ:Comp.field=VALUE", "--seconds N",
-                           "--input FILE", "--dump-state FILE|-", "--log FILE"})
+  for (const char* flag : {"--scene FILE", "--seed S", "--data-dir DIR", "--set OBJ:Comp.field=VALUE",
+                           "--seconds N", "--input FILE", "--dump-state FILE|-", "--log FILE"})
     EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag << "\n" << usage;
   RunOptions options;
   std::string error;
-  ASSERT_TRUE(ParseRunOptions({"--seed", "7", "--seconds", "0.5", "--dump-state", "-"}, options, error)) << error;
+  ASSERT_TRUE(ParseRunOptions({"--seed", "7", "--seconds", "0.5", "--dump-state", "-"}, options, error))
+      << error;
   EXPECT_EQ(options.seed, 7u);
   EXPECT_EQ(options.seconds, 0.5);
   EXPECT_FALSE(ParseRunOptions({"--width", "3"}, options, error)) << "a window flag is not a headless one";

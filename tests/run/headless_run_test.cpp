@@ -78,11 +78,12 @@ TEST_F(HeadlessRun, InputScriptsMoveThePlayerThroughTheJoystickAndTapButtons) {
   };
   const Case cases[] = {
       // Up (+X) into the wall at x = 3 (face 2.9, capsule radius 0.3), then right (-Z) for 0.5 s.
-      {"walk to the wall and along it", (kAssets / "input" / "walk_to_wall.json").string(), 2.5f, 2.61f, -1.9f,
-       -1.6f},
+      {"walk to the wall and along it", (kAssets / "input" / "walk_to_wall.json").string(), 2.5f, 2.61f,
+       -1.9f, -1.6f},
       // The stop button disables the joystick at 1.0 s: half a second of walking.
       {"a press on the stop button",
-       Write("stop.json", R"({"events": [{"at": 0.5, "joystick": [0, 1]}, {"at": 1.0, "press": "UI/StopButton"}]})"),
+       Write("stop.json",
+             R"({"events": [{"at": 0.5, "joystick": [0, 1]}, {"at": 1.0, "press": "UI/StopButton"}]})"),
        1.6f, 1.9f, -0.01f, 0.01f},
       {"no input", Write("none.json", R"({"events": []})"), -0.01f, 0.01f, -0.01f, 0.01f},
   };
@@ -110,7 +111,8 @@ TEST_F(HeadlessRun, TheDumpListsObjectsFieldsAndPublicStateByTheirNames) {
   EXPECT_EQ(r.dump["frames"], 30);
   std::vector<std::string> paths;
   for (const Json& o : r.dump["objects"]) paths.push_back(o["path"]);
-  EXPECT_EQ(paths, (std::vector<std::string>{"Floor", "Wall", "Player", "UI", "UI/Joystick", "UI/StopButton"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"Floor", "Wall", "Player", "UI", "UI/Joystick", "UI/StopButton"}));
 
   const Json& wall = *ObjectAt(r.dump, "Wall");
   EXPECT_EQ(wall["active"], false);
@@ -119,11 +121,11 @@ TEST_F(HeadlessRun, TheDumpListsObjectsFieldsAndPublicStateByTheirNames) {
 
   const Json& player = *ObjectAt(r.dump, "Player");
   const Json& move = *ComponentOf(player, "PlayerMove");
-  EXPECT_EQ(move["fields"]["speed"], 2.0);                 // the override
-  EXPECT_EQ(move["fields"]["joystick"], "UI/Joystick");    // references by path
+  EXPECT_EQ(move["fields"]["speed"], 2.0);                          // the override
+  EXPECT_EQ(move["fields"]["joystick"], "UI/Joystick");             // references by path
   EXPECT_EQ(move["state"]["_input"], Json::parse("[0, 0, -0.5]"));  // stick right: world -Z
   const Json& collider = *ComponentOf(player, "CapsuleCollider");
-  EXPECT_EQ(collider["fields"]["radius"], 0.3);   // its own field ...
+  EXPECT_EQ(collider["fields"]["radius"], 0.3);    // its own field ...
   EXPECT_EQ(collider["fields"]["friction"], 0.0);  // ... and one of the Collider it extends
   const Json& stick = *ComponentOf(*ObjectAt(r.dump, "UI/Joystick"), "Joystick");
   EXPECT_EQ(stick["state"]["Horizontal"], 0.5);
@@ -133,8 +135,9 @@ TEST_F(HeadlessRun, TheDumpListsObjectsFieldsAndPublicStateByTheirNames) {
 
   // A file gets the same dump; the summary then goes to standard output.
   const std::string file = (dir_ / "state.json").string();
-  const Result toFile = Run({"--scene", kWalkScene, "--seconds", "0.5", "--seed", "9", "--input", input, "--set",
-                             "Player:PlayerMove.speed=2", "--set", "Wall:active=false", "--dump-state", file});
+  const Result toFile = Run({"--scene", kWalkScene, "--seconds", "0.5", "--seed", "9", "--input", input,
+                             "--set", "Player:PlayerMove.speed=2", "--set", "Wall:active=false",
+                             "--dump-state", file});
   ASSERT_EQ(toFile.code, 0) << toFile.err;
   std::ifstream in(file);
   EXPECT_EQ(Json::parse(in), r.dump);
@@ -142,8 +145,9 @@ TEST_F(HeadlessRun, TheDumpListsObjectsFieldsAndPublicStateByTheirNames) {
 }
 
 TEST_F(HeadlessRun, BadFlagsAndValuesExitTwoAndBrokenScenesExitOne) {
-  const std::string broken =
-      Write("broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Joystick", "x": 1}]}]})");
+  const std::string broken = Write(
+      "broken.json",
+      R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Joystick", "x": 1}]}]})");
   const std::string missingButton = Write("press.json", R"({"events": [{"at": 1, "press": "UI/Nothing"}]})");
   const std::string badScript = Write("bad.json", R"({"events": [{"at": -1, "joystick": [2, 0]}]})");
   const std::string notJson = Write("not.json", "objects: none");
@@ -167,26 +171,35 @@ TEST_F(HeadlessRun, BadFlagsAndValuesExitTwoAndBrokenScenesExitOne) {
       {{"--data-dir", "/dev/null"}, 2, "--data-dir /dev/null: is not a folder\n"},
       {{"--data-dir", notJson}, 2, "--data-dir " + notJson + ": is not a folder\n"},
       {{"--data-dir", notJson + "/sub"}, 2, "--data-dir " + notJson + "/sub: cannot be created\n"},
-      {{"--set", "Player:PlayerMove.nope.x=1"}, 2,
+      {{"--set", "Player:PlayerMove.nope.x=1"},
+       2,
        "--set Player:PlayerMove.nope.x=1: expected a field of PlayerMove (there is no field \"nope\")\n"},
       {{"--seed", "x"}, 2, "--seed x: expected a whole number from 0 up\n"},
       {{"--frames", "3"}, 2, "unknown flag --frames (see --help)\n"},
       {{"--scene"}, 2, "--scene needs a value\n"},
       {{"--scene", "--seconds", "1"}, 2, "--scene needs a value (got --seconds)\n"},
       {{"--set", "Player=3"}, 2, "--set Player=3: expected OBJECT_PATH:Component.field=VALUE\n"},
-      {{"--set", "Ghost:PlayerMove.speed=1"}, 2, "--set Ghost:PlayerMove.speed=1: there is no object \"Ghost\" in the scene\n"},
+      {{"--set", "Ghost:PlayerMove.speed=1"},
+       2,
+       "--set Ghost:PlayerMove.speed=1: there is no object \"Ghost\" in the scene\n"},
       {{"--set", "Player:PlayerMove.speed=[1]"}, 2, "--set Player:PlayerMove.speed=[1]: expected a number\n"},
-      {{"--scene", (dir_ / "missing.json").string()}, 2, (dir_ / "missing.json").string() + ": cannot be read\n"},
-      {{"--input", missingButton}, 2, missingButton + ": press \"UI/Nothing\": expected an existing object\n"},
+      {{"--scene", (dir_ / "missing.json").string()},
+       2,
+       (dir_ / "missing.json").string() + ": cannot be read\n"},
+      {{"--input", missingButton},
+       2,
+       missingButton + ": press \"UI/Nothing\": expected an existing object\n"},
       {{"--input", badScript},
        2,
        badScript + ": /events/0/at: expected a time in seconds from 0 up\n" + badScript +
            ": /events/0/joystick: expected [horizontal, vertical], each from -1 to 1\n"},
       {{"--scene", broken},
        1,
-       broken + ": /objects/0/components/0/type (A): expected a registered component type (there is no component "
-                "\"Nope\")\n" +
-           broken + ": /objects/0/components/1/x (A): expected a field of Joystick (there is no field \"x\")\n" +
+       broken +
+           ": /objects/0/components/0/type (A): expected a registered component type (there is no component "
+           "\"Nope\")\n" +
+           broken +
+           ": /objects/0/components/1/x (A): expected a field of Joystick (there is no field \"x\")\n" +
            broken + ": 2 problems; not started\n"},
       {{"--seconds", "0"}, 0, ""},
   };

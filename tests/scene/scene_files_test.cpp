@@ -61,7 +61,8 @@ TEST_P(SceneFile, BuildsWithoutProblemsAndRunsWithoutErrors) {
 INSTANTIATE_TEST_SUITE_P(Assets, SceneFile, ::testing::ValuesIn(SceneFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param.substr(0, info.param.rfind('.'));
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                            return name;
                          });
 

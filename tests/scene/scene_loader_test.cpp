@@ -85,10 +85,12 @@ TEST(SceneLoader, RefusesBrokenScenesAndReportsEveryProblemWithItsPlace) {
     std::vector<std::string> problems;
   };
   const Case cases[] = {
-      {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Crat"}]}]})",
+      {"unknown component type",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crat"}]}]})",
        {"test.json: /objects/0/components/0/type (A): expected a registered component type (there is no "
         "component \"Crat\")"}},
-      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantty": 5}]}]})",
+      {"unknown field",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantty": 5}]}]})",
        {"test.json: /objects/0/components/0/maxQuantty (A): expected a field of Crate (there is no field "
         "\"maxQuantty\")"}},
       {"wrong value types, all of them",
@@ -105,30 +107,37 @@ TEST(SceneLoader, RefusesBrokenScenesAndReportsEveryProblemWithItsPlace) {
       {"reference to an object without the component",
        R"({"objects": [{"name": "A", "components": [{"type": "Crate", "partner": "B"}]}, {"name": "B"}]})",
        {"test.json: /objects/0/components/0/partner (A): expected object \"B\" to have a Crate component"}},
-      {"unknown template", R"({"objects": [{"name": "A", "components": [{"type": "Crate", "spawn": "Kart"}]}]})",
+      {"unknown template",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crate", "spawn": "Kart"}]}]})",
        {"test.json: /objects/0/components/0/spawn (A): expected a known template (no template \"Kart\")"}},
       {"button bound to an unknown operation",
        R"({"objects": [{"name": "A", "components": [{"type": "Crate"}]},
             {"name": "Buy", "components": [{"type": "Button", "onClick": ["A.Bump", "A.BuyUpgrade"]}]}]})",
-       {"test.json: /objects/1/components/0/onClick/1 (Buy): expected a component on \"A\" with the operation "
+       {"test.json: /objects/1/components/0/onClick/1 (Buy): expected a component on \"A\" with the "
+        "operation "
         "BuyUpgrade"}},
       {"inner reference of a template that is not inside it",
        R"({"templates": [{"name": "Cart", "components": [{"type": "Crate", "anchor": "Shop"}]}],
            "objects": [{"name": "Shop"}]})",
-       {"test.json: /templates/0/components/0/anchor (template Cart): expected an existing object (no \"Shop\" in "
+       {"test.json: /templates/0/components/0/anchor (template Cart): expected an existing object (no "
+        "\"Shop\" in "
         "template \"Cart\"; start with / for a scene path)"}},
       {"object keys, names and settings",
        R"({"settings": {"fixedStep": 0, "gravty": [0, -9, 0]},
            "objects": [{"components": []}, {"name": "A", "colour": "red", "children": [{"name": "x/y"}]}]})",
        {"test.json: /settings/fixedStep: expected a number of seconds from 0.001 to 1",
-        "test.json: /settings/gravty: expected one of fixedStep, gravity, seed, maxFrameTime, maxFixedSteps (there "
+        "test.json: /settings/gravty: expected one of fixedStep, gravity, seed, maxFrameTime, maxFixedSteps "
+        "(there "
         "is no setting \"gravty\")",
         "test.json: /objects/0: expected a \"name\"",
-        "test.json: /objects/1/colour (A): expected one of name, active, position, rotation, scale, components, "
+        "test.json: /objects/1/colour (A): expected one of name, active, position, rotation, scale, "
+        "components, "
         "visual, children (there is no \"colour\")",
         "test.json: /objects/1/children/0/name (A): expected a name: a non-empty string without /"}},
-      {"visual shorthand", R"({"objects": [{"name": "A", "visual": {"shape": "cube", "size": 1}}]})",
-       {"test.json: /objects/0/visual/shape (A): expected one of \"box\" \"cylinder\" \"sphere\" \"capsule\" \"plane\"",
+      {"visual shorthand",
+       R"({"objects": [{"name": "A", "visual": {"shape": "cube", "size": 1}}]})",
+       {"test.json: /objects/0/visual/shape (A): expected one of \"box\" \"cylinder\" \"sphere\" \"capsule\" "
+        "\"plane\"",
         "test.json: /objects/0/visual/size (A): expected [x, y, z]"}},
   };
   for (const Case& c : cases) {
@@ -240,8 +249,9 @@ TEST(SceneLoader, RefusesInstancesThatMultiplyBeyondAHundredThousandObjects) {
   Loaded l = Load(text);
   EXPECT_FALSE(l.ok);
   ASSERT_FALSE(l.loader->Problems().empty());
-  EXPECT_NE(l.loader->Problems()[0].find("expected at most 100000 objects copied from templates in the whole file"),
-            std::string::npos)
+  EXPECT_NE(
+      l.loader->Problems()[0].find("expected at most 100000 objects copied from templates in the whole file"),
+      std::string::npos)
       << l.loader->Problems()[0];
 }
 
@@ -260,9 +270,8 @@ TEST(SceneLoader, RefusesChildrenNestedDeeperThanSixtyFourLevels) {
     at += "/children/0";
     object += "/A";
   }
-  EXPECT_EQ(deep.loader->Problems(),
-            std::vector<std::string>{"test.json: " + at + "/children (" + object +
-                                     "): expected at most 64 levels of children"});
+  EXPECT_EQ(deep.loader->Problems(), std::vector<std::string>{"test.json: " + at + "/children (" + object +
+                                                              "): expected at most 64 levels of children"});
 }
 
 TEST(SceneLoader, BuildsTheTreeAndStartsItWithEveryReferenceInPlace) {
@@ -341,9 +350,9 @@ TEST(SceneLoader, OverridesChangeTheDocumentAndAreCheckedLikeTheFile) {
       {"name": "A", "components": [{"type": "Crate", "maxQuantity": 5, "slots": [{"count": 1}, {"count": 2}]}]},
       {"name": "B"}
     ]}]})";
-  Loaded l = Load(scene, {"Shop/A:Crate.maxQuantity=7", "Shop/A:Crate.slots.1.count=4",
-                          "Shop/A:Crate.anchor=Shop/B", "Shop/B:active=false", "Shop/B:position=[1,2,3]",
-                          "Cart:Crate.maxQuantity=9"});
+  Loaded l = Load(scene,
+                  {"Shop/A:Crate.maxQuantity=7", "Shop/A:Crate.slots.1.count=4", "Shop/A:Crate.anchor=Shop/B",
+                   "Shop/B:active=false", "Shop/B:position=[1,2,3]", "Cart:Crate.maxQuantity=9"});
   ASSERT_TRUE(l.ok) << l.loader->Problems().front();
   const Crate& a = *l.world->Find("Shop/A")->Get<Crate>();
   EXPECT_EQ(a.maxQuantity, 7);
@@ -376,12 +385,14 @@ TEST(SceneLoader, OverridesChangeTheDocumentAndAreCheckedLikeTheFile) {
   const Refused refused[] = {
       {"Shop/C:Crate.speed=1", "--set Shop/C:Crate.speed=1: there is no object \"Shop/C\" in the scene"},
       {"Shop/B:Crate.speed=1", "--set Shop/B:Crate.speed=1: object \"Shop/B\" has no Crate component"},
-      {"Shop/A:Crate.slots.5.count=1", "--set Shop/A:Crate.slots.5.count=1: \"5\" is not an index of the list at "
-                                       "/objects/0/children/0/components/0/slots/5"},
+      {"Shop/A:Crate.slots.5.count=1",
+       "--set Shop/A:Crate.slots.5.count=1: \"5\" is not an index of the list at "
+       "/objects/0/children/0/components/0/slots/5"},
       {"Shop/A:Crate.speed", "--set Shop/A:Crate.speed: expected OBJECT_PATH:Component.field=VALUE"},
       {"Shop/A:Crate..speed=1", "--set Shop/A:Crate..speed=1: expected OBJECT_PATH:Component.field=VALUE"},
-      {"Shop/A:colour=1", "--set Shop/A:colour=1: expected Component.field or one of active, position, rotation, "
-                          "scale"},
+      {"Shop/A:colour=1",
+       "--set Shop/A:colour=1: expected Component.field or one of active, position, rotation, "
+       "scale"},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.text);
@@ -409,7 +420,8 @@ const char* const kCartTemplate = R"(
    ]})";
 
 std::string WithCart(const std::string& objects, const std::string& moreTemplates = "") {
-  return std::string(R"({"templates": [)") + kCartTemplate + moreTemplates + R"(], "objects": [)" + objects + "]}";
+  return std::string(R"({"templates": [)") + kCartTemplate + moreTemplates + R"(], "objects": [)" + objects +
+         "]}";
 }
 
 TEST(SceneLoader, AnInstanceIsTheTemplateSpelledOutWithItsOverrides) {
@@ -471,14 +483,16 @@ TEST(SceneLoader, InstancesNestInTemplatesAndOverridesOfATemplateReachItsInstanc
       {"instance": "Cart", "name": "D"}
     ]})",
                                      lamp);
-  Loaded l = Load(scene, {"Cart:Crate.maxQuantity=9", "Shop/C/Body:Crate.speed=3", "Shop/A/Light:Crate.speed=1"});
+  Loaded l = Load(scene,
+                  {"Cart:Crate.maxQuantity=9", "Shop/C/Body:Crate.speed=3", "Shop/A/Light:Crate.speed=1"});
   ASSERT_TRUE(l.ok) << l.loader->Problems().front();
   World& world = *l.world;
   auto crate = [&](const char* path) { return world.Find(path)->Get<Crate>(); };
   EXPECT_EQ(crate("Shop/A/Light")->maxQuantity, 3);
   EXPECT_EQ(crate("Shop/A/Light")->speed, 1);
   EXPECT_EQ(crate("Shop/B/Light")->maxQuantity, 2);
-  EXPECT_EQ(crate("Shop/A/Light")->partner.Get(), crate("Shop/A/Light"));  // "." is the nested instance's root
+  EXPECT_EQ(crate("Shop/A/Light")->partner.Get(),
+            crate("Shop/A/Light"));  // "." is the nested instance's root
   EXPECT_EQ(crate("Shop/B/Light")->partner.Get(), crate("Shop/B/Light"));
   // A template made as an instance of another.
   const Object& big = *world.FindTemplate("BigWagon");
@@ -494,7 +508,8 @@ TEST(SceneLoader, InstancesNestInTemplatesAndOverridesOfATemplateReachItsInstanc
   Loaded bad = Load(scene, {"Cart:Crate.speed=fast"});
   EXPECT_FALSE(bad.ok);
   EXPECT_TRUE(bad.loader->OnlyOverrideProblems());
-  EXPECT_EQ(bad.loader->Problems(), std::vector<std::string>{"--set Cart:Crate.speed=fast: expected a number"});
+  EXPECT_EQ(bad.loader->Problems(),
+            std::vector<std::string>{"--set Cart:Crate.speed=fast: expected a number"});
 }
 
 TEST(SceneLoader, BrokenInstancesAreReportedWhereTheFileSaysSo) {
@@ -507,22 +522,30 @@ TEST(SceneLoader, BrokenInstancesAreReportedWhereTheFileSaysSo) {
     return WithCart(R"({"name": "Shop", "children": [{"name": "Depot"}, )" + instance + "]}");
   };
   const Case cases[] = {
-      {"unknown template", shop(R"({"instance": "Kart", "name": "A"})"),
-       {"test.json: /objects/0/children/1/instance (Shop/A): expected the name of a template (there is no template "
+      {"unknown template",
+       shop(R"({"instance": "Kart", "name": "A"})"),
+       {"test.json: /objects/0/children/1/instance (Shop/A): expected the name of a template (there is no "
+        "template "
         "\"Kart\")"}},
-      {"unknown key", shop(R"({"instance": "Cart", "name": "A", "children": []})"),
-       {"test.json: /objects/0/children/1/children (Shop/A): expected one of instance, name, active, position, "
+      {"unknown key",
+       shop(R"({"instance": "Cart", "name": "A", "children": []})"),
+       {"test.json: /objects/0/children/1/children (Shop/A): expected one of instance, name, active, "
+        "position, "
         "rotation, scale, set in an instance (there is no \"children\")"}},
-      {"set entry of the wrong shape", shop(R"({"instance": "Cart", "name": "A", "set": {"Crate..speed": 1, "colour": 1}})"),
-       {"test.json: /objects/0/children/1/set/Crate..speed (Shop/A): expected [CHILD_PATH:]Component.field or "
+      {"set entry of the wrong shape",
+       shop(R"({"instance": "Cart", "name": "A", "set": {"Crate..speed": 1, "colour": 1}})"),
+       {"test.json: /objects/0/children/1/set/Crate..speed (Shop/A): expected [CHILD_PATH:]Component.field "
+        "or "
         "[CHILD_PATH:]active, position, rotation or scale",
         "test.json: /objects/0/children/1/set/colour (Shop/A): expected [CHILD_PATH:]Component.field or "
         "[CHILD_PATH:]active, position, rotation or scale"}},
       {"set path to a part the template does not have",
-       shop(R"({"instance": "Cart", "name": "A", "set": {"Wheel:position": [0, 0, 0], "Lid:Crate.speed": 1}})"),
+       shop(
+           R"({"instance": "Cart", "name": "A", "set": {"Wheel:position": [0, 0, 0], "Lid:Crate.speed": 1}})"),
        {"test.json: /objects/0/children/1/set/Lid:Crate.speed (Shop/A): object \"Shop/A/Lid\" has no Crate "
         "component",
-        "test.json: /objects/0/children/1/set/Wheel:position (Shop/A): expected a part of the instance (there is "
+        "test.json: /objects/0/children/1/set/Wheel:position (Shop/A): expected a part of the instance "
+        "(there is "
         "no \"Wheel\" in template \"Cart\")"}},
       {"set values of the wrong type",
        shop(R"({"instance": "Cart", "name": "A",
@@ -535,16 +558,19 @@ TEST(SceneLoader, BrokenInstancesAreReportedWhereTheFileSaysSo) {
        {"test.json: /objects/0/children/1/set/Crate.anchor (Shop/A): expected an existing object (no "
         "\"Shop/Depot\" in template \"Cart\"; start with / for a scene path)"}},
       {"a broken template, once however many instances",
-       WithCart(R"({"name": "Shop", "children": [{"name": "Depot"},
+       WithCart(
+           R"({"name": "Shop", "children": [{"name": "Depot"},
                   {"instance": "Bad", "name": "A"}, {"instance": "Bad", "name": "B"}]})",
-                R"(, {"name": "Bad", "components": [{"type": "Crate", "speed": "fast", "anchor": "Nowhere"}]})"),
+           R"(, {"name": "Bad", "components": [{"type": "Crate", "speed": "fast", "anchor": "Nowhere"}]})"),
        {"test.json: /templates/1/components/0/speed (template Bad): expected a number",
-        "test.json: /templates/1/components/0/anchor (template Bad): expected an existing object (no \"Nowhere\" "
+        "test.json: /templates/1/components/0/anchor (template Bad): expected an existing object (no "
+        "\"Nowhere\" "
         "in template \"Bad\"; start with / for a scene path)"}},
       {"a template holding an instance of itself",
        WithCart(R"({"name": "Shop", "children": [{"name": "Depot"}]})",
                 R"(, {"name": "Loop", "children": [{"instance": "Loop", "name": "Again"}]})"),
-       {"test.json: /templates/1/children/0/instance (template Loop/Again): expected a template that does not hold "
+       {"test.json: /templates/1/children/0/instance (template Loop/Again): expected a template that does "
+        "not hold "
         "an instance of itself (\"Loop\" does)"}},
   };
   for (const Case& c : cases) {

@@ -3,12 +3,12 @@
 // dispatch requests.
 #include <gtest/gtest.h>
 
-#include "support/clock.h"
-#include "support/goods.h"
 #include "goods/checking_racks.h"
 #include "platform/animator.h"
 #include "supply/car.h"
 #include "supply/spawn_car.h"
+#include "support/clock.h"
+#include "support/goods.h"
 
 namespace sr {
 namespace {

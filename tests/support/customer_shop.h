@@ -129,7 +129,8 @@ struct CustomerShop {
 
   // A box of a colour, loose in the world.
   Box& MakeBox(const std::string& colour, Vec3 at = {0.0f, 0.5f, 0.0f}) {
-    return testing::MakeBox(world, {.colour = colour, .name = "Box_" + colour, .at = at, .variants = {}, .kinematic = true});
+    return testing::MakeBox(
+        world, {.colour = colour, .name = "Box_" + colour, .at = at, .variants = {}, .kinematic = true});
   }
 
   // Boxes carried by the player, bottom first.

@@ -51,8 +51,8 @@ inline Box& MakeColouredBox(World& world, const std::string& colour, Object* par
 // A rack named `name` with `shelves` shelves of `slots` slots each; shelf i
 // stands at height i, slot j at x = j. It is enabled (and loads its level)
 // when complete, if the scene is on.
-inline Rack& MakeRack(World& world, const std::string& name, const std::string& colour,
-                      int shelves = 3, int slots = 4, Object* parent = nullptr) {
+inline Rack& MakeRack(World& world, const std::string& name, const std::string& colour, int shelves = 3,
+                      int slots = 4, Object* parent = nullptr) {
   Object& o = world.CreateObject(name, parent);
   o.SetActive(false);  // enabled once its shelves are in place
   BoxCollider& body = o.Add<BoxCollider>();

@@ -34,8 +34,7 @@ struct StationWorld {
   // and a progress image (children), and the station component T, whose
   // fields `setup` fills in before the object comes on.
   template <class T, class Setup>
-  T &MakeStation(const std::string &name, Vec3 at, Setup setup,
-                 Object *parent = nullptr) {
+  T &MakeStation(const std::string &name, Vec3 at, Setup setup, Object *parent = nullptr) {
     Object &o = world.CreateObject(name, parent);
     o.SetActive(false);
     o.SetPosition(at);
@@ -44,8 +43,7 @@ struct StationWorld {
     T &station = o.Add<T>();
     station.moneyText = &world.CreateObject("Price", &o).Add<TextLabel>();
     station.imageLoading = &world.CreateObject("Progress", &o).Add<Image>();
-    station.imageLoading->SetFillAmount(
-        1.0f); // the scene may leave it full; the station empties it
+    station.imageLoading->SetFillAmount(1.0f);  // the scene may leave it full; the station empties it
     setup(station);
     o.SetActive(true);
     return station;
@@ -73,8 +71,6 @@ struct StationWorld {
 };
 
 inline std::string Label(const PurchaseStation &s) { return s.moneyText->text; }
-inline float Fill(const PurchaseStation &s) {
-  return s.imageLoading->FillAmount();
-}
+inline float Fill(const PurchaseStation &s) { return s.imageLoading->FillAmount(); }
 
-} // namespace sr::testing
+}  // namespace sr::testing

@@ -129,7 +129,8 @@ class ShopTutorial : public ::testing::Test {
     EXPECT_EQ(tutorial->ActiveAction(), step);
     EXPECT_TRUE(line->Visible());
     EXPECT_EQ(line->GetPosition(1), step->GetObject().Position());
-    EXPECT_LT(glm::length(line->GetPosition(0) - player->Position()), 0.2f) << "the line starts at the player";
+    EXPECT_LT(glm::length(line->GetPosition(0) - player->Position()), 0.2f)
+        << "the line starts at the player";
     EXPECT_TRUE(banner->ActiveInHierarchy());
     EXPECT_TRUE(bannerText->Visible());
     EXPECT_EQ(bannerText->text, step->text);

@@ -173,8 +173,7 @@ TEST(StepKinds, EachCompletesOnTheFirstRaiseAfterItStartedAndIgnoresTheOthers) {
          s.shop.Carry({"BLUE"});
          s.Visit(*s.rackTrigger);
        }},
-      {"OnResourceDropVisitorAction",
-       Make(&OnResourceDropVisitorAction::playerStack, &StepShop::stack),
+      {"OnResourceDropVisitorAction", Make(&OnResourceDropVisitorAction::playerStack, &StepShop::stack),
        [](StepShop& s) {
          s.shop.stack->SetColor("BLUE");
          s.shop.Carry({"BLUE"});
@@ -188,8 +187,7 @@ TEST(StepKinds, EachCompletesOnTheFirstRaiseAfterItStartedAndIgnoresTheOthers) {
          s.Visit(*s.rackTrigger);  // a box from a rack lands on the stack too
          testing::RunSeconds(s.world, 0.3f);
        }},
-      {"OnResourceTakeRackAction",
-       Make(&OnResourceTakeRackAction::playerStack, &StepShop::stack),
+      {"OnResourceTakeRackAction", Make(&OnResourceTakeRackAction::playerStack, &StepShop::stack),
        [](StepShop& s) {
          s.EmptyStack();
          s.rack->DropBox(s.shop.MakeBox("BLUE"));

@@ -137,7 +137,8 @@ void Check(Game& g, const Expect& e, const std::string& name) {
   EXPECT_EQ(g.tutorial->Tutor(), e.running >= 0);
   EXPECT_EQ(g.Watching(), e.running);
   EXPECT_EQ(g.Stored(), e.stored);
-  EXPECT_EQ(g.arrow->GetObject().ActiveSelf(), e.running >= 0) << "the line is shown exactly while a step runs";
+  EXPECT_EQ(g.arrow->GetObject().ActiveSelf(), e.running >= 0)
+      << "the line is shown exactly while a step runs";
   EXPECT_EQ(g.banner->ActiveSelf(), e.running >= 0) << "and so is the banner";
   if (e.running >= 0) {
     const HandStep& step = *g.steps[static_cast<size_t>(e.running)];
@@ -152,49 +153,82 @@ TEST_F(TutorialRun, StatesAndTransitions) {
   struct Case {
     const char* name;
     int steps;
-    std::optional<int> stored;            // before start-up
-    std::function<void(Game&)> act;       // after start-up
+    std::optional<int> stored;       // before start-up
+    std::function<void(Game&)> act;  // after start-up
     Expect expect;
-    std::optional<Expect> afterRestart;   // a second start over the same folder
+    std::optional<Expect> afterRestart;  // a second start over the same folder
   };
   const auto none = [](Game&) {};
   const auto finish = [](Game& g) { g.FinishRunning(); };
   const Case cases[] = {
       {"first start: step 0 runs, nothing stored yet", 8, std::nullopt, none, {0, 0, std::nullopt}, {}},
       {"step 0 completes: 1 stored, step 1 runs", 8, std::nullopt, finish, {1, 1, 1}, {}},
-      {"steps 0 to 4 chain on their own", 8, std::nullopt,
+      {"steps 0 to 4 chain on their own",
+       8,
+       std::nullopt,
        [](Game& g) {
          for (int i = 0; i < 5; ++i) g.FinishRunning();
        },
-       {5, 5, 5}, {}},
+       {5, 5, 5},
+       {}},
       {"restart during step 3: step 3 starts again", 8, 3, none, {3, 3, 3}, {}},
       {"step 3 resumed completes: on to step 4", 8, 3, finish, {4, 4, 4}, {}},
       {"restart during step 5: nothing resumes", 8, 5, none, {-1, 5, 5}, {}},
-      {"then the station's advance goes on to step 6", 8, 5, [](Game& g) { g.tutorial->AddCurrentAction(); },
-       {6, 6, 6}, Expect{-1, 6, 6}},
-      {"step 5 completes: no advance, nothing stored", 8, 4,
+      {"then the station's advance goes on to step 6",
+       8,
+       5,
+       [](Game& g) { g.tutorial->AddCurrentAction(); },
+       {6, 6, 6},
+       Expect{-1, 6, 6}},
+      {"step 5 completes: no advance, nothing stored",
+       8,
+       4,
        [](Game& g) {
          g.FinishRunning();  // 4 -> 5
          g.FinishRunning();  // 5 is done: the tutorial waits
        },
-       {-1, 5, 5}, Expect{-1, 5, 5}},
-      {"a later step completes the same way", 8, 5,
+       {-1, 5, 5},
+       Expect{-1, 5, 5}},
+      {"a later step completes the same way",
+       8,
+       5,
        [](Game& g) {
          g.tutorial->AddCurrentAction();  // 6 runs
          g.FinishRunning();
        },
-       {-1, 6, 6}, {}},
-      {"the last step (index 2) completes: one past the end, nothing runs", 3, 2, finish, {-1, 3, 3},
+       {-1, 6, 6},
+       {}},
+      {"the last step (index 2) completes: one past the end, nothing runs",
+       3,
+       2,
+       finish,
+       {-1, 3, 3},
        Expect{-1, 3, 3}},
-      {"AddCurrentAction while a step runs changes nothing", 8, 2,
-       [](Game& g) { g.tutorial->AddCurrentAction(); }, {2, 2, 2}, {}},
+      {"AddCurrentAction while a step runs changes nothing",
+       8,
+       2,
+       [](Game& g) { g.tutorial->AddCurrentAction(); },
+       {2, 2, 2},
+       {}},
       {"an empty array: nothing starts", 0, std::nullopt, none, {-1, 0, std::nullopt}, {}},
-      {"an empty array still counts and stores an advance", 0, std::nullopt,
-       [](Game& g) { g.tutorial->AddCurrentAction(); }, {-1, 1, 1}, Expect{-1, 1, 1}},
-      {"after DeleteSave the next start begins at step 0", 8, 4, [](Game& g) { g.tutorial->DeleteSave(); },
-       {4, 4, std::nullopt}, Expect{0, 0, std::nullopt}},
-      {"DeleteSave without a key changes nothing", 8, std::nullopt, [](Game& g) { g.tutorial->DeleteSave(); },
-       {0, 0, std::nullopt}, {}},
+      {"an empty array still counts and stores an advance",
+       0,
+       std::nullopt,
+       [](Game& g) { g.tutorial->AddCurrentAction(); },
+       {-1, 1, 1},
+       Expect{-1, 1, 1}},
+      {"after DeleteSave the next start begins at step 0",
+       8,
+       4,
+       [](Game& g) { g.tutorial->DeleteSave(); },
+       {4, 4, std::nullopt},
+       Expect{0, 0, std::nullopt}},
+      {"DeleteSave without a key changes nothing",
+       8,
+       std::nullopt,
+       [](Game& g) { g.tutorial->DeleteSave(); },
+       {0, 0, std::nullopt},
+       {}},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir);
@@ -252,7 +286,8 @@ TEST_F(TutorialRun, ADamagedStoredIndexStartsAgainAtStepZeroAndSaysSo) {
 }
 
 TEST_F(TutorialRun, IsRegisteredWithItsSceneFields) {
-  for (const char* name : {"Tutorial", "TutorialArrow", "TutorialAction"}) EXPECT_NE(Registry::Instance().Find(name), nullptr) << name;
+  for (const char* name : {"Tutorial", "TutorialArrow", "TutorialAction"})
+    EXPECT_NE(Registry::Instance().Find(name), nullptr) << name;
   const TypeInfo* t = Registry::Instance().Find("Tutorial");
   ASSERT_NE(t, nullptr);
   EXPECT_NE(t->FindField("arrow"), nullptr);

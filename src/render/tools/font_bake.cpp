@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
     int advance, bearing;
     stbtt_GetCodepointHMetrics(&font, static_cast<int>(cp), &advance, &bearing);
     g.advance = static_cast<float>(advance) * scale;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&font, scale, static_cast<int>(cp), padding, 128,
-                                               per_texel, &g.width, &g.height, &g.x_offset,
-                                               &g.y_offset);
+    unsigned char* sdf = stbtt_GetCodepointSDF(&font, scale, static_cast<int>(cp), padding, 128, per_texel,
+                                               &g.width, &g.height, &g.x_offset, &g.y_offset);
     if (sdf) {
       g.pixels.assign(sdf, sdf + g.width * g.height);
       stbtt_FreeSDF(sdf, nullptr);
@@ -109,7 +108,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  struct Kern { std::uint32_t a, b; float adjust; };
+  struct Kern {
+    std::uint32_t a, b;
+    float adjust;
+  };
   std::vector<Kern> kerns;
   for (const BakedGlyph& a : glyphs) {
     for (const BakedGlyph& b : glyphs) {
@@ -132,9 +134,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(out, "};\nconst Glyph kGlyphs[%zu] = {\n", glyphs.size());
   for (const BakedGlyph& g : glyphs) {
-    std::fprintf(out, "{%u,%d,%d,%d,%d,%.1ff,%.1ff,%.4ff},\n", g.codepoint, g.x, g.y, g.width,
-                 g.height, static_cast<float>(g.x_offset), static_cast<float>(g.y_offset),
-                 g.advance);
+    std::fprintf(out, "{%u,%d,%d,%d,%d,%.1ff,%.1ff,%.4ff},\n", g.codepoint, g.x, g.y, g.width, g.height,
+                 static_cast<float>(g.x_offset), static_cast<float>(g.y_offset), g.advance);
   }
   std::fprintf(out, "};\nconst KernPair kKerning[%zu] = {\n", std::max<std::size_t>(kerns.size(), 1));
   for (const Kern& k : kerns) std::fprintf(out, "{%u,%u,%.4ff},\n", k.a, k.b, k.adjust);
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
                glyphs.size(), kerns.size());
   std::fprintf(out, "\n}  // namespace sr::render::generated\n");
   std::fclose(out);
-  std::printf("font_bake: %zu glyphs, %zu kerning pairs, atlas %dx%d\n", glyphs.size(),
-              kerns.size(), atlas_width, atlas_height);
+  std::printf("font_bake: %zu glyphs, %zu kerning pairs, atlas %dx%d\n", glyphs.size(), kerns.size(),
+              atlas_width, atlas_height);
   return 0;
 }

@@ -101,9 +101,8 @@ bool icon(const std::string& path, int size, bool maskable) {
     c.paint(kGreen, [](float, float) { return 1.0f; });
     draw_box(c, 0.8f);  // corners 0.38 from the centre: inside the 80 % safe circle
   } else {
-    c.paint(kGreen, [&](float x, float y) {
-      return cover(rounded_box(x, y, 0.5f, 0.5f, 0.5f, 0.5f, 0.18f) / px);
-    });
+    c.paint(kGreen,
+            [&](float x, float y) { return cover(rounded_box(x, y, 0.5f, 0.5f, 0.5f, 0.5f, 0.18f) / px); });
     draw_box(c, 0.92f);
   }
   if (!c.write(path)) {
