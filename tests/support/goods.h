@@ -30,16 +30,16 @@ struct BoxSpec {
 };
 
 // A box object with a rigid body, a collider and one child per colour
-// variant, coloured if the spec names a colour.
-inline Box& MakeBox(World& world, const BoxSpec& spec = {}) {
-  Object& o = world.CreateObject(spec.name, spec.parent);
-  if (spec.parent) o.SetLocalPosition(spec.at);
-  else o.SetPosition(spec.at);
-  o.Add<RigidBody>().isKinematic = spec.kinematic;
-  o.Add<BoxCollider>().size = spec.size;
-  for (const std::string& v : spec.variants) world.CreateObject(v, &o).SetActive(false);
+// variant, coloured if the description names a colour.
+inline Box& MakeBox(World& world, const BoxSpec& wanted = {}) {
+  Object& o = world.CreateObject(wanted.name, wanted.parent);
+  if (wanted.parent) o.SetLocalPosition(wanted.at);
+  else o.SetPosition(wanted.at);
+  o.Add<RigidBody>().isKinematic = wanted.kinematic;
+  o.Add<BoxCollider>().size = wanted.size;
+  for (const std::string& v : wanted.variants) world.CreateObject(v, &o).SetActive(false);
   Box& box = o.Add<Box>();
-  if (!spec.colour.empty()) box.ChangeColor(spec.colour);
+  if (!wanted.colour.empty()) box.ChangeColor(wanted.colour);
   return box;
 }
 

@@ -52,7 +52,7 @@ struct RobotShop {
   RabotManager* manager = nullptr;
   std::vector<Robot*> robots;
 
-  explicit RobotShop(const std::vector<RackSpec>& rackSpecs, RobotShopSpec spec = {}) {
+  explicit RobotShop(const std::vector<RackSpec>& rackSpecs, RobotShopSpec options = {}) {
     world.SetSceneActive(false);
     world.CreateObject("Floor").Add<NavArea>(NavSettings{.minX = -10, .minZ = -10, .maxX = 20, .maxZ = 20});
     Object& catalogue = world.CreateObject("Catalogue");
@@ -65,7 +65,7 @@ struct RobotShop {
       Object& point = world.CreateObject("RobotPoint", &r.GetObject());
       point.SetPosition(RackAt(i) + Vec3{-1.0f, 0.0f, 0.0f});
       r.RobotPoint = &point;
-      if (spec.bought >= 0 && static_cast<int>(i) >= spec.bought) r.GetObject().SetActive(false);
+      if (options.bought >= 0 && static_cast<int>(i) >= options.bought) r.GetObject().SetActive(false);
       racks.push_back(&r);
     }
     Object& hubObject = world.CreateObject("Hub");
@@ -89,8 +89,8 @@ struct RobotShop {
     manager = &managerObject.Add<RabotManager>();
     manager->checkingRacks = hub;
     manager->buyRobot = station;
-    manager->speed = spec.speed;
-    manager->maxStack = spec.maxStack;
+    manager->speed = options.speed;
+    manager->maxStack = options.maxStack;
     for (Robot* r : robots) manager->robots.emplace_back(r);
   }
 
