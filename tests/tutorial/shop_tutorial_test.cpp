@@ -159,7 +159,7 @@ class ShopTutorial : public ::testing::Test {
 TEST_F(ShopTutorial, ANewPlayerIsLedFromTheFirstRackToTheFirstCustomerAndARestartResumes) {
   Start(true);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_EQ(tutorial->point.size(), 6u);
+  ASSERT_EQ(tutorial->point.size(), 8u);
   RunTo(0.05);
   ExpectRunning(0);
   EXPECT_EQ(Stored(), -1) << "nothing stored before the first step is done";
