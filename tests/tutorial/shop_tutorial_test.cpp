@@ -2,8 +2,9 @@
 // plays steps 0 to 5 (buy the first rack, pick up boxes, fill the rack,
 // take from the full rack, go to the counter, serve the customer) while the
 // guide line and the banner follow along; a restart over the same data
-// folder resumes where the tutorial stood. And a restart in the middle of
-// a step: the bought rack is back and the step can be done.
+// folder resumes where the tutorial stood. Then the two steps the rack
+// station starts: the upgrade zone and the first robot. And a restart in
+// the middle of a step: the bought rack is back and the step can be done.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "economy/buy_rack.h"
+#include "economy/buy_robot.h"
+#include "economy/wallet.h"
 #include "goods/player_stack_box.h"
 #include "goods/rack.h"
 #include "platform/line_renderer.h"
@@ -21,6 +24,7 @@
 #include "run/headless_run.h"
 #include "run/input_script.h"
 #include "scene/scene_loader.h"
+#include "scene/scene_override.h"
 #include "support/repo.h"
 #include "tutorial/tutorial.h"
 #include "tutorial/tutorial_action.h"
@@ -197,6 +201,79 @@ TEST_F(ShopTutorial, ANewPlayerIsLedFromTheFirstRackToTheFirstCustomerAndARestar
   RunTo(0.5);
   ExpectIdle(5);  // step 5 is not resumed; the rack station's third purchase moves on
   EXPECT_TRUE(Find<Rack>("Shop/Racks/RackBlue")->GetObject().ActiveSelf()) << "the bought rack is back";
+}
+
+// Past step 5 the rack station drives the tutorial: its third purchase
+// starts "Open the upgrades", during which the station refuses, until the
+// player walks into the upgrade zone; its fourth starts "Buy a robot", the
+// robot station comes up with it, and buying a robot ends the tutorial.
+// Rack purchases go through again after each of the two steps.
+TEST_F(ShopTutorial, TheThirdAndFourthRackPurchasesLeadToTheUpgradeZoneAndTheRobotStation) {
+  std::string error;
+  const auto money = ParseOverride("Shop/Player:Wallet.startMoney=2000", error);
+  ASSERT_TRUE(money) << error;
+  ASSERT_TRUE(loader.Apply(*money, error)) << error;
+  Start(false);
+  ASSERT_FALSE(HasFatalFailure());
+  world->GetStoredSettings().Set(Tutorial::kStoredKey, 5);  // steps 0 to 5 done
+  Start(false);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(tutorial->point.size(), 8u);
+  BuyRack* buyRack = Find<BuyRack>("Shop/Stations/BuyRack");
+  BuyRobot* buyRobot = Find<BuyRobot>("Shop/Stations/BuyRobot");
+  Wallet* wallet = Find<Wallet>("Shop/Player");
+  ASSERT_TRUE(buyRack && buyRobot && wallet);
+  const Vec3 away = player->Position();
+  // The player steps onto a place and stays there for a while.
+  auto standOn = [&](const Vec3& place, double seconds) {
+    player->SetPosition(Vec3{place.x, away.y, place.z});
+    RunTo(world->Time() + seconds);
+    player->SetPosition(away);
+    RunTo(world->Time() + 0.3);
+  };
+  const Vec3 zone = world->Find("Shop/UpgradeZone")->Position();
+  RunTo(0.2);
+  ExpectIdle(5);
+
+  standOn(buyRack->GetObject().Position(), 2.0);
+  standOn(buyRack->GetObject().Position(), 2.0);
+  EXPECT_EQ(buyRack->Level(), 2);
+  ExpectIdle(5);
+
+  standOn(buyRack->GetObject().Position(), 2.0);  // the third rack
+  EXPECT_EQ(buyRack->Level(), 3);
+  ExpectRunning(6);
+  EXPECT_EQ(bannerText->text, "Open the upgrades");
+  EXPECT_EQ(line->GetPosition(1), zone);
+  EXPECT_EQ(Stored(), 6);
+
+  const int before = wallet->MoneyValue();
+  standOn(buyRack->GetObject().Position(), 3.0);  // refused while the step runs
+  EXPECT_EQ(buyRack->Level(), 3);
+  EXPECT_EQ(wallet->MoneyValue(), before);
+  ExpectRunning(6);
+
+  standOn(zone, 0.5);
+  ExpectIdle(6);
+  EXPECT_EQ(Stored(), 6) << "completing step 6 stores nothing";
+
+  standOn(buyRack->GetObject().Position(), 2.0);  // the fourth rack
+  EXPECT_EQ(buyRack->Level(), 4);
+  ExpectRunning(7);
+  EXPECT_EQ(bannerText->text, "Buy a robot");
+  EXPECT_EQ(Stored(), 7);
+  ASSERT_TRUE(buyRobot->GetObject().ActiveSelf()) << "four racks offer the robot station";
+  EXPECT_EQ(line->GetPosition(1), buyRobot->GetObject().Position()) << "the step stands on the robot station";
+
+  standOn(buyRobot->GetObject().Position(), 2.0);
+  EXPECT_EQ(buyRobot->Level(), 1);
+  EXPECT_TRUE(world->Find("Shop/Robots/RobotBlue")->ActiveSelf());
+  ExpectIdle(7);
+
+  standOn(buyRack->GetObject().Position(), 2.0);  // the fifth rack, nothing left to lead to
+  EXPECT_EQ(buyRack->Level(), 5);
+  ExpectIdle(7);
+  EXPECT_EQ(Stored(), 7);
 }
 
 // A restart while step 2 runs: the rack bought in step 0 is back, step 2 is
