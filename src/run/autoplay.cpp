@@ -13,6 +13,10 @@
 #include "customers/visitors_manager.h"
 #include "economy/buy_rack.h"
 #include "economy/purchase_station.h"
+#include "economy/upgrade_panel.h"
+#include "economy/upgrade_robot_speed.h"
+#include "economy/upgrade_robot_stack.h"
+#include "economy/upgrade_track.h"
 #include "economy/wallet.h"
 #include "goods/box.h"
 #include "goods/box_trigger.h"
@@ -22,12 +26,14 @@
 #include "goods/shelving_shelf.h"
 #include "goods/trashcan.h"
 #include "goods/trigger_rack.h"
+#include "platform/button.h"
 #include "platform/collider.h"
 #include "platform/joystick.h"
 #include "platform/line_renderer.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/world.h"
+#include "robots/rabot_manager.h"
 #include "tutorial/tutorial.h"
 #include "tutorial/tutorial_arrow.h"
 
@@ -131,9 +137,28 @@ struct Autoplay::Seen {
   Vec3 guide{0.0f};  // where the guide line points
   bool haveBin = false;
   Box2 bin;
+  bool haveZone = false;
+  Box2 zone;            // the upgrade zone
+  bool robots = false;  // a robot works in the shop
+  // The upgrade tracks, by the name of their object ("HeroSpeed"), with
+  // the price of the next level; 0 at the top. `button` is the panel's buy
+  // button, while the panel is shown.
+  struct UpgradeSeen {
+    std::string name;
+    int price = 0;
+    bool robot = false;  // a robot track: its entry opens once a robot works
+    Button* button = nullptr;
+  };
+  std::vector<UpgradeSeen> upgrades;
+  bool panelShown = false;
+  // Where the guide line of a running step points: a station (its index in
+  // `stations`), the upgrade zone, or neither.
+  int guideStation = -1;
+  bool guideOnZone = false;
 };
 
 void Autoplay::Look(World& world, Seen& s) const {
+  std::vector<std::pair<const Object*, Button*>> buttons;  // buy buttons on the shown panel, by track
   Walk(world.Roots(), [&](Object& o) {
     if (auto* stack = o.Get<PlayerStackBox>()) {
       s.player = &o;
@@ -192,6 +217,19 @@ void Autoplay::Look(World& world, Seen& s) const {
       }
     }
     if (o.Get<Trashcan>() && TriggerOf(o, s.bin)) s.haveBin = true;
+    if (o.Get<UpgradePanel>() && TriggerOf(o, s.zone)) s.haveZone = true;
+    if (const auto* manager = o.Get<RabotManager>()) s.robots = s.robots || manager->IsRobots();
+    if (const auto* track = o.Get<UpgradeTrack>()) {
+      const bool robot = dynamic_cast<const UpgradeRobotSpeed*>(track) ||
+                         dynamic_cast<const UpgradeRobotStack*>(track);
+      s.upgrades.push_back({o.Name(), track->NextPrice(), robot, nullptr});
+    }
+    if (auto* button = o.Get<Button>(); button && button->CanClick())
+      for (const Call& call : button->onClick)
+        if (const auto* track = dynamic_cast<const UpgradeTrack*>(call.target.Get())) {
+          s.panelShown = true;
+          buttons.push_back({&track->GetObject(), button});
+        }
     if (const auto* tutorial = o.Get<Tutorial>()) {
       s.tutor = tutorial->Tutor();
       s.step = tutorial->CurrentAction();
@@ -211,6 +249,14 @@ void Autoplay::Look(World& world, Seen& s) const {
     }
   };
   count(all);
+  for (const auto& [track, button] : buttons)
+    for (Seen::UpgradeSeen& u : s.upgrades)
+      if (u.name == track->Name()) u.button = button;
+  if (s.tutor && s.haveGuide) {
+    for (size_t i = 0; i < s.stations.size(); ++i)
+      if (s.stations[i].trigger.Contains(s.guide, 0.1f)) s.guideStation = static_cast<int>(i);
+    s.guideOnZone = s.haveZone && s.zone.Contains(s.guide, 0.1f);
+  }
   if (s.stack) {
     for (Seen::DeskSeen& d : s.desks) d.owed = d.second ? s.stack->ColorBox2 : s.stack->ColorBox;
   }
@@ -241,7 +287,9 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
 
   // 0. A tutorial step that the usual work has not finished for a while:
   // follow the guide line to its end.
-  if (s.tutor && s.haveGuide && s.time - tutorStepSince_ > kFollowGuideAfter) {
+  // A step that asks for the upgrade zone is done by walking in: at once.
+  if (s.tutor && s.haveGuide && (s.guideOnZone || s.time - tutorStepSince_ > kFollowGuideAfter) &&
+      s.guideStation < 0) {
     Goal out;
     out.kind = Kind::Guide;
     out.point = Vec3{s.guide.x, 0.0f, s.guide.z};
@@ -259,9 +307,15 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
         return InGoal(Kind::Desk, d.trigger, false, "serve " + c);
 
   // 2. Buy what is affordable, what the shop needs most first: racks, then
-  // robots, the second queue, shelves. The bot saves for the first thing in
-  // that order and buys something further down only when it is small
-  // beside it.
+  // robots, the second queue and the player's own upgrades, then shelves
+  // and the robots' upgrades. The bot saves for the first thing in that
+  // order and buys something further down only when it is small beside it.
+  // Upgrades are bought on the panel of the upgrade zone.
+  struct Wish {
+    int rank = 0, price = 0;
+    const Seen::StationSeen* station = nullptr;
+    const Seen::UpgradeSeen* upgrade = nullptr;
+  };
   const auto Rank = [](const std::string& type) {
     if (type == "BuyRack") return 0;
     if (type == "BuyRobot") return 1;
@@ -269,22 +323,32 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     return 3;
   };
   const bool rackGated = s.tutor && s.step != 0;  // the rack station sells nothing while a later step runs
-  const Seen::StationSeen* best = nullptr;
-  int saveFor = std::numeric_limits<int>::max();  // the price of the most wanted thing not yet affordable
-  std::vector<const Seen::StationSeen*> order;
-  for (const Seen::StationSeen& st : s.stations) order.push_back(&st);
-  std::stable_sort(order.begin(), order.end(), [&](const Seen::StationSeen* a, const Seen::StationSeen* b) {
-    return Rank(a->type) != Rank(b->type) ? Rank(a->type) < Rank(b->type) : a->price < b->price;
+  std::vector<Wish> wishes;
+  for (const Seen::StationSeen& st : s.stations)
+    if (!(rackGated && st.type == "BuyRack")) wishes.push_back({Rank(st.type), st.price, &st, nullptr});
+  if (s.haveZone)
+    for (const Seen::UpgradeSeen& u : s.upgrades)
+      if (u.price > 0 && (!u.robot || s.robots)) wishes.push_back({u.robot ? 3 : 2, u.price, nullptr, &u});
+  std::stable_sort(wishes.begin(), wishes.end(), [](const Wish& a, const Wish& b) {
+    return a.rank != b.rank ? a.rank < b.rank : a.price < b.price;
   });
-  for (const Seen::StationSeen* st : order) {
-    if (rackGated && st->type == "BuyRack") continue;
-    if (st->price <= money && st->price * kSmallBeside <= saveFor) {
-      best = st;
-      break;
-    }
-    saveFor = std::min(saveFor, st->price);
+  // A step that asks for a station: that station first, saving for it.
+  if (s.guideStation >= 0) {
+    const Seen::StationSeen* wanted = &s.stations[static_cast<size_t>(s.guideStation)];
+    const auto it = std::find_if(wishes.begin(), wishes.end(),
+                                 [&](const Wish& w) { return w.station == wanted; });
+    if (it != wishes.end()) std::rotate(wishes.begin(), it, std::next(it));
   }
-  if (best) return InGoal(Kind::Station, best->trigger, true, "buy " + best->type);
+  int saveFor = std::numeric_limits<int>::max();  // the price of the most wanted thing not yet affordable
+  for (const Wish& w : wishes) {
+    if (w.price <= money && w.price * kSmallBeside <= saveFor) {
+      if (w.station) return InGoal(Kind::Station, w.station->trigger, true, "buy " + w.station->type);
+      Goal out = InGoal(Kind::Upgrade, s.zone, false, "upgrade " + w.upgrade->name);
+      out.what = w.upgrade->name;
+      return out;
+    }
+    saveFor = std::min(saveFor, w.price);
+  }
 
   // 3. Stock: carried boxes whose rack has room.
   for (const Seen::RackSeen& r : s.racks)
@@ -337,6 +401,33 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
       out.point = Vec3{pick->pos.x, 0.0f, pick->pos.z};
       out.minB = out.maxB = out.point;
       out.label = "fetch " + pick->colour;
+      return out;
+    }
+  }
+  // 5b. An order that nothing in the shop can fill (no rack holds its
+  // colour, the warehouse has none, the player carries none): the truck
+  // brings more only once the warehouse runs low, so clear it, box by box
+  // (what the racks cannot take goes to the bin below).
+  bool starving = false;
+  for (const std::string& c : wanted) {
+    bool somewhere = false;
+    for (const Seen::RackSeen& r : s.racks) somewhere = somewhere || (r.colour == c && r.filled > 0);
+    for (const Seen::Crate& crate : s.warehouse) somewhere = somewhere || crate.colour == c;
+    starving = starving || !somewhere;
+  }
+  if (starving && room && !s.warehouse.empty()) {
+    const Seen::Crate* pick = nullptr;
+    for (const Seen::Crate& c : s.warehouse) {
+      bool skip = false;
+      for (const auto& [p, until] : skipped_) skip = skip || (until > s.time && Flat(p, c.pos) < 0.2f);
+      if (!skip && (!pick || Flat(s.pos, c.pos) < Flat(s.pos, pick->pos))) pick = &c;
+    }
+    if (pick) {
+      Goal out;
+      out.kind = Kind::Warehouse;
+      out.point = Vec3{pick->pos.x, 0.0f, pick->pos.z};
+      out.minB = out.maxB = out.point;
+      out.label = "clear " + pick->colour;
       return out;
     }
   }
@@ -535,9 +626,11 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
     p.moneyBefore = lastMoney_;
     p.station = lastStationInside_.empty() ? "unknown" : lastStationInside_;
     p.what = lastStationWhat_;
+    if (!tapped_.empty()) p.station = "Upgrade", p.what = tapped_;
     report_.purchases.push_back(p);
   }
   lastMoney_ = money;
+  tapped_.clear();
   lastStationInside_.clear();
   for (const Seen::StationSeen& st : s.stations)
     if (st.trigger.Contains(s.pos, kReach)) lastStationInside_ = st.type, lastStationWhat_ = st.name;
@@ -655,8 +748,14 @@ void Autoplay::Feed(World& world, double time) {
     // Standing on a goal that does nothing more (a box under the player
     // that was not taken, a station that sells nothing now): walk out and
     // in again; a box that stays untaken is left alone for a while.
+    const auto Shown = [&] {
+      for (const Seen::UpgradeSeen& u : s.upgrades)
+        if (u.name == goal_.what) return u.button != nullptr;
+      return false;
+    };
     const bool staysUseful = goal_.kind == Kind::Desk || goal_.kind == Kind::Idle ||
-                             goal_.kind == Kind::None || (goal_.kind == Kind::Station && Busy(s));
+                             goal_.kind == Kind::None || (goal_.kind == Kind::Station && Busy(s)) ||
+                             (goal_.kind == Kind::Upgrade && Shown());
     if (!changed && !leaving_ && !staysUseful && arrivedAt_ >= 0.0 && time - arrivedAt_ > kDwell) {
       if (goal_.kind == Kind::Warehouse) skipped_.push_back({goal_.point, time + kSkipFor});
       StepOut(s);
@@ -664,7 +763,19 @@ void Autoplay::Feed(World& world, double time) {
     }
     nextDecision_ = time + decideEvery;
   }
+  Tap(s, time);
   Steer(world, s, time);
+}
+
+void Autoplay::Tap(const Seen& s, double time) {
+  if (goal_.kind != Kind::Upgrade || arrivedAt_ < 0.0 || time < nextTap_ || !s.wallet) return;
+  for (const Seen::UpgradeSeen& u : s.upgrades)
+    if (u.name == goal_.what && u.button && u.price > 0 && u.price <= s.wallet->MoneyValue()) {
+      // A finger on the entry's buy button: the same path as a tap.
+      if (u.button->Click()) tapped_ = u.name;
+      nextTap_ = time + decideEvery;
+      nextDecision_ = std::min(nextDecision_, time + 0.1);
+    }
 }
 
 void Autoplay::Finish(World& world) {

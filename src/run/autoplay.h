@@ -68,13 +68,14 @@ class Autoplay : public InputFeed {
   void Finish(World& world);
 
  private:
-  enum class Kind : uint8_t { None, Desk, Station, Rack, Warehouse, Pile, Bin, Idle, Guide };
+  enum class Kind : uint8_t { None, Desk, Station, Upgrade, Rack, Warehouse, Pile, Bin, Idle, Guide };
   struct Goal {
     Kind kind = Kind::None;
     Vec3 point{0.0f};             // where to walk
     Vec3 minB{0.0f}, maxB{0.0f};  // the volume to be in (enter-once goals are left first)
     bool enterOnce = false;       // acts on entering (rack, pile, station): walk out first when inside
     std::string label;
+    std::string what;  // the upgrade track to buy (Upgrade)
   };
   struct Seen;  // what a player sees this frame (autoplay.cpp)
 
@@ -83,8 +84,9 @@ class Autoplay : public InputFeed {
   void Steer(World& world, const Seen& seen, double time);
   bool PlanPath(World& world, const Seen& seen, const Vec3& from, const Vec3& to);
   void Record(World& world, const Seen& seen, double time);
-  bool Busy(const Seen& seen) const;  // a pay-in under way where the player stands
-  void StepOut(const Seen& seen);     // walk out of the goal's volume, then in again
+  bool Busy(const Seen& seen) const;        // a pay-in under way where the player stands
+  void StepOut(const Seen& seen);           // walk out of the goal's volume, then in again
+  void Tap(const Seen& seen, double time);  // the upgrade panel's buy button, when the goal is there
 
   Goal goal_;
   double nextDecision_ = 0.0;
@@ -95,6 +97,8 @@ class Autoplay : public InputFeed {
   std::vector<Vec3> path_;
   size_t pathIndex_ = 0;
   double nextPlan_ = 0.0;
+  double nextTap_ = 0.0;
+  std::string tapped_;  // the upgrade track tapped last, until its debit is seen
   // Stuck detection.
   Vec3 lastPos_{0.0f};
   double lastMoveCheck_ = 0.0;

@@ -8,12 +8,14 @@
 #include "customers/stotage_dollars.h"
 #include "customers/visitor.h"
 #include "economy/purchase_station.h"
+#include "economy/upgrade_track.h"
 #include "economy/wallet.h"
 #include "goods/box.h"
 #include "goods/item_warehousing.h"
 #include "goods/player_stack_box.h"
 #include "goods/shelving_shelf.h"
 #include "goods/trashcan.h"
+#include "platform/button.h"
 #include "platform/collider.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
@@ -117,6 +119,12 @@ void ShopAudit::Observe(World& world) {
   }
   pricesInReach_.clear();
   Walk(world.Roots(), [&](Object& o) {
+    // An upgrade's buy button on the shown panel: the next level's price.
+    if (const auto* button = o.Get<Button>(); button && button->CanClick())
+      for (const Call& call : button->onClick)
+        if (const auto* track = dynamic_cast<const UpgradeTrack*>(call.target.Get());
+            track && !track->IsMax())
+          pricesInReach_.push_back(track->NextPrice());
     const auto* station = o.Get<PurchaseStation>();
     if (!station || !o.ActiveInHierarchy()) return;
     if (const std::optional<int> price = station->CurrentPrice()) pricesInReach_.push_back(*price);

@@ -132,10 +132,9 @@ TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
 
 // The soak: 25 minutes of game time (SR_SOAK_SECONDS to change it; the
 // full eight hours is scripts/soak) with the books checked every minute.
-// On the way the bot must finish the tutorial's first six steps and buy at
-// least five racks: a change of the shop or the code that breaks that
-// fails here. (All six within 25 minutes is the aim; the bot does not
-// reach it on this shop yet.)
+// On the way the bot must finish the tutorial's eight steps (the last two:
+// open the upgrades, buy a robot) and buy all six racks: a change of the
+// shop or the code that breaks that fails here.
 TEST_F(AutoplayRun, SoakKeepsTheBooksAndBuysTheRacks) {
   double seconds = 1500;
   if (const char* s = std::getenv("SR_SOAK_SECONDS")) seconds = std::atof(s);
@@ -145,9 +144,9 @@ TEST_F(AutoplayRun, SoakKeepsTheBooksAndBuysTheRacks) {
   EXPECT_EQ(r.code, 0) << r.err;
   const Json j = Json::parse(Read(report));
   EXPECT_EQ(j["racksTotal"], 6);
-  EXPECT_GE(j["racksActive"].get<int>(), 5) << "the bot bought too few racks in " << seconds << " s";
-  ASSERT_GE(j["tutorial"].size(), 6u);
-  for (int step = 0; step < 6; ++step) {
+  EXPECT_EQ(j["racksActive"], 6) << "the bot bought too few racks in " << seconds << " s";
+  ASSERT_EQ(j["tutorial"].size(), 8u);
+  for (int step = 0; step < 8; ++step) {
     EXPECT_EQ(j["tutorial"][step]["step"], step);
     EXPECT_FALSE(j["tutorial"][step]["end"].is_null()) << "tutorial step " << step << " never ended";
   }
