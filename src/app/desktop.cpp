@@ -183,6 +183,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     double busySeconds = 0.0;  // time spent producing frames, waits excluded
     long frame = 0;
     int width = 0, height = 0;
+    int lastWidth = 0, lastHeight = 0;
     while (code == 0 && !glfwWindowShouldClose(window)) {
       glfwPollEvents();
       // Minimised: the game pauses (no simulated time passes, nothing is
@@ -203,6 +204,12 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
       glfwGetFramebufferSize(window, &width, &height);
       int windowWidth = 0, windowHeight = 0;
       glfwGetWindowSize(window, &windowWidth, &windowHeight);
+      if (windowWidth != lastWidth || windowHeight != lastHeight) {
+        // Resized: the stick lets go; the finger's place means nothing on the new window.
+        if (lastWidth > 0) state.game.GetInput().Reset();
+        lastWidth = windowWidth;
+        lastHeight = windowHeight;
+      }
       if (windowWidth > 0 && windowHeight > 0) {
         state.scaleX = static_cast<double>(width) / windowWidth;
         state.scaleY = static_cast<double>(height) / windowHeight;

@@ -16,6 +16,7 @@ GameSession::~GameSession() {
   bot_.reset();
   input_.reset();
   view_.reset();
+  decor_.reset();
   world_.reset();
 }
 
@@ -43,6 +44,8 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
   }
   world_ = std::move(world);
   view_ = std::make_unique<render::SceneView>(*world_);
+  decor_ = std::make_unique<render::ShopDecor>(*world_);
+  view_->SetDecor(decor_.get());
   input_ = std::make_unique<render::SceneInput>(*view_);
   if (options.autoplay) bot_ = std::make_unique<Autoplay>();
   return true;

@@ -28,6 +28,7 @@
 #include "platform/world.h"
 #include "render/scene_input.h"
 #include "render/scene_view.h"
+#include "render/shop_decor.h"
 #include "run/autoplay.h"
 #include "run/command_line.h"
 
@@ -66,6 +67,7 @@ class GameSession {
 
  private:
   std::unique_ptr<World> world_;
+  std::unique_ptr<render::ShopDecor> decor_;  // drawn over the scene; outlives the view's use
   std::unique_ptr<render::SceneView> view_;
   std::unique_ptr<render::SceneInput> input_;
   std::unique_ptr<Autoplay> bot_;  // plays instead of the input when set

@@ -54,6 +54,7 @@ struct Page {
   sr::render::AdaptiveResolution resolution{1.0};
   bool adapt = true;
   int width = 0, height = 0;
+  double cssWidth = 0.0, cssHeight = 0.0;
   double deviceRatio = 0.0;
   double pixelRatio = 1.0;
   // Backgrounding: paused while hidden; the first frame back has dt 0.
@@ -90,7 +91,19 @@ void FitCanvas() {
     page->resolution = sr::render::AdaptiveResolution(device);
     page->resolution.SetEnabled(page->adapt);
   }
-  page->pixelRatio = page->resolution.Ratio();
+  const double ratio = page->resolution.Ratio();
+  const bool started = page->game.Started();
+  if (cssWidth != page->cssWidth || cssHeight != page->cssHeight) {
+    // The screen turned or the window was resized: where the finger is
+    // means nothing on the new screen, so the stick lets go.
+    if (started && page->cssWidth > 0.0) page->game.GetInput().Reset();
+    page->cssWidth = cssWidth;
+    page->cssHeight = cssHeight;
+  } else if (started && ratio != page->pixelRatio) {
+    // The same screen at another ratio: the held stick is kept, in the new pixels.
+    page->game.GetInput().Stick().Rescale(static_cast<float>(ratio / page->pixelRatio));
+  }
+  page->pixelRatio = ratio;
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * page->pixelRatio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * page->pixelRatio)));
   if (width != page->width || height != page->height) {
@@ -115,6 +128,15 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
       default: input.Cancel(id); break;
     }
   }
+  // Every touch event lists the fingers on the screen: a stick held by a
+  // finger no longer among them lost its end (it never stays without one).
+  const sr::render::TouchStick& stick = input.Stick();
+  if (stick.Held() && stick.Pointer() != kMousePointer) {
+    bool down = false;
+    for (int i = 0; i < event->numTouches; ++i)
+      down = down || static_cast<int>(event->touches[i].identifier) == stick.Pointer();
+    if (!down) input.Cancel(stick.Pointer());
+  }
   return EM_TRUE;  // no scrolling, zooming or emulated mouse events
 }
 
@@ -126,7 +148,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (event->button == 0) input.Press(kMousePointer, at);
       break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: input.Drag(kMousePointer, at); break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      // The button let go where the page did not see it (outside the window).
+      if ((event->buttons & 1) == 0) input.Cancel(kMousePointer);
+      else input.Drag(kMousePointer, at);
+      break;
     default:
       if (event->button == 0) input.Release(kMousePointer, at);
       break;
@@ -145,6 +171,11 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
   else return EM_FALSE;
   if (page->game.Started()) page->game.GetInput().Key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
   return EM_TRUE;
+}
+
+EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void*) {
+  if (page->game.Started()) page->game.GetInput().Reset();
+  return EM_FALSE;
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -465,6 +496,7 @@ int main() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
+  emscripten_set_orientationchange_callback(nullptr, EM_FALSE, OnOrientation);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 
   js_mount_data_folder(kDataDir);

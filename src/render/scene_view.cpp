@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/animator.h"
@@ -150,6 +151,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
   canvas_chosen_ = false;
   buttons_.clear();
   frame_.joystick = joystick;
+  tweaked_ = Tweaked{};
 
   if (sr::Camera* camera = sr::Camera::Main(world_)) {
     const Object& eye = camera->GetObject();
@@ -167,8 +169,10 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
     frame_.camera.position = -(frame_.camera.rotation * glm::vec3(0, 0, 1)) * 13.0f;
   }
 
+  if (decor_) decor_->Prepare(frame_, screen_);
   for (const Object* root : world_.Roots())
     if (root->ActiveInHierarchy()) Visit(*root, nullptr);
+  if (decor_) decor_->Decorate(frame_, screen_);
   return frame_;
 }
 
@@ -189,31 +193,57 @@ void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
     canvas = &own;
   }
 
+  const DisplayTweak* tweak = decor_ ? decor_->TweakOf(object) : nullptr;
+  const Tweaked outer = tweaked_;
+  if (tweak) {
+    // About the pivot: scaled along the object's axes, then turned.
+    const glm::mat3 axes = glm::mat3_cast(object.Rotation());
+    const glm::mat3 local = glm::mat3_cast(tweak->turn) * axes *
+                            glm::mat3(glm::scale(glm::mat4(1.0f), tweak->scale)) * glm::transpose(axes);
+    const glm::mat4 change = glm::translate(glm::mat4(1.0f), tweak->pivot) * glm::mat4(local) *
+                             glm::translate(glm::mat4(1.0f), -tweak->pivot);
+    // The inner tweak moves the undrawn pose first, the outer ones after it.
+    tweaked_.points = tweaked_.points * change;
+    tweaked_.turn = tweaked_.turn * tweak->turn;
+    tweaked_.scale *= tweak->scale;
+    tweaked_.any = true;
+  }
+
   if (const auto* visual = object.Get<Visual>(); visual && visual->visible && !visual->shapes.empty()) {
     const auto* animator = object.Get<Animator>();
-    if (animator && IsFigure(*animator)) AddFigure(object, *visual, PoseOf(*animator, world_.Time()));
-    else AddVisual(object, *visual);
+    const FigureLook* look = tweak ? tweak->look : nullptr;
+    if (animator && IsFigure(*animator)) AddFigure(object, *visual, PoseOf(*animator, world_.Time()), look);
+    else AddVisual(object, *visual, look);
   }
-  if (canvas) AddScreenItems(object, *canvas);
-  else AddWorldItems(object);
+  if (canvas) AddScreenItems(object, *canvas, tweak && tweak->own_labels);
+  else AddWorldItems(object, tweak && tweak->own_labels);
 
   for (const Object* child : object.Children())
     if (child->ActiveSelf()) Visit(*child, canvas);
+  tweaked_ = outer;
 }
 
-void SceneView::AddVisual(const Object& object, const Visual& visual) {
-  const glm::mat4 world = object.LocalToWorld();
-  const glm::quat rotation = object.Rotation();
-  const glm::vec3 scale = object.LossyScale();
+glm::vec3 SceneView::Drawn(glm::vec3 point) const {
+  return tweaked_.any ? glm::vec3(tweaked_.points * glm::vec4(point, 1.0f)) : point;
+}
+
+void SceneView::AddVisual(const Object& object, const Visual& visual, const FigureLook* look) {
+  const glm::mat4 world = tweaked_.any ? tweaked_.points * object.LocalToWorld() : object.LocalToWorld();
+  const glm::quat rotation = tweaked_.turn * object.Rotation();
+  const glm::vec3 scale = object.LossyScale() * tweaked_.scale;
   const std::size_t first = frame_.shapes.size();
   std::size_t widest = first;
   float widest_area = -1.0f;
-  for (const VisualShape& s : visual.shapes) {
+  std::size_t index = 0;
+  auto add = [&](const VisualShape& s) {
+    Colour colour = ColourOf(s.color);
+    if (look && index < look->colours.size() && look->colours[index].w > 0.0f) colour = look->colours[index];
+    ++index;
     WorldShape shape{.kind = KindOf(s.shape),
                      .position = glm::vec3(world * glm::vec4(s.offset, 1.0f)),
                      .rotation = rotation * s.rotation,
                      .size = glm::abs(s.size * scale),
-                     .colour = ColourOf(s.color),
+                     .colour = colour,
                      .symbol = SymbolOf(s.symbol)};
     const float area = shape.size.x * shape.size.z;
     if (area > widest_area) {
@@ -221,12 +251,22 @@ void SceneView::AddVisual(const Object& object, const Visual& visual) {
       widest = frame_.shapes.size();
     }
     frame_.shapes.push_back(shape);
-  }
+  };
+  for (const VisualShape& s : visual.shapes) add(s);
   if (visual.shadow > 0.0f && widest < frame_.shapes.size())
     frame_.shapes[widest].shadow = std::min(visual.shadow, 1.0f);
 }
 
-void SceneView::AddFigure(const Object& object, const Visual& visual, const FigurePose& pose) {
+void SceneView::AddFigure(const Object& object, const Visual& scene_visual, const FigurePose& pose,
+                          const FigureLook* look) {
+  // Added parts are posed with the figure: a hat bobs with the head.
+  Visual with_parts;
+  if (look && !look->parts.empty()) {
+    with_parts.shadow = scene_visual.shadow;
+    with_parts.shapes = scene_visual.shapes;
+    with_parts.shapes.insert(with_parts.shapes.end(), look->parts.begin(), look->parts.end());
+  }
+  const Visual& visual = look && !look->parts.empty() ? with_parts : scene_visual;
   float height = 0.0f;
   for (const VisualShape& s : visual.shapes) height = std::max(height, s.offset.y + s.size.y * 0.5f);
   if (height <= 0.0f) height = 1.0f;
@@ -281,10 +321,10 @@ void SceneView::AddFigure(const Object& object, const Visual& visual, const Figu
     p.offset.y += bob;
     posed.shapes.push_back(p);
   }
-  AddVisual(object, posed);
+  AddVisual(object, posed, look);
 }
 
-void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas) {
+void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas, bool decor_labels) {
   const float ratio = canvas.ratio;
   const auto* image = object.Get<Image>();
   const auto* label = object.Get<TextLabel>();
@@ -298,7 +338,7 @@ void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas) {
                                     .corner_radius = image->cornerRadius * ratio,
                                     .layer = canvas.layer_base + image->layer});
   }
-  if (label && label->enabled && !label->text.empty()) {
+  if (label && label->enabled && !label->text.empty() && !decor_labels) {
     frame_.screen_labels.push_back({.text = label->text,
                                     .anchor = AnchorOf(label->anchor),
                                     .offset = label->offset * ratio,
@@ -324,10 +364,11 @@ void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas) {
   }
 }
 
-void SceneView::AddWorldItems(const Object& object) {
-  if (const auto* label = object.Get<TextLabel>(); label && label->enabled && !label->text.empty()) {
+void SceneView::AddWorldItems(const Object& object, bool decor_labels) {
+  if (const auto* label = object.Get<TextLabel>();
+      label && label->enabled && !label->text.empty() && !decor_labels) {
     frame_.world_labels.push_back({.text = label->text,
-                                   .position = object.Position(),
+                                   .position = Drawn(object.Position()),
                                    .size = label->size,
                                    .colour = ColourOf(label->colour),
                                    .outline = ColourOf(label->outline),
@@ -336,13 +377,14 @@ void SceneView::AddWorldItems(const Object& object) {
   }
   if (const auto* image = object.Get<Image>(); image && image->enabled) {
     const glm::vec3 scale = object.LossyScale();
-    frame_.world_images.push_back({.position = object.Position(),
-                                   .rotation = object.Rotation(),
-                                   .size = image->size * glm::vec2(scale.x, scale.y),
-                                   .colour = ColourOf(image->colour),
-                                   .fill_method = FillOf(image->fillMethod),
-                                   .fill = image->FillAmount(),
-                                   .corner_radius = image->cornerRadius * scale.x});
+    frame_.world_images.push_back(
+        {.position = Drawn(object.Position()),
+         .rotation = tweaked_.turn * object.Rotation(),
+         .size = image->size * glm::vec2(scale.x, scale.y) * glm::vec2(tweaked_.scale.x, tweaked_.scale.y),
+         .colour = ColourOf(image->colour),
+         .fill_method = FillOf(image->fillMethod),
+         .fill = image->FillAmount(),
+         .corner_radius = image->cornerRadius * scale.x});
   }
   if (const auto* line = object.Get<LineRenderer>(); line && line->enabled) {
     for (int i = 0; i + 1 < line->PositionCount(); ++i) {

@@ -24,6 +24,11 @@
 // Other Visuals under a figure (the carried stack, a cap) are drawn as the
 // scene has them.
 //
+// Decor. A SceneDecor (render/shop_decor.h) may change how an object and
+// everything under it is drawn — turned, scaled or recoloured for a moment,
+// its labels left to the decor — and add items of its own after the scene;
+// it is asked before each build and never changes the scene.
+//
 // Buttons. Button objects on a canvas are hit through the rectangle of their
 // Image (else of their TextLabel), as drawn in the last build; the topmost
 // clickable one wins (higher canvas, then higher layer, then later in the
@@ -37,6 +42,7 @@
 #include <vector>
 
 #include "platform/ref.h"
+#include "platform/visual.h"
 #include "render/draw_list.h"
 #include "render/screen_layout.h"
 
@@ -50,6 +56,36 @@ class Animator;
 }  // namespace sr
 
 namespace sr::render {
+
+// A figure's own look: colours for its shapes by index (alpha 0 keeps the
+// scene's) and parts added to it, in its own axes (they move with it).
+struct FigureLook {
+  std::vector<Colour> colours;
+  std::vector<VisualShape> parts;
+};
+
+// How one object, and everything under it, is drawn differently this frame.
+// The pose is changed about `pivot` (world): scaled along the object's own
+// axes, then turned by `turn` (world axes).
+struct DisplayTweak {
+  glm::vec3 pivot{0.0f};
+  glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  bool own_labels = false;           // its TextLabel is the decor's to draw
+  const FigureLook* look = nullptr;  // its own Visual only
+};
+
+// Presentation that sits on top of the scene (see the manual above).
+class SceneDecor {
+ public:
+  virtual ~SceneDecor() = default;
+  // Before the objects are visited: read the world, decide the tweaks.
+  virtual void Prepare(const DrawList& frame, glm::vec2 screen) = 0;
+  // The tweak of one object, or nullptr; asked once per object per build.
+  virtual const DisplayTweak* TweakOf(const Object& object) const = 0;
+  // After: add the decor's own items.
+  virtual void Decorate(DrawList& frame, glm::vec2 screen) = 0;
+};
 
 // How strongly a figure is posed this frame, from its animator.
 struct FigurePose {
@@ -65,6 +101,8 @@ class SceneView {
   // Rebuilds the picture for a framebuffer of `screen` pixels.
   const DrawList& Build(glm::vec2 screen, const JoystickOverlay& joystick = {});
   const DrawList& Frame() const { return frame_; }
+  // The decor asked at each build, or none; it must outlive its use here.
+  void SetDecor(SceneDecor* decor) { decor_ = decor; }
 
   // The topmost clickable button under a framebuffer point (origin top-left,
   // y down) in the last build, or nullptr.
@@ -81,6 +119,13 @@ class SceneView {
     PixelRect rect;
     int layer;
   };
+  // The decor's tweaks in force while visiting, composed down the tree.
+  struct Tweaked {
+    bool any = false;
+    glm::mat4 points{1.0f};  // world point to drawn point
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+  };
   struct CanvasInfo {
     const sr::Canvas* canvas;
     float ratio;  // its pixels per reference pixel over the list's
@@ -88,16 +133,19 @@ class SceneView {
   };
 
   void Visit(const Object& object, const CanvasInfo* canvas);
-  void AddVisual(const Object& object, const Visual& visual);
-  void AddFigure(const Object& object, const Visual& visual, const FigurePose& pose);
-  void AddScreenItems(const Object& object, const CanvasInfo& canvas);
-  void AddWorldItems(const Object& object);
+  void AddVisual(const Object& object, const Visual& visual, const FigureLook* look);
+  void AddFigure(const Object& object, const Visual& visual, const FigurePose& pose, const FigureLook* look);
+  void AddScreenItems(const Object& object, const CanvasInfo& canvas, bool decor_labels);
+  void AddWorldItems(const Object& object, bool decor_labels);
+  glm::vec3 Drawn(glm::vec3 point) const;  // a world point as the tweaks in force draw it
   CanvasInfo CanvasInfoOf(const sr::Canvas& canvas) const;
 
   World& world_;
   DrawList frame_;
   glm::vec2 screen_{1.0f};
   bool canvas_chosen_ = false;
+  SceneDecor* decor_ = nullptr;
+  Tweaked tweaked_;
   std::vector<ButtonRect> buttons_;
 };
 

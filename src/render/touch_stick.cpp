@@ -19,7 +19,11 @@ void TouchStick::Drag(int pointer, glm::vec2 position) {
   const float radius = settings_.radius > 0.0f ? settings_.radius : 1.0f;
   glm::vec2 offset = (position - centre_) / radius;
   const float length = glm::length(offset);
-  if (length > 1.0f) offset /= length;
+  if (length > 1.0f) {
+    // Past the rim: the ring follows, the finger stays on its rim.
+    offset /= length;
+    centre_ = position - offset * radius;
+  }
   knob_ = centre_ + offset * radius;
   axes_ = length < settings_.dead_zone ? glm::vec2(0.0f) : glm::vec2(offset.x, -offset.y);
 }
@@ -32,6 +36,12 @@ void TouchStick::Reset() {
   held_ = false;
   axes_ = {0.0f, 0.0f};
   knob_ = centre_;
+}
+
+void TouchStick::Rescale(float factor) {
+  if (!(factor > 0.0f)) return;
+  centre_ *= factor;
+  knob_ *= factor;
 }
 
 void TouchStick::SetEnabled(bool enabled) {

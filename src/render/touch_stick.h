@@ -2,9 +2,13 @@
 // Input models: the floating on-screen joystick and the keyboard stick.
 //
 // TouchStick: a finger (or the mouse) going down where no button is places the
-// ring under it; dragging moves the knob, clamped to the ring; the axes are
-// the knob's offset over the radius, x right and y *up*, in -1..1, zero inside
-// the dead zone; lifting the finger resets everything. Only the finger that
+// ring under it; dragging moves the knob within the ring, and a finger that
+// goes past the rim pulls the ring after it (the knob stays under the
+// finger, on the rim), so turning back answers at once; the axes are the
+// knob's offset over the radius, x right and y *up*, in -1..1, zero inside
+// the dead zone; lifting the finger resets everything. The host resets it
+// when the screen turns or is resized (the finger's place means nothing
+// then) and rescales it when only the pixel ratio changes. Only the finger that
 // started the stick moves it, so a second finger tapping a button (or doing
 // anything else) never disturbs it. Positions are framebuffer pixels, origin
 // top-left, y down.
@@ -45,9 +49,12 @@ class TouchStick {
   void Reset();
   void SetEnabled(bool enabled);
   void SetRadius(float radius) { settings_.radius = radius; }
+  // The same screen drawn at another pixel ratio: positions times `factor`.
+  void Rescale(float factor);
 
   bool Enabled() const { return enabled_; }
   bool Held() const { return held_; }
+  int Pointer() const { return pointer_; }  // the finger holding it, while Held
   glm::vec2 Axes() const { return axes_; }
   const TouchStickSettings& Settings() const { return settings_; }
   JoystickOverlay Overlay() const;

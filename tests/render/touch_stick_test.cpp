@@ -51,6 +51,36 @@ TEST(TouchStick, OnlyTheFingerThatStartedItMovesOrReleasesIt) {
   EXPECT_EQ(stick.Overlay().centre, glm::vec2(10, 20));
 }
 
+TEST(TouchStick, PastTheRimTheRingFollowsTheFinger) {
+  TouchStick stick({.radius = 100, .dead_zone = 0.1f});
+  ASSERT_TRUE(stick.Press(0, kStart));
+  stick.Drag(0, kStart + glm::vec2(250, 0));
+  JoystickOverlay o = stick.Overlay();
+  EXPECT_EQ(o.knob, kStart + glm::vec2(250, 0)) << "the knob stays under the finger";
+  EXPECT_EQ(o.centre, kStart + glm::vec2(150, 0)) << "the ring is pulled along, the finger on its rim";
+  EXPECT_NEAR(stick.Axes().x, 1.0f, 1e-4f);
+  // Turning back answers at once: from the pulled ring, not from where the press was.
+  stick.Drag(0, kStart + glm::vec2(100, 0));
+  EXPECT_NEAR(stick.Axes().x, -0.5f, 1e-4f);
+  EXPECT_EQ(stick.Overlay().centre, kStart + glm::vec2(150, 0)) << "inside the ring it stays put";
+  // Within the ring it never moves, whatever the path.
+  stick.Drag(0, kStart + glm::vec2(150, -99));
+  EXPECT_EQ(stick.Overlay().centre, kStart + glm::vec2(150, 0));
+  EXPECT_NEAR(stick.Axes().y, 0.99f, 1e-4f);
+}
+
+TEST(TouchStick, RescaleKeepsTheFingerOnTheSamePlaceOfTheScreen) {
+  TouchStick stick({.radius = 100});
+  ASSERT_TRUE(stick.Press(0, kStart));
+  stick.Drag(0, kStart + glm::vec2(50, 0));
+  stick.Rescale(0.5f);  // the same screen at half the pixels
+  stick.SetRadius(50);
+  EXPECT_EQ(stick.Overlay().centre, kStart * 0.5f);
+  stick.Drag(0, (kStart + glm::vec2(50, 0)) * 0.5f);
+  EXPECT_NEAR(stick.Axes().x, 0.5f, 1e-4f) << "the same finger, the same tilt";
+  EXPECT_TRUE(stick.Held());
+}
+
 TEST(TouchStick, ButtonsTakePressesFirst) {
   TouchStick stick;
   stick.blocked_by = [](glm::vec2 p) { return p.y < 100; };  // a top bar

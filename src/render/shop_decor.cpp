@@ -1,0 +1,511 @@
+#include "render/shop_decor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "customers/stotage_dollars.h"
+#include "customers/visitor.h"
+#include "customers/visitor_ui_box_color.h"
+#include "customers/visitors_manager.h"
+#include "economy/money_format.h"
+#include "economy/purchase_station.h"
+#include "economy/wallet.h"
+#include "goods/carried_stack.h"
+#include "goods/player_stack_box.h"
+#include "goods/rack.h"
+#include "platform/object.h"
+#include "platform/text_label.h"
+#include "platform/visual.h"
+#include "platform/world.h"
+#include "render/font.h"
+#include "render/screen_layout.h"
+#include "robots/robot.h"
+
+namespace sr::render {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Motion, in seconds of play.
+constexpr double kSquashTime = 0.22;
+constexpr double kLandingWait = 0.5;  // a box not seen landing by then is taken as landed
+constexpr double kBounceTime = 0.5;
+constexpr double kRiseTime = 1.1;
+constexpr float kRiseHeight = 1.1f;               // world units
+constexpr float kLeanPerTurn = 0.06f;             // radians of lean per radian per second of turning
+constexpr float kMostLean = 8.0f * kPi / 180.0f;  // radians
+constexpr float kLeanFollow = 8.0f;               // per second
+
+const Colour kCoin = Rgb(0xf7b928);
+const Colour kCoinRim = Rgb(0xc98a0c);
+const Colour kCoinMark = Rgb(0x8a5a00);
+const Colour kRiseColour = Rgb(0xffd84a);
+const Colour kFullColour = Rgb(0xff4d4d);
+const Colour kDark = Rgb(0x1b1b1b);
+const Colour kCard = Rgb(0xffffff, 0.92f);
+
+Colour ColourOf(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// A few customers' looks: shirt, trousers, skin, and hair or a cap.
+struct CustomerLook {
+  std::uint32_t shirt, trousers, skin, top;
+  bool cap;
+};
+constexpr CustomerLook kLooks[] = {
+    {0x7fb3d5, 0x4a6275, 0xf1c9a5, 0x5a3b22, false}, {0xe07a5f, 0x3d405b, 0xc68642, 0x1b1b1b, true},
+    {0x81b29a, 0x5c4d3c, 0xffdbac, 0xe0b050, false}, {0xf2cc8f, 0x2f3e46, 0x8d5524, 0x2a2a2a, false},
+    {0xb392ac, 0x22333b, 0xe0ac69, 0x2e86de, true},  {0xef476f, 0x264653, 0xf1c27d, 0x7b4a2a, false},
+};
+constexpr int kLookCount = static_cast<int>(sizeof kLooks / sizeof kLooks[0]);
+
+// The customer figure's shapes in scene order: body, two legs, two arms, head.
+FigureLook MakeLook(const CustomerLook& l) {
+  FigureLook look;
+  const Colour shirt = Rgb(l.shirt), trousers = Rgb(l.trousers), skin = Rgb(l.skin);
+  look.colours = {shirt, trousers, trousers, shirt, shirt, skin};
+  VisualShape top;
+  const Colour t = Rgb(l.top);
+  top.color = {t.x, t.y, t.z, 1.0f};
+  if (l.cap) {
+    top.shape = VisualShapeKind::Cylinder;
+    top.size = {0.35f, 0.1f, 0.35f};
+    top.offset = {0.0f, 1.3f, 0.0f};
+    look.parts.push_back(top);
+    VisualShape brim = top;
+    brim.shape = VisualShapeKind::Box;
+    brim.size = {0.26f, 0.03f, 0.16f};
+    brim.offset = {0.0f, 1.27f, 0.2f};
+    look.parts.push_back(brim);
+  } else {
+    top.shape = VisualShapeKind::Sphere;
+    top.size = {0.36f, 0.2f, 0.36f};
+    top.offset = {0.0f, 1.27f, -0.02f};
+    look.parts.push_back(top);
+  }
+  return look;
+}
+
+// 0 at the start, 1 at the end; 1 after it too.
+double Share(double time, double since, double length) {
+  return since < 0.0 ? 1.0 : std::clamp((time - since) / length, 0.0, 1.0);
+}
+
+// Price labels read "250$"; the coin says that.
+std::string WithoutDollar(std::string text) {
+  std::erase(text, '$');
+  return text;
+}
+
+template <class T>
+void Take(Component& c, Ref<T>& into) {
+  if (auto* t = dynamic_cast<T*>(&c); t && !into.Get()) into = t;
+}
+
+}  // namespace
+
+ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(sizes) {
+  std::vector<Object*> todo(world.Roots().begin(), world.Roots().end());
+  while (!todo.empty()) {
+    Object* o = todo.back();
+    todo.pop_back();
+    for (const auto& c : o->Components()) {
+      Take(*c, wallet_);
+      Take(*c, player_);
+      if (auto* pile = dynamic_cast<StotageDollars*>(c.get())) piles_.push_back({pile, 0});
+      if (auto* rack = dynamic_cast<Rack*>(c.get())) {
+        racks_.emplace_back(rack);
+        appearing_.push_back({&rack->GetObject()});
+      }
+      if (auto* robot = dynamic_cast<Robot*>(c.get())) {
+        robots_.emplace_back(robot);
+        appearing_.push_back({&robot->GetObject()});
+      }
+      if (auto* queue = dynamic_cast<VisitorsManager*>(c.get())) queues_.emplace_back(queue);
+      if (auto* station = dynamic_cast<PurchaseStation*>(c.get())) stations_.push_back({station});
+    }
+    todo.insert(todo.end(), o->Children().begin(), o->Children().end());
+  }
+  // The box colours: the box template's variants, each named as its colour.
+  if (const Object* box = world.FindTemplate("Box")) {
+    for (const Object* variant : box->Children()) {
+      const auto* visual = variant->Get<Visual>();
+      if (!visual || visual->shapes.empty()) continue;
+      const VisualShape& s = visual->shapes.front();
+      looks_[variant->Name()] = {ColourOf(s.color), static_cast<Symbol>(static_cast<int>(s.symbol))};
+    }
+  }
+  figure_looks_.reserve(kLookCount);
+  for (const CustomerLook& l : kLooks) figure_looks_.push_back(MakeLook(l));
+}
+
+ShopDecor::BoxLook ShopDecor::LookOf(const std::string& colour) const {
+  const auto it = looks_.find(colour);
+  return it != looks_.end() ? it->second : BoxLook{};
+}
+
+DisplayTweak& ShopDecor::TweakFor(const Object& object) { return tweaks_[&object]; }
+
+const DisplayTweak* ShopDecor::TweakOf(const Object& object) const {
+  if (tweaks_.empty()) return nullptr;
+  const auto it = tweaks_.find(&object);
+  return it != tweaks_.end() ? &it->second : nullptr;
+}
+
+void ShopDecor::Prepare(const DrawList& frame, glm::vec2 screen) {
+  const double time = world_.Time();
+  tweaks_.clear();
+  ReadMoney(time);
+  TweakStacks(time);
+  TweakBounces(time);
+  TweakSway(time);
+  ReadCustomers();
+  ReadBadges(frame, screen);
+  ReadRacks();
+  for (const Station& s : stations_)
+    if (PurchaseStation* station = s.station.Get(); station && station->moneyText.Get())
+      TweakFor(station->moneyText.Get()->GetObject()).own_labels = true;
+  first_ = false;
+  last_time_ = time;
+}
+
+void ShopDecor::ReadMoney(double time) {
+  Wallet* wallet = wallet_.Get();
+  const int money = wallet ? wallet->MoneyValue() : 0;
+  counter_.Set(money, time);
+  if (wallet && wallet->moneyText.Get()) TweakFor(wallet->moneyText.Get()->GetObject()).own_labels = true;
+  // A pile emptied while the money rose was collected: its amount rises from it.
+  for (Pile& p : piles_) {
+    StotageDollars* pile = p.pile.Get();
+    const int notes = pile ? static_cast<int>(pile->Items().size()) : 0;
+    if (!first_ && pile && p.notes > 0 && notes == 0 && money > money_) {
+      const long long amount = std::min<long long>(static_cast<long long>(p.notes) * pile->amountMoney,
+                                                   static_cast<long long>(money) - money_);
+      glm::vec3 at = pile->GetObject().Position();
+      if (const auto* visual = pile->GetObject().Get<Visual>(); visual && !visual->shapes.empty())
+        at = pile->GetObject().TransformPoint(visual->shapes.front().offset);
+      rises_.push_back({"+" + std::to_string(amount), at + glm::vec3(0.0f, 0.5f, 0.0f), time});
+    }
+    p.notes = notes;
+  }
+  money_ = money;
+  std::erase_if(rises_, [&](const Rise& r) { return time - r.since >= kRiseTime || time < r.since; });
+}
+
+void ShopDecor::WatchStack(Object* anchor, double time) {
+  if (!anchor || !anchor->ActiveInHierarchy()) return;
+  float height = 0.0f;
+  for (Object* box : anchor->Children()) {
+    auto [it, added] = landings_.try_emplace(box, Landing{box, time});
+    Landing& l = it->second;
+    if (added && first_) l.landed = time - kSquashTime;  // already there when the game started
+    l.seen = true;
+    if (l.landed < 0.0) {
+      // Landed once it sits where the stack lays it: on the boxes below.
+      const glm::vec3 off = box->LocalPosition() - glm::vec3(0.0f, height, 0.0f);
+      if (glm::length(off) < 0.02f || time - l.joined > kLandingWait) l.landed = time;
+    }
+    const double t = Share(time, l.landed, kSquashTime);
+    if (l.landed >= 0.0 && t < 1.0) {
+      const float s = std::sin(static_cast<float>(t) * kPi);
+      DisplayTweak& tweak = TweakFor(*box);
+      tweak.scale = {1.0f + 0.16f * s, 1.0f - 0.2f * s, 1.0f + 0.16f * s};
+      tweak.pivot = box->Position() - box->Up() * (CarriedStack::BoxHeight(*box) * 0.5f);
+    }
+    height += CarriedStack::BoxHeight(*box);
+  }
+}
+
+void ShopDecor::TweakStacks(double time) {
+  for (auto& [box, l] : landings_) l.seen = false;
+  if (PlayerStackBox* p = player_.Get()) WatchStack(p->stackPosition.Get(), time);
+  for (const Ref<Robot>& r : robots_)
+    if (Robot* robot = r.Get()) WatchStack(robot->stackPosition.Get(), time);
+  for (const Customer& c : customers_)
+    if (Visitor* v = c.visitor.Get()) WatchStack(v->stackPosition.Get(), time);
+  std::erase_if(landings_, [](const auto& entry) { return !entry.second.seen || !entry.second.box.Get(); });
+}
+
+void ShopDecor::TweakBounces(double time) {
+  auto bounce = [&](Object& object, double since) {
+    const double t = Share(time, since, kBounceTime);
+    if (t >= 1.0) return;
+    // Starts squat, overshoots, settles: a spring let go.
+    const float k = static_cast<float>(t);
+    const float s = 1.0f - 0.3f * (1.0f - k) * (1.0f - k) * std::cos(k * 3.0f * kPi);
+    DisplayTweak& tweak = TweakFor(object);
+    tweak.pivot = object.Position();
+    tweak.scale = {2.0f - s, s, 2.0f - s};
+  };
+  for (Appearing& a : appearing_) {
+    Object* object = a.object.Get();
+    if (!object) continue;
+    const bool active = object->ActiveInHierarchy();
+    const Rack* rack = object->Get<Rack>();
+    const int level = rack ? rack->levelRack : 0;
+    if (!first_ && active && (!a.active || level > a.level)) a.since = time;
+    a.active = active;
+    a.level = level;
+    if (active) bounce(*object, a.since);
+  }
+  // A station completes when its pay-in stops while the money fell.
+  for (Station& s : stations_) {
+    PurchaseStation* station = s.station.Get();
+    if (!station) continue;
+    const bool paying = station->IsBuy();
+    if (!first_ && s.paying && !paying && counter_.Target() < counter_.Shown(last_time_) + 1) s.since = time;
+    s.paying = paying;
+    if (station->GetObject().ActiveInHierarchy()) bounce(station->GetObject(), s.since);
+  }
+}
+
+void ShopDecor::TweakSway(double time) {
+  PlayerStackBox* player = player_.Get();
+  if (!player) return;
+  const Object& body = player->GetObject();
+  const glm::vec3 forward = body.Forward();
+  const float yaw = std::atan2(forward.x, forward.z);
+  const float dt = static_cast<float>(time - last_time_);
+  float target = 0.0f;
+  if (!first_ && dt > 0.0f) {
+    float turn = yaw - yaw_;
+    if (turn > kPi) turn -= 2.0f * kPi;
+    if (turn < -kPi) turn += 2.0f * kPi;
+    target = std::clamp(turn / dt * kLeanPerTurn, -kMostLean, kMostLean);
+    lean_ += (target - lean_) * std::min(1.0f, dt * kLeanFollow);
+  }
+  yaw_ = yaw;
+  Object* anchor = player->stackPosition.Get();
+  if (!anchor || anchor->ChildCount() == 0 || std::abs(lean_) < 1e-4f) return;
+  // Out of the turn: a right turn leans the stack to the player's left.
+  DisplayTweak& tweak = TweakFor(*anchor);
+  tweak.pivot = anchor->Position();
+  tweak.turn = glm::angleAxis(lean_, glm::normalize(forward));
+}
+
+void ShopDecor::ReadCustomers() {
+  for (const Ref<VisitorsManager>& q : queues_) {
+    VisitorsManager* queue = q.Get();
+    if (!queue) continue;
+    for (const Ref<Visitor>& v : queue->Visitors()) {
+      Visitor* visitor = v.Get();
+      if (!visitor) continue;
+      const bool known = std::any_of(customers_.begin(), customers_.end(),
+                                     [&](const Customer& c) { return c.visitor.Get() == visitor; });
+      if (!known) customers_.push_back({visitor, next_look_++ % kLookCount});
+    }
+  }
+  std::erase_if(customers_, [](const Customer& c) { return !c.visitor.Get(); });
+  for (const Customer& c : customers_)
+    TweakFor(c.visitor.Get()->GetObject()).look = &figure_looks_[static_cast<std::size_t>(c.look)];
+}
+
+void ShopDecor::ReadBadges(const DrawList& frame, glm::vec2 screen) {
+  badges_.clear();
+  for (const Customer& c : customers_) {
+    Visitor* visitor = c.visitor.Get();
+    for (const Ref<VisitorUIBoxColor>& l : visitor->uiBoxColors) {
+      const VisitorUIBoxColor* line = l.Get();
+      const TextLabel* label = line ? line->text.Get() : nullptr;
+      if (!label || !label->Visible()) continue;
+      TweakFor(label->GetObject()).own_labels = true;
+      const std::string& colour = line->GetObject().Name();
+      const glm::vec3 at = label->GetObject().Position();
+      badges_.push_back(
+          {colour, LookOf(colour), label->text, at, LeastSize(frame, screen, at, label->size, sizes_.badge)});
+    }
+  }
+}
+
+void ShopDecor::ReadRacks() {
+  signs_.clear();
+  for (const Ref<Rack>& r : racks_) {
+    const Rack* rack = r.Get();
+    if (!rack || !rack->GetObject().ActiveInHierarchy()) continue;
+    signs_.push_back({rack->ColorRack, LookOf(rack->ColorRack), rack->EmptySpaces == 0,
+                      rack->GetObject().TransformPoint({0.0f, 1.3f, 0.0f})});
+  }
+}
+
+float ShopDecor::LeastSize(const DrawList& frame, glm::vec2 screen, glm::vec3 at, float size,
+                           float least) const {
+  const glm::vec3 forward = frame.camera.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+  const float depth = glm::dot(at - frame.camera.position, forward);
+  if (depth <= frame.camera.near_plane || screen.y <= 0.0f) return size;
+  const float half = std::tan(glm::radians(frame.camera.vertical_fov_degrees) * 0.5f);
+  const float pixels_per_unit = screen.y / (2.0f * half * depth);
+  const float wanted = least * CanvasScale(frame.canvas, screen) / pixels_per_unit;
+  return std::max(size, wanted);
+}
+
+void ShopDecor::AddCoinAndText(DrawList& frame, glm::vec3 at, const std::string& text, float size,
+                               Colour colour, Colour outline) const {
+  thread_local TextLayout layout;
+  LayoutText(DefaultFont(), text, 0.5f, layout);
+  const glm::quat camera = glm::normalize(frame.camera.rotation);
+  const glm::vec3 right = camera * glm::vec3(1.0f, 0.0f, 0.0f);
+  const glm::vec3 forward = camera * glm::vec3(0.0f, 0.0f, 1.0f);
+  const float coin = size * 0.78f * std::max(colour.w, 0.2f);  // a fading text takes its coin with it
+  const float gap = size * 0.14f;
+  const float width = layout.size.x * size;
+  const float whole = coin + gap + width;
+  const glm::vec3 left = at - right * (whole * 0.5f);
+  // A coin: a short cylinder turned to face the camera.
+  const glm::quat face = camera * glm::angleAxis(glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+  frame.shapes.push_back({.kind = ShapeKind::Cylinder,
+                          .position = left + right * (coin * 0.5f),
+                          .rotation = face,
+                          .size = {coin, coin * 0.18f, coin},
+                          .colour = Colour(glm::vec3(kCoin), 1.0f)});
+  frame.world_labels.push_back({.text = "$",
+                                .position = left + right * (coin * 0.5f) - forward * (coin * 0.1f),
+                                .size = coin * 0.8f,
+                                .colour = Colour(glm::vec3(kCoinMark), colour.w),
+                                .outline = Colour(0.0f)});
+  frame.world_labels.push_back({.text = text,
+                                .position = left + right * (coin + gap + width * 0.5f),
+                                .size = size,
+                                .colour = colour,
+                                .outline = outline});
+}
+
+void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
+  const double time = world_.Time();
+  const glm::quat camera = glm::normalize(frame.camera.rotation);
+  const glm::vec3 right = camera * glm::vec3(1.0f, 0.0f, 0.0f);
+  const glm::vec3 forward = camera * glm::vec3(0.0f, 0.0f, 1.0f);
+
+  // The money counter: a coin, then the amount, where the wallet's label is.
+  if (const Wallet* wallet = wallet_.Get()) {
+    const TextLabel* label = wallet->moneyText.Get();
+    if (label && label->enabled && label->GetObject().ActiveInHierarchy()) AddCounter(frame, *label, time);
+  }
+
+  // "+N" over a collected pile, rising and fading.
+  for (const Rise& r : rises_) {
+    const float t = static_cast<float>(std::clamp((time - r.since) / kRiseTime, 0.0, 1.0));
+    const float eased = 1.0f - (1.0f - t) * (1.0f - t);
+    const float alpha = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
+    const glm::vec3 at = r.from + glm::vec3(0.0f, kRiseHeight * eased, 0.0f);
+    AddCoinAndText(frame, at, r.text, LeastSize(frame, screen, at, 0.45f, sizes_.rise),
+                   Colour(glm::vec3(kRiseColour), alpha), Colour(glm::vec3(kDark), alpha));
+  }
+
+  // Prices on the stations, in the counter's style.
+  for (const Station& s : stations_) {
+    const PurchaseStation* station = s.station.Get();
+    const TextLabel* label = station ? station->moneyText.Get() : nullptr;
+    if (!label || !label->Visible()) continue;
+    const glm::vec3 at = label->GetObject().Position();
+    AddCoinAndText(frame, at, WithoutDollar(label->text),
+                   LeastSize(frame, screen, at, label->size, sizes_.price), ColourOf(label->colour),
+                   label->outline.a > 0.0f ? ColourOf(label->outline) : kDark);
+  }
+
+  // Order badges: a card, the ordered box, and "received/ordered".
+  for (const Badge& b : badges_) {
+    thread_local TextLayout layout;
+    LayoutText(DefaultFont(), b.text, 0.5f, layout);
+    const float box = b.size * 0.8f;
+    const float gap = b.size * 0.25f;
+    const float width = layout.size.x * b.size;
+    const float whole = box + gap + width;
+    const glm::vec3 left = b.position - right * (whole * 0.5f);
+    frame.world_images.push_back({.position = b.position + forward * (box * 0.6f),
+                                  .rotation = camera,
+                                  .size = {whole + b.size * 0.6f, b.size * 1.3f},
+                                  .colour = kCard,
+                                  .corner_radius = b.size * 0.35f});
+    // Turned a little, so it reads as a box and not a square.
+    frame.shapes.push_back({.kind = ShapeKind::Box,
+                            .position = left + right * (box * 0.5f),
+                            .rotation = camera * glm::angleAxis(glm::radians(-18.0f), glm::vec3(1, 0, 0)) *
+                                        glm::angleAxis(glm::radians(-24.0f), glm::vec3(0, 1, 0)),
+                            .size = glm::vec3(box),
+                            .colour = b.box.colour,
+                            .symbol = b.box.symbol});
+    frame.world_labels.push_back({.text = b.text,
+                                  .position = left + right * (box + gap + width * 0.5f),
+                                  .size = b.size,
+                                  .colour = kDark,
+                                  .outline = Colour(0.0f)});
+  }
+
+  // Rack signs: a cube of the rack's colour and symbol on a short post, and "FULL".
+  const glm::vec3 flat_forward = glm::normalize(glm::vec3(forward.x, 0.0f, forward.z) +
+                                                glm::vec3(0, 0, 1e-6f));
+  const glm::quat upright = glm::angleAxis(std::atan2(flat_forward.x, flat_forward.z), glm::vec3(0, 1, 0));
+  for (const RackSign& sign : signs_) {
+    frame.shapes.push_back({.kind = ShapeKind::Cylinder,
+                            .position = sign.position - glm::vec3(0.0f, 0.22f, 0.0f),
+                            .size = {0.05f, 0.16f, 0.05f},
+                            .colour = Rgb(0x5c4a36)});
+    frame.shapes.push_back({.kind = ShapeKind::Box,
+                            .position = sign.position,
+                            .rotation = upright,
+                            .size = glm::vec3(0.3f),
+                            .colour = sign.box.colour,
+                            .symbol = sign.box.symbol,
+                            .shadow = 0.0f});
+    if (!sign.full) continue;
+    const glm::vec3 at = sign.position + glm::vec3(0.0f, 0.42f, 0.0f);
+    frame.world_labels.push_back({.text = "FULL",
+                                  .position = at,
+                                  .size = LeastSize(frame, screen, at, 0.3f, sizes_.full),
+                                  .colour = kFullColour,
+                                  .outline = Rgb(0xffffff)});
+  }
+}
+
+void ShopDecor::AddCounter(DrawList& frame, const TextLabel& label, double time) const {
+  const double progress = counter_.Progress(time);
+  const float pulse = progress < 1.0 ? 1.0f + 0.12f * std::sin(static_cast<float>(progress) * kPi) : 1.0f;
+  const std::string text = CompactMoney(counter_.Shown(time), world_.GetDeviceLocale().decimalSeparator);
+  thread_local TextLayout layout;
+  LayoutText(DefaultFont(), text, 0.5f, layout);
+  const float size = label.size * pulse;
+  const float coin = label.size * 0.86f;
+  const float gap = label.size * 0.18f;
+  // The width of the text at rest, so the coin stays put while the number pulses.
+  const float width = layout.size.x * label.size;
+  const float whole = coin + gap + width;
+  const auto anchor = static_cast<ScreenAnchor>(static_cast<int>(label.anchor));
+  const glm::vec2 f = AnchorFraction(anchor);
+  // Where the item of `size` must be put (offset from the anchor, y up) for its centre to be `centre`.
+  auto offset_for = [&](glm::vec2 centre, glm::vec2 item) {
+    return centre - glm::vec2((0.5f - f.x) * item.x, -(0.5f - f.y) * item.y);
+  };
+  // The group sits where a label as wide as the group would.
+  const glm::vec2 middle = label.offset + glm::vec2((0.5f - f.x) * whole, -(0.5f - f.y) * label.size);
+  const glm::vec2 coin_centre = middle + glm::vec2(-whole * 0.5f + coin * 0.5f, 0.0f);
+  const glm::vec2 text_centre = middle + glm::vec2(-whole * 0.5f + coin + gap + width * 0.5f, 0.0f);
+  const float inner = coin * 0.8f;
+  frame.screen_images.push_back({.anchor = anchor,
+                                 .offset = offset_for(coin_centre, glm::vec2(coin)),
+                                 .size = glm::vec2(coin),
+                                 .colour = kCoinRim,
+                                 .corner_radius = coin * 0.5f,
+                                 .layer = label.layer});
+  frame.screen_images.push_back({.anchor = anchor,
+                                 .offset = offset_for(coin_centre, glm::vec2(inner)),
+                                 .size = glm::vec2(inner),
+                                 .colour = kCoin,
+                                 .corner_radius = inner * 0.5f,
+                                 .layer = label.layer});
+  frame.screen_labels.push_back({.text = "$",
+                                 .anchor = anchor,
+                                 .offset = offset_for(coin_centre, glm::vec2(inner * 0.5f, inner * 0.9f)),
+                                 .size = inner * 0.9f,
+                                 .colour = kCoinMark,
+                                 .layer = label.layer});
+  frame.screen_labels.push_back({.text = text,
+                                 .anchor = anchor,
+                                 .offset = offset_for(text_centre, glm::vec2(layout.size.x * size, size)),
+                                 .size = size,
+                                 .colour = ColourOf(label.colour),
+                                 .outline = ColourOf(label.outline),
+                                 .layer = label.layer});
+}
+
+}  // namespace sr::render

@@ -1,0 +1,170 @@
+#pragma once
+// ShopDecor: what the shop looks and moves like on top of its scene — the
+// money counter, the order badges, the rack signs, prices, and the small
+// movements that make an action feel done. It reads the World before each
+// build of the picture (SceneView) and changes nothing in it: every state
+// it keeps is its own, timed by the world's clock.
+//
+// - Money: the wallet's label becomes a coin and a number that counts up to
+//   a new amount (MoneyCounter); when a cash pile is collected, "+N" (the
+//   amount) rises from it and fades.
+// - Prices on the purchase stations: the same coin and number.
+// - Orders: each line of a customer's badge shows a box of the ordered
+//   colour with its symbol (the box template's look for that colour) beside
+//   the line's "received/ordered" text.
+// - Racks: a sign of the rack's colour with its symbol over every rack
+//   switched on, and "FULL" over it while no slot is free.
+// - Motion: a box that lands on a carrier's stack squashes a little; a rack
+//   or robot that appears, a rack that gains a shelf and a station that
+//   completes bounce; the player's stack leans out of a turn.
+// - Customers: each one gets one of a few looks (clothes, skin, hair or a
+//   cap) in the order they arrive.
+// - Sizes: the badge, price, "+N" and "FULL" texts are never drawn smaller
+//   on screen than the least size each is given (reference pixels of the
+//   canvas, so alike on every screen), whatever the camera's distance.
+//
+//   ShopDecor decor(world);
+//   view.SetDecor(&decor);
+//   renderer.Draw(view.Build(screen), w, h);
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ref.h"
+#include "render/money_counter.h"
+#include "render/scene_view.h"
+
+namespace sr {
+class Object;
+class PlayerStackBox;
+class PurchaseStation;
+class Rack;
+class Robot;
+class StotageDollars;
+class TextLabel;
+class Visitor;
+class VisitorsManager;
+class Wallet;
+class World;
+}  // namespace sr
+
+namespace sr::render {
+
+// The least on-screen line heights, in reference pixels (on a 390 x 844
+// phone one reference pixel is about 0.4 CSS pixels).
+struct DecorSizes {
+  float badge = 64.0f;
+  float price = 50.0f;
+  float rise = 70.0f;
+  float full = 50.0f;
+};
+
+class ShopDecor : public SceneDecor {
+ public:
+  // Finds the components it reads, switched on or not.
+  explicit ShopDecor(World& world, DecorSizes sizes = {});
+
+  // --- what it shows, as of the last build ---
+  struct BoxLook {
+    Colour colour{1.0f};
+    Symbol symbol = Symbol::None;
+  };
+  struct Badge {
+    std::string colour;  // the colour name of the line
+    BoxLook box;
+    std::string text;  // "0/3"
+    glm::vec3 position{0.0f};
+    float size = 0.0f;  // the text's line height, world units
+  };
+  struct RackSign {
+    std::string colour;
+    BoxLook box;
+    bool full = false;
+    glm::vec3 position{0.0f};
+  };
+  const std::vector<Badge>& Badges() const { return badges_; }
+  const std::vector<RackSign>& RackSigns() const { return signs_; }
+  const MoneyCounter& Counter() const { return counter_; }
+  // The look of a colour name as the box template has it; none for an unknown name.
+  BoxLook LookOf(const std::string& colour) const;
+
+  // --- SceneDecor ---
+  void Prepare(const DrawList& frame, glm::vec2 screen) override;
+  const DisplayTweak* TweakOf(const Object& object) const override;
+  void Decorate(DrawList& frame, glm::vec2 screen) override;
+
+ private:
+  struct Rise {
+    std::string text;
+    glm::vec3 from{0.0f};
+    double since = 0.0;
+  };
+  struct Pile {
+    Ref<StotageDollars> pile;
+    int notes = 0;
+  };
+  struct Landing {  // a box on a watched stack
+    Ref<Object> box;
+    double joined = 0.0;
+    double landed = -1.0;  // not yet
+    bool seen = false;
+  };
+  struct Appearing {  // a rack or robot: bounces when it turns up
+    Ref<Object> object;
+    bool active = false;
+    int level = 0;
+    double since = -1.0;
+  };
+  struct Station {
+    Ref<PurchaseStation> station;
+    bool paying = false;
+    double since = -1.0;
+  };
+  struct Customer {
+    Ref<Visitor> visitor;
+    int look = 0;
+  };
+
+  void ReadMoney(double time);
+  void WatchStack(Object* anchor, double time);
+  void TweakStacks(double time);
+  void TweakBounces(double time);
+  void TweakSway(double time);
+  void ReadCustomers();
+  void ReadBadges(const DrawList& frame, glm::vec2 screen);
+  void ReadRacks();
+  DisplayTweak& TweakFor(const Object& object);
+  // A world line height that is at least `least` reference pixels high on screen at `at`.
+  float LeastSize(const DrawList& frame, glm::vec2 screen, glm::vec3 at, float size, float least) const;
+  void AddCounter(DrawList& frame, const TextLabel& label, double time) const;
+  void AddCoinAndText(DrawList& frame, glm::vec3 at, const std::string& text, float size, Colour colour,
+                      Colour outline) const;
+
+  World& world_;
+  DecorSizes sizes_;
+  bool first_ = true;
+  double last_time_ = 0.0;
+  std::unordered_map<std::string, BoxLook> looks_;
+  Ref<Wallet> wallet_;
+  Ref<PlayerStackBox> player_;
+  std::vector<Pile> piles_;
+  std::vector<Ref<Rack>> racks_;
+  std::vector<Ref<Robot>> robots_;
+  std::vector<Ref<VisitorsManager>> queues_;
+  std::vector<Station> stations_;
+  MoneyCounter counter_;
+  int money_ = 0;
+  std::vector<Rise> rises_;
+  std::unordered_map<const Object*, Landing> landings_;
+  std::vector<Appearing> appearing_;
+  std::vector<Customer> customers_;
+  int next_look_ = 0;
+  float yaw_ = 0.0f;
+  float lean_ = 0.0f;
+  std::unordered_map<const Object*, DisplayTweak> tweaks_;
+  std::vector<FigureLook> figure_looks_;
+  std::vector<Badge> badges_;
+  std::vector<RackSign> signs_;
+};
+
+}  // namespace sr::render

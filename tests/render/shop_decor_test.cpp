@@ -1,0 +1,235 @@
+// The shop's decor: the money counter's count-up, the order badges, the rack
+// signs and their FULL mark, the motion tweaks, the least on-screen text
+// sizes on a phone, and that drawing all of it changes nothing in the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "customers/visitor.h"
+#include "customers/visitor_ui_box_color.h"
+#include "economy/wallet.h"
+#include "goods/player_stack_box.h"
+#include "goods/rack.h"
+#include "platform/canvas.h"
+#include "platform/object.h"
+#include "platform/text_label.h"
+#include "platform/world.h"
+#include "render/camera.h"
+#include "render/scene_view.h"
+#include "render/shop_decor.h"
+#include "run/autoplay.h"
+#include "scene/scene_loader.h"
+#include "scene/state_dump.h"
+#include "support/goods.h"
+#include "support/repo.h"
+
+namespace sr::render {
+namespace {
+
+// A hand-made rack: its sign's colour, symbol and FULL follow its slots.
+TEST(ShopDecor, RackSignShowsItsColourAndFullWhenNoSlotIsFree) {
+  World world;
+  Object& box_template = world.CreateTemplate("Box");
+  Object& red = world.CreateObject("RED", &box_template);
+  Visual& look = red.Add<Visual>();
+  look.shapes.push_back({.color = {0.9f, 0.2f, 0.2f, 1.0f}, .symbol = VisualSymbol::Square});
+  Rack& rack = testing::MakeRack(world, "RackRed", "RED", 1, 2);
+  Rack& off = testing::MakeRack(world, "RackOff", "RED", 1, 2);
+  off.GetObject().SetActive(false);
+  ShopDecor decor(world);
+  SceneView view(world);
+  view.SetDecor(&decor);
+
+  auto sign = [&]() {
+    view.Build({780, 1688});
+    EXPECT_EQ(decor.RackSigns().size(), 1u) << "only racks switched on have a sign";
+    return decor.RackSigns().empty() ? ShopDecor::RackSign{} : decor.RackSigns().front();
+  };
+  auto full_labels = [&]() {
+    int n = 0;
+    for (const WorldLabel& l : view.Frame().world_labels) n += l.text == "FULL";
+    return n;
+  };
+  ShopDecor::RackSign s = sign();
+  EXPECT_EQ(s.colour, "RED");
+  EXPECT_EQ(s.box.symbol, Symbol::Square);
+  EXPECT_NEAR(s.box.colour.x, 0.9f, 1e-6f);
+  EXPECT_FALSE(s.full);
+
+  Box& a = testing::MakeColouredBox(world, "RED");
+  rack.DropBox(a);
+  EXPECT_FALSE(sign().full) << "one slot still free";
+  Box& b = testing::MakeColouredBox(world, "RED");
+  rack.DropBox(b);
+  EXPECT_TRUE(sign().full);
+  EXPECT_EQ(full_labels(), 1);
+  Box* taken = rack.TakeBox();
+  ASSERT_NE(taken, nullptr);
+  rack.CheckEmptySpaces();
+  EXPECT_FALSE(sign().full) << "a box taken out frees a slot";
+  EXPECT_EQ(full_labels(), 0);
+  EXPECT_EQ(decor.LookOf("PINK").symbol, Symbol::None) << "an unknown colour has no look";
+}
+
+// The wallet's label is the decor's: one coin, one number, counting up.
+TEST(ShopDecor, TheWalletLabelBecomesACoinAndACountingNumber) {
+  World world;
+  Object& ui = world.CreateObject("UI");
+  ui.Add<Canvas>();
+  Object& money = world.CreateObject("Money", &ui);
+  TextLabel& label = money.Add<TextLabel>();
+  label.size = 96;
+  label.anchor = Anchor::Top;
+  label.offset = {0, -110};
+  Wallet& wallet = world.CreateObject("Player").Add<Wallet>();
+  wallet.moneyText = &label;
+  wallet.LoadSave(10);
+  ShopDecor decor(world);
+  SceneView view(world);
+  view.SetDecor(&decor);
+
+  auto numbers = [&]() {
+    std::vector<std::string> out;
+    for (const ScreenLabel& l : view.Frame().screen_labels)
+      if (l.text != "$") out.push_back(l.text);
+    return out;
+  };
+  view.Build({780, 1688});
+  EXPECT_EQ(numbers(), std::vector<std::string>{"10"}) << "the wallet's own label is not drawn twice";
+  ASSERT_EQ(view.Frame().screen_images.size(), 2u) << "the coin: a rim and a face";
+  const PixelRect coin = PlaceRect(view.Frame().canvas, {780, 1688}, view.Frame().screen_images[0].anchor,
+                                   view.Frame().screen_images[0].offset, view.Frame().screen_images[0].size);
+  const ScreenLabel& number = view.Frame().screen_labels.back();
+  const PixelRect text = PlaceRect(view.Frame().canvas, {780, 1688}, number.anchor, number.offset,
+                                   glm::vec2(number.size));
+  EXPECT_LT(coin.max.x, text.Centre().x) << "the coin is left of the number";
+  EXPECT_NEAR(coin.Centre().y, text.Centre().y, 1.0f) << "on the same line";
+
+  wallet.AddMoney(90);
+  view.Build({780, 1688});  // the count starts with the first picture of the new amount
+  world.Frame(0.1f);
+  view.Build({780, 1688});
+  const int during = std::stoi(numbers().at(0));
+  EXPECT_GT(during, 10);
+  EXPECT_LT(during, 100) << "counting, not jumping";
+  for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60.0f);
+  view.Build({780, 1688});
+  EXPECT_EQ(numbers(), std::vector<std::string>{"100"});
+  EXPECT_EQ(label.text, "100") << "the game's label is left as the game wrote it";
+}
+
+// One headless stretch of the default shop played by the autoplay bot,
+// pictured on a 390 x 844 phone at pixel ratio 2 every frame.
+struct PhoneRun {
+  static constexpr glm::vec2 kScreen{780, 1688};
+  static constexpr float kRatio = 2.0f;  // framebuffer pixels per CSS pixel
+
+  SceneLoader loader{testing::Asset("scenes/shop.json")};
+  std::unique_ptr<World> world;
+  Autoplay bot;
+
+  bool Start() {
+    if (!loader.ReadFile(testing::Asset("scenes/shop.json"))) return false;
+    WorldSettings settings = loader.Settings();
+    world = std::make_unique<World>(settings);
+    return loader.Build(*world);
+  }
+  void Step() {
+    bot.Feed(*world, world->Time());
+    world->Frame(1.0f / 60.0f);
+  }
+};
+
+// A world label's line height on the screen, CSS pixels.
+float CssHeight(const DrawList& frame, const WorldLabel& l) {
+  const glm::vec3 up = frame.camera.rotation * glm::vec3(0, 1, 0);
+  const auto a = WorldToScreen(frame.camera, PhoneRun::kScreen, l.position);
+  const auto b = WorldToScreen(frame.camera, PhoneRun::kScreen, l.position + up * l.size);
+  return a && b ? glm::length(*a - *b) / PhoneRun::kRatio : 0.0f;
+}
+
+TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
+  PhoneRun run;
+  ASSERT_TRUE(run.Start()) << ::testing::PrintToString(run.loader.Problems());
+  ShopDecor decor(*run.world);
+  SceneView view(*run.world);
+  view.SetDecor(&decor);
+  PlayerStackBox* player = run.world->Find("Shop/Player")->Get<PlayerStackBox>();
+  Wallet* wallet = run.world->Find("Shop/Player")->Get<Wallet>();
+  ASSERT_TRUE(player && wallet);
+
+  int badges = 0, rises = 0, squashes = 0, leans = 0, bounces = 0, prices = 0;
+  float smallest = 1e9f, smallest_badge = 1e9f;
+  for (int frame = 0; frame < 60 * 90; ++frame) {
+    run.Step();
+    const DrawList& list = view.Build(PhoneRun::kScreen);
+    for (const ShopDecor::Badge& b : decor.Badges()) {
+      ++badges;
+      EXPECT_NE(b.box.symbol, Symbol::None) << b.colour;
+      // "received/ordered" of a customer who ordered that colour.
+      bool ordered = false;
+      for (const Object* o : run.world->Roots()) {
+        std::vector<const Object*> todo{o};
+        while (!todo.empty()) {
+          const Object* at = todo.back();
+          todo.pop_back();
+          todo.insert(todo.end(), at->Children().begin(), at->Children().end());
+          const Visitor* v = at->Get<Visitor>();
+          if (!v || !v->OrderAccepted()) continue;
+          const auto n = std::count(v->StartColorBox.begin(), v->StartColorBox.end(), b.colour);
+          ordered = ordered || (n > 0 && b.text.ends_with("/" + std::to_string(n)));
+        }
+      }
+      EXPECT_TRUE(ordered) << b.colour << " " << b.text;
+    }
+    for (const WorldLabel& l : list.world_labels) {
+      const float h = CssHeight(list, l);
+      if (l.text == "$") continue;  // the mark on a coin
+      smallest = std::min(smallest, h);
+      if (l.text.find('/') != std::string::npos) smallest_badge = std::min(smallest_badge, h);
+      if (!l.text.empty() && l.text[0] == '+') ++rises;
+      if (!l.text.empty() && std::isdigit(static_cast<unsigned char>(l.text[0]))) ++prices;
+      EXPECT_EQ(l.text.find('$'), std::string::npos) << "prices show a coin, not \"$\": " << l.text;
+    }
+    if (const Object* anchor = player->stackPosition.Get()) {
+      for (const Object* box : anchor->Children())
+        if (const DisplayTweak* t = decor.TweakOf(*box); t && t->scale.y < 0.95f) ++squashes;
+      if (const DisplayTweak* t = decor.TweakOf(*anchor); t && std::abs(glm::angle(t->turn)) > 0.01f) ++leans;
+    }
+    for (const char* rack : {"Shop/Racks/RackBlue", "Shop/Racks/RackRed"})
+      if (const DisplayTweak* t = decor.TweakOf(*run.world->Find(rack)); t && t->scale.y != 1.0f) ++bounces;
+    // The counter never shows more than there is.
+    EXPECT_LE(decor.Counter().Shown(run.world->Time()), wallet->MoneyValue());
+  }
+  EXPECT_GT(badges, 0) << "a customer ordered";
+  EXPECT_GT(rises, 0) << "a cash pile was collected";
+  EXPECT_GT(squashes, 0) << "boxes landed on the stack";
+  EXPECT_GT(leans, 0) << "the player turned while carrying";
+  EXPECT_GT(bounces, 0) << "the first rack was bought";
+  EXPECT_GT(prices, 0) << "a station showed its price";
+  EXPECT_GE(smallest, 14.0f) << "every world text at least 14 CSS px high";
+  EXPECT_GE(smallest_badge, 20.0f) << "the order badge reads at arm's length";
+}
+
+// Drawing the decor every frame leaves the game exactly as it would be.
+TEST(ShopDecor, PicturingTheShopChangesNothingInIt) {
+  auto play = [](bool pictured) {
+    PhoneRun run;
+    EXPECT_TRUE(run.Start());
+    ShopDecor decor(*run.world);
+    SceneView view(*run.world);
+    view.SetDecor(&decor);
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+      run.Step();
+      if (pictured) view.Build(PhoneRun::kScreen);
+    }
+    return DumpState(*run.world).dump();
+  };
+  EXPECT_EQ(play(true), play(false));
+}
+
+}  // namespace
+}  // namespace sr::render
