@@ -23,11 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kShop = testing::Asset("scenes/shop.json");
-// From the start at (1.5, -1.3), stick up (+X) to x = 3, where the rack
-// station sells BLUE and, moving onto the player, RED; on to x = 5 for GREEN
-// and YELLOW; back down (-X) and right (-Z) into the robot station; on to
-// RED's upgrade station behind its rack; along the south side (-Z, then +X)
-// and left (+Z) up to the queue station.
+// From the start at (1.5, -1.3), stick left (+Z) and up (+X) onto the rack
+// station at BLUE's buy point, in front of the first rack column; around
+// the BLUE rack (down, right, up) to RED's in front of the second column;
+// around again to GREEN's, and through the gap between the BLUE and the
+// GREEN rack to YELLOW's; down and left into the robot station at the
+// bottom; right past the upgrade zone to RED's upgrade station behind its
+// rack; right (-Z) towards the south wall, up (+X) along it past the racks
+// and left (+Z) across the shop to the queue station.
 const std::string kBuy = testing::Asset("input/shop_buy_stations.json");
 constexpr int kStartMoney = 5000;
 constexpr int kSpent = 10 + 50 + 150 + 300  // four racks
@@ -122,7 +125,7 @@ TEST_F(SaveRestartRun, TheSecondHalfStartsWithEverythingTheFirstBought) {
     Log log;
     StoredSettings(folder, log).Set("Tutorial", 8);
   }
-  const Saved bought = Read(Half(23.0, kBuy));
+  const Saved bought = Read(Half(26.0, kBuy));
   const Saved expected{.racksBought = 4,
                        .robotsBought = 1,
                        .queuesBought = 1,

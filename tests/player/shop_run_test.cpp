@@ -28,25 +28,28 @@ namespace {
 
 const std::string kShop = testing::Asset("scenes/shop.json");
 
-// From the start at (1.5, -1.3): stick up (+X) onto the rack purchase
-// station at the BLUE rack's buy point, stand there for the pay-in, and
-// back to the start; stick left (world +Z) into the warehouse,
-// rest there, stick right back to the aisle, stick up (+X) into the BLUE
-// rack's trigger volume; then down (-X) along the aisle and left (+Z) to the
-// trash bin.
+// From the start at (1.5, -1.3): stick left (world +Z) and up (+X) onto
+// the rack purchase station at the BLUE rack's buy point, in front of the
+// rack's +Z side, and stand there for the pay-in; down to the road between
+// the racks and the warehouse, then left into the warehouse and rest there;
+// right and up into the BLUE rack's trigger volume; then down (-X) past the
+// racks, right (-Z) along them, clear of the upgrade zone, and down to the
+// trash bin in the bottom corner.
 const char* const kScript = R"({"events": [
-  {"at": 0.8, "joystick": [0, 1]},
-  {"at": 1.23, "joystick": [0, 0]},
+  {"at": 0.8, "joystick": [-1, 0]},
+  {"at": 1.243, "joystick": [0, 1]},
+  {"at": 1.671, "joystick": [0, 0]},
   {"at": 3.0, "joystick": [0, -1]},
-  {"at": 3.43, "joystick": [0, 0]},
+  {"at": 3.429, "joystick": [0, 0]},
   {"at": 7.0, "joystick": [-1, 0]},
-  {"at": 8.0, "joystick": [0, 0]},
+  {"at": 7.557, "joystick": [0, 0]},
   {"at": 8.5, "joystick": [1, 0]},
-  {"at": 9.5, "joystick": [0, 1]},
-  {"at": 10.0, "joystick": [0, 0]},
+  {"at": 9.057, "joystick": [0, 1]},
+  {"at": 9.486, "joystick": [0, 0]},
   {"at": 10.5, "joystick": [0, -1]},
-  {"at": 11.37, "joystick": [-1, 0]},
-  {"at": 12.1, "joystick": [0, 0]}
+  {"at": 11.071, "joystick": [1, 0]},
+  {"at": 12.686, "joystick": [0, -1]},
+  {"at": 13.214, "joystick": [0, 0]}
 ]})";
 
 class ShopRun : public ::testing::Test {
@@ -158,7 +161,7 @@ TEST_F(ShopRun, BoxesGoFromTheTruckThroughTheWarehouseOntoTheStackAndIntoTheBlue
 
   std::vector<Ref<Object>> leftOver;
   for (Object* carried : stack->stackPosition->Children()) leftOver.push_back(carried);
-  RunTo(12.6);  // at the trash bin
+  RunTo(14.0);  // at the trash bin
   EXPECT_EQ(stack->Count(), 0);
   EXPECT_FALSE(stack->StorageOfBoxes);
   for (const Ref<Object>& gone : leftOver) EXPECT_FALSE(gone) << "discarded boxes are destroyed";

@@ -36,39 +36,41 @@ namespace fs = std::filesystem;
 
 const std::string kShop = testing::Asset("scenes/shop.json");
 
-// From the start at (1.5, -1.3): up (+X) onto the rack station at the BLUE
-// rack's buy point and back; left (+Z) into the warehouse and back; up into
-// the BLUE rack's trigger volume (four boxes go in, one is left); down out
-// of it and up into it again (the full rack gives its boxes); up the aisle
-// to the desk's row and right (-Z) onto the desk's area, staying there.
+// From the start at (1.5, -1.3): left (+Z) and up (+X) onto the rack
+// station at the BLUE rack's buy point, in front of the rack's +Z side;
+// down to the road, left into the warehouse; right and up into the BLUE
+// rack's trigger volume (four boxes go in, one is left); left out of it and
+// right into it again (the full rack gives its boxes); up the road along the
+// racks to the desk's row and right (-Z) onto the desk's area, staying there.
 const char* const kScript = R"({"events": [
-  {"at": 0.8, "joystick": [0, 1]},
-  {"at": 1.23, "joystick": [0, 0]},
+  {"at": 0.8, "joystick": [-1, 0]},
+  {"at": 1.243, "joystick": [0, 1]},
+  {"at": 1.671, "joystick": [0, 0]},
   {"at": 3.0, "joystick": [0, -1]},
-  {"at": 3.43, "joystick": [0, 0]},
+  {"at": 3.429, "joystick": [0, 0]},
   {"at": 7.0, "joystick": [-1, 0]},
-  {"at": 8.0, "joystick": [0, 0]},
+  {"at": 7.557, "joystick": [0, 0]},
   {"at": 8.5, "joystick": [1, 0]},
-  {"at": 9.5, "joystick": [0, 1]},
-  {"at": 10.0, "joystick": [0, 0]},
-  {"at": 10.5, "joystick": [0, -1]},
-  {"at": 10.95, "joystick": [0, 0]},
-  {"at": 11.2, "joystick": [0, 1]},
-  {"at": 11.65, "joystick": [0, 0]},
+  {"at": 9.057, "joystick": [0, 1]},
+  {"at": 9.486, "joystick": [0, 0]},
+  {"at": 10.5, "joystick": [-1, 0]},
+  {"at": 10.8, "joystick": [0, 0]},
+  {"at": 11.2, "joystick": [1, 0]},
+  {"at": 11.5, "joystick": [0, 0]},
   {"at": 12.0, "joystick": [0, 1]},
-  {"at": 13.69, "joystick": [0, 0]},
-  {"at": 13.9, "joystick": [1, 0]},
-  {"at": 14.67, "joystick": [0, 0]}
+  {"at": 13.757, "joystick": [1, 0]},
+  {"at": 14.971, "joystick": [0, 0]}
 ]})";
 
-// After a restart, from the start: left into the warehouse and back, up
-// into the BLUE rack's trigger volume (the same moves as above).
+// After a restart, from the start: left through the road into the
+// warehouse, right back to the road and up into the BLUE rack's trigger
+// volume (the same moves as above).
 const char* const kRefill = R"({"events": [
   {"at": 7.0, "joystick": [-1, 0]},
   {"at": 8.0, "joystick": [0, 0]},
   {"at": 8.5, "joystick": [1, 0]},
-  {"at": 9.5, "joystick": [0, 1]},
-  {"at": 10.0, "joystick": [0, 0]}
+  {"at": 9.057, "joystick": [0, 1]},
+  {"at": 9.486, "joystick": [0, 0]}
 ]})";
 
 class ShopTutorial : public ::testing::Test {
@@ -184,7 +186,7 @@ TEST_F(ShopTutorial, ANewPlayerIsLedFromTheFirstRackToTheFirstCustomerAndARestar
   ExpectRunning(4);
   EXPECT_EQ(Stored(), 4);
 
-  RunTo(15.0);  // at the counter with a customer queued
+  RunTo(15.5);  // at the counter with a customer queued
   ExpectRunning(5);
   EXPECT_EQ(Stored(), 5);
 
