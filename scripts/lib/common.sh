@@ -12,7 +12,7 @@ export SR_ROOT
 #  tests:   what the unit tests need besides the build: the locale sources, from
 #           which a locale with a decimal comma is compiled (sr_comma_locale)
 SR_PACKAGES_BUILD=(g++ clang libclang-rt-dev python3 cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-  libglfw3-dev libgles-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core)
+  libglfw3-dev libgles-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core)
 SR_PACKAGES_TESTS=(locales clang-format)
 SR_PACKAGES_WEB=(emscripten nodejs)
 SR_PACKAGES_BROWSER=(xvfb chromium nodejs npm)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "app/game_session.h"
 #include "platform/data_folder.h"
 #include "platform/device_locale.h"
+#include "platform/openal_device.h"
+#include "render/cue_sounds.h"
+#include "render/game_cues.h"
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "run/command_line.h"
@@ -33,6 +37,7 @@ struct Options : SceneFlags {
   std::string screenshot;
   bool vsync = true;
   bool autoplay = false;
+  bool sound = true;
 };
 
 void AddDesktopFlags(CommandLine& cli, Options& o) {
@@ -44,7 +49,8 @@ void AddDesktopFlags(CommandLine& cli, Options& o) {
              ReadWhole(o.frames, 1L, std::numeric_limits<long>::max(), "a count from 1 up"))
       .Value("--screenshot", "FILE", "with --frames: write the last frame as a PNG", ReadText(o.screenshot))
       .Switch("--no-vsync", "draw as fast as possible", [&o] { o.vsync = false; })
-      .Switch("--autoplay", "the autoplay bot plays, to watch it", [&o] { o.autoplay = true; });
+      .Switch("--autoplay", "the autoplay bot plays, to watch it", [&o] { o.autoplay = true; })
+      .Switch("--no-sound", "play no sound (runs with --frames never do)", [&o] { o.sound = false; });
 }
 
 bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -170,6 +176,19 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
   glfwSetCursorPosCallback(window, OnCursor);
   glfwSetWindowFocusCallback(window, OnFocus);
 
+  // Sound: the speakers through OpenAL; a counted run (tests, benchmarks)
+  // opens no device, and a machine without one plays on silent.
+  std::unique_ptr<OpenAlDevice> speakers;
+  if (options.sound && options.frames == 0) {
+    std::string problem;
+    speakers = OpenAlDevice::Open(render::CueSounds::kVoices, problem);
+    if (!speakers) std::fprintf(stderr, "stockroom: no sound (%s); playing silent\n", problem.c_str());
+  }
+  render::CueSounds sounds;
+  sounds.Player().SetDevice(speakers.get());
+  sounds.Player().SetEnabled(state.game.GetWorld().GetStoredSettings().Get(render::kSoundSetting, 1) != 0);
+  render::GameCues cues(state.game.GetWorld());
+
   int code = 0;
   {
     render::Renderer renderer;
@@ -215,6 +234,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
         state.scaleY = static_cast<double>(height) / windowHeight;
       }
       state.game.Frame(dt);
+      sounds.Play(cues.Update(), std::chrono::duration<double>(now - started).count());
       const glm::vec2 screen{static_cast<float>(width), static_cast<float>(height)};
       renderer.Draw(state.game.Draw(screen), width, height);
       ++frame;

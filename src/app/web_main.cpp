@@ -18,6 +18,12 @@
 // ?seed=S sets the random seed (the address is read as the programs' shared
 // flags, see js_page_flags).
 //
+// Sound: the cues of each frame (render/game_cues.h) play through OpenAL —
+// emscripten's, over Web Audio — once the player's first touch, click or key
+// has let the page make sound (assets/web/sound.js calls sr_sound_start from
+// those events); vibration stays with the page (stockroom.cue(bits)). The
+// audio is suspended while the page is hidden.
+//
 // The page reads two read-only views through window.stockroom:
 //   state()  sr_state_json(): the world as `stockroom --headless --dump-state` writes it;
 //   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves.
@@ -33,7 +39,9 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "platform/openal_device.h"
 #include "render/adaptive_resolution.h"
+#include "render/cue_sounds.h"
 #include "render/game_cues.h"
 #include "render/renderer.h"
 #include "run/command_line.h"
@@ -51,6 +59,9 @@ struct Page {
   sr::render::Renderer renderer;
   sr::app::GameSession game;
   std::unique_ptr<sr::render::GameCues> cues;
+  sr::render::CueSounds sounds;  // synthesised at start-up, silent until a touch
+  std::unique_ptr<sr::OpenAlDevice> speakers;
+  bool speakersTried = false;
   sr::render::AdaptiveResolution resolution{1.0};
   bool adapt = true;
   int width = 0, height = 0;
@@ -187,6 +198,22 @@ EM_JS(void, js_cue, (int bits), {
   if (window.stockroom && window.stockroom.cue) window.stockroom.cue(bits);
 });
 
+// The state of emscripten's audio context: "none" before sound started.
+EM_JS(int, js_audio_state, (char* out, int size), {
+  const ctx = typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+  const state = ctx ? String(ctx.state) : "none";
+  stringToUTF8(state, out, size);
+  return state === "running" ? 1 : 0;
+});
+
+// Hidden pages make no sound and keep no audio thread busy.
+EM_JS(void, js_audio_suspend, (int suspend), {
+  const ctx = typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+  if (!ctx) return;
+  const done = suspend ? ctx.suspend() : ctx.resume();
+  if (done && done.catch) done.catch(function() {});
+});
+
 EM_JS(void, js_persist, (), {
   if (typeof Module.srPersist === "function") Module.srPersist();
 });
@@ -201,9 +228,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     page->hiddenAt = page->game.GetWorld().Time();
     page->game.GetInput().Reset();
     emscripten_pause_main_loop();
+    js_audio_suspend(1);
     js_persist();
   } else if (!event->hidden && page->paused) {
     page->paused = false;
+    js_audio_suspend(0);
     page->resuming = true;
     page->resolution.Restart();
     emscripten_resume_main_loop();
@@ -227,6 +256,7 @@ void Frame() {
   FitCanvas();
   page->game.Frame(dt);
   if (const unsigned bits = page->cues->Update()) {
+    page->sounds.Play(bits, now / 1000.0);
     js_cue(static_cast<int>(bits));
   }
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
@@ -363,6 +393,8 @@ EM_JS(void, js_mount_data_folder, (const char* folder), {
 
 }  // namespace
 
+extern "C" int sr_setting(int which);
+
 // The data folder is in: make the world and start the frame loop.
 extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   if (!page || page->game.Started()) return;
@@ -390,6 +422,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
     EM_ASM({ Module.srPersist(); });
   };
   page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
+  page->sounds.Player().SetEnabled(sr_setting(0) != 0);
   emscripten_set_main_loop(Frame, 0, EM_FALSE);
 }
 
@@ -415,6 +448,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_set_setting(int which, int on) {
   const char* key = SettingKey(which);
   if (!page || !page->game.Started() || !key) return;
   page->game.GetWorld().GetStoredSettings().Set(key, on != 0 ? 1 : 0);
+  if (which == 0) page->sounds.Player().SetEnabled(on != 0);
+}
+
+// Called from the page's touch, click and key handlers until it answers 1:
+// the first opens the speakers (a browser lets a page make sound only
+// then), later ones resume an audio context the browser still holds. 1 once
+// sound runs, or once it is known that there is none (silent, as headless).
+extern "C" EMSCRIPTEN_KEEPALIVE int sr_sound_start() {
+  if (!page) return 0;
+  if (!page->speakersTried) {
+    page->speakersTried = true;
+    std::string problem;
+    page->speakers = sr::OpenAlDevice::Open(sr::render::CueSounds::kVoices, problem);
+    if (!page->speakers) std::fprintf(stderr, "stockroom: no sound (%s); playing silent\n", problem.c_str());
+    page->sounds.Player().SetDevice(page->speakers.get());
+  }
+  if (!page->speakers) return 1;
+  char state[16] = {};
+  if (js_audio_state(state, sizeof state) != 0) return 1;
+  js_audio_suspend(0);
+  return 0;
+}
+
+// The sound's state, for the page's tests: the audio context ("none" before
+// the first touch), whether sound is on, how many sounds the speakers have
+// started.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_sound_json() {
+  static std::string json;
+  if (!page) return "null";
+  char state[16] = {};
+  js_audio_state(state, sizeof state);
+  const sr::SoundPlayer& player = page->sounds.Player();
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer,
+                "{\"context\":\"%s\",\"audible\":%s,\"sound\":%s,\"played\":%ld,\"gain\":%.4f}", state,
+                player.Audible() ? "true" : "false", player.Enabled() ? "true" : "false",
+                player.Audible() ? player.Played() : 0L,
+                player.Gain());
+  json = buffer;
+  return json.c_str();
 }
 
 // "Reset progress": the save file, the tutorial's step and every rack's

@@ -1,6 +1,7 @@
 // The settings panel behind the gear: sound and vibration toggles that a
-// reload keeps, sound that starts only after a touch, and "Reset progress",
-// which after a confirmation starts a new game.
+// reload keeps, sound that starts only after a touch and plays the game's
+// cues through the program's OpenAL, and "Reset progress", which after a
+// confirmation starts a new game.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
@@ -40,6 +41,8 @@ describe("the settings panel", () => {
         "no sound before the player touches the page");
       await game.page.touchscreen.tap(300, 700);
       await game.page.waitForFunction(() => window.stockroom.sound().context === "running");
+      assert.equal((await game.page.evaluate(() => window.stockroom.sound())).audible, true,
+        "the program's sound reaches the page's audio context");
 
       await game.page.tap("#gear");
       assert.equal(await game.page.isVisible("#settings"), true);
@@ -55,6 +58,34 @@ describe("the settings panel", () => {
       const s = await game.page.evaluate(() => window.stockroom.sound());
       assert.deepEqual([s.sound, s.vibration], [false, false]);
       assert.deepEqual(await game.page.evaluate(() => [sound.checked, vibration.checked]), [false, false]);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+
+  test("the game's moments sound once touched, and stop with sound off", async () => {
+    // The bot plays (boxes land on its stack, go into racks); its cues play
+    // through the page's audio.
+    const game = await openGame(browser, `${server.url}?autoplay`);
+    const sound = () => game.page.evaluate(() => window.stockroom.sound());
+    try {
+      await waitForFrames(game.page, 120);
+      assert.equal((await sound()).played, 0, "nothing sounds before a touch");
+      await game.page.touchscreen.tap(300, 700);
+      await game.page.waitForFunction(() => window.stockroom.sound().played > 0, null, { timeout: 30000 });
+      const on = await sound();
+      assert.equal(on.context, "running");
+      assert.ok(on.gain > 0 && on.gain < 1, `a shared gain below 1 (${on.gain})`);
+
+      await game.page.evaluate(() => Module._sr_set_setting(0, 0));
+      const off = (await sound()).played;
+      // A box onto or off the bot's stack is a cue.
+      const count = async () => componentOf(objectAt(await game.state(), "Shop/Player"), "PlayerStackBox").state.Count;
+      const was = await count();
+      await game.page.waitForFunction((n) => window.stockroom.state().objects.find((o) => o.path === "Shop/Player")
+        .components.find((c) => c.type === "PlayerStackBox").state.Count !== n, was, { polling: 100, timeout: 30000 });
+      assert.equal((await sound()).played, off, "the bot played on; nothing sounded");
       assert.deepEqual(game.errors, []);
     } finally {
       await game.context.close();
