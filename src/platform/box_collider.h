@@ -18,6 +18,7 @@ class BoxCollider : public ComponentOf<BoxCollider, Collider> {
 
  protected:
   void MakeShape(const Pose& pose, Shape& out) const override;
+  Vec3 ShapeFields() const override { return size; }
 };
 
 }  // namespace sr

@@ -19,6 +19,7 @@ class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
 
  protected:
   void MakeShape(const Pose& pose, Shape& out) const override;
+  Vec3 ShapeFields() const override { return Vec3(radius, height, static_cast<float>(direction)); }
 };
 
 }  // namespace sr

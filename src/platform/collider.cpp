@@ -224,10 +224,15 @@ Collider::Pose Collider::WorldPose(const Object& o) {
   return p;
 }
 
-Shape Collider::WorldShape() const {
-  Shape s;
-  MakeShape(WorldPose(GetObject()), s);
-  return s;
+const Collider::Cache& Collider::Current(uint64_t chainStamp) const {
+  const Vec3 fields = ShapeFields();
+  if (cache_.stamp == chainStamp && cache_.center == center && cache_.fields == fields) return cache_;
+  MakeShape(WorldPose(GetObject()), cache_.shape);
+  cache_.bounds = cache_.shape.WorldBounds();
+  cache_.stamp = chainStamp;
+  cache_.center = center;
+  cache_.fields = fields;
+  return cache_;
 }
 
 RigidBody* Collider::AttachedBody() const {

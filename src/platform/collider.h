@@ -85,9 +85,10 @@ class Collider : public Component {
 
   // --- public state ---
   bool Enabled() const { return enabled; }
-  // The shape in world space now, from the object's current pose.
-  Shape WorldShape() const;
-  Bounds WorldBounds() const { return WorldShape().WorldBounds(); }
+  // The shape in world space now, from the object's current pose (made
+  // afresh only when a pose up the chain or the shape's fields changed).
+  Shape WorldShape() const { return Current(GetObject().ChainPoseStamp()).shape; }
+  Bounds WorldBounds() const { return Current(GetObject().ChainPoseStamp()).bounds; }
   // The RigidBody on this object or the nearest ancestor that has one
   // active, or nullptr for a static collider.
   RigidBody* AttachedBody() const;
@@ -103,6 +104,8 @@ class Collider : public Component {
   };
   // The shape for the object's world pose.
   virtual void MakeShape(const Pose& pose, Shape& out) const = 0;
+  // The fields of the subclass that MakeShape reads (besides `center`).
+  virtual Vec3 ShapeFields() const = 0;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -121,6 +124,25 @@ class Collider : public Component {
     int entry = -1;           // its row in this step's tables, -1 when not in them
   };
   Slot slot_;
+
+  // The world shape as last made and what it was made from, and likewise the
+  // attached body; a copy starts empty.
+  struct Cache {
+    Cache() = default;
+    Cache(const Cache&) {}
+    Cache& operator=(const Cache&) { return *this; }
+    uint64_t stamp = 0;  // the object's ChainPoseStamp() then; 0: never made
+    Vec3 center{0.0f};
+    Vec3 fields{0.0f};
+    Shape shape;
+    Bounds bounds;
+    uint64_t bodyStamp = 0;     // ChainPoseStamp() when the body was looked up
+    uint64_t bodyVersion = 0;   // the Physics service's body version then
+    RigidBody* body = nullptr;
+  };
+  mutable Cache cache_;
+  // The shape for the object's pose now; `chainStamp` is its ChainPoseStamp().
+  const Cache& Current(uint64_t chainStamp) const;
 };
 
 }  // namespace sr

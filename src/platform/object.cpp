@@ -13,7 +13,27 @@ Vec3 SafeDivide(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
-Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+namespace {
+
+// Pose stamps only ever grow, so a change anywhere up a chain raises the
+// chain's largest stamp. One clock per thread: a world lives on one.
+uint64_t NextPoseStamp() {
+  thread_local uint64_t clock = 0;
+  return ++clock;
+}
+
+}  // namespace
+
+Object::Object(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), poseStamp_(NextPoseStamp()) {}
+
+void Object::TouchPose() { poseStamp_ = NextPoseStamp(); }
+
+uint64_t Object::ChainPoseStamp() const {
+  uint64_t stamp = poseStamp_;
+  for (const Object* o = parent_; o; o = o->parent_) stamp = std::max(stamp, o->poseStamp_);
+  return stamp;
+}
 
 Object::~Object() = default;
 
@@ -60,10 +80,12 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
   const Vec3 scale = LossyScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = target;
+  TouchPose();
   target->children_.push_back(this);
   if (keepWorldPose) {
     SetPositionAndRotation(position, rotation);
     localScale_ = SafeDivide(scale, target->LossyScale());
+    TouchPose();
   }
   const bool now = ActiveInHierarchy();
   if (!was && now) world_->BecameActive(*this);
@@ -97,7 +119,10 @@ std::string Object::Path() const {
 }
 
 Vec3 Object::LocalEuler() const { return ToEuler(localRotation_); }
-void Object::SetLocalEuler(const Vec3& degrees) { localRotation_ = FromEuler(degrees); }
+void Object::SetLocalEuler(const Vec3& degrees) {
+  localRotation_ = FromEuler(degrees);
+  TouchPose();
+}
 Vec3 Object::Euler() const { return ToEuler(Rotation()); }
 
 Vec3 Object::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
@@ -110,10 +135,12 @@ Vec3 Object::LossyScale() const { return parent_ ? parent_->LossyScale() * local
 
 void Object::SetPosition(const Vec3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  TouchPose();
 }
 
 void Object::SetRotation(const Quat& world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+  TouchPose();
 }
 
 void Object::SetPositionAndRotation(const Vec3& world, const Quat& rotation) {

@@ -17,6 +17,7 @@
 //   crate.SetPosition({1, 0, 2});           // world space
 //   crate.SetParent(&truck);                 // keeps the world pose
 //   auto* box = crate.Get<Box>();
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,9 +67,18 @@ class Object final : public Tracked {
   const Vec3& LocalPosition() const { return localPosition_; }
   const Quat& LocalRotation() const { return localRotation_; }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    TouchPose();
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    TouchPose();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    TouchPose();
+  }
   Vec3 LocalEuler() const;
   void SetLocalEuler(const Vec3& degrees);
 
@@ -88,6 +98,11 @@ class Object final : public Tracked {
   Vec3 TransformDirection(const Vec3& local) const;
   Vec3 InverseTransformDirection(const Vec3& world) const;
   Mat4 LocalToWorld() const;
+  // Changes whenever this object's local pose or parent changes, to a value
+  // above every stamp given out before; the largest stamp up the chain
+  // therefore changes whenever the world pose may have (caches compare it).
+  uint64_t PoseStamp() const { return poseStamp_; }
+  uint64_t ChainPoseStamp() const;
 
   // --- components ---
   template <class T, class... Args>
@@ -112,6 +127,7 @@ class Object final : public Tracked {
  private:
   friend class World;
   Object(World& world, std::string name);
+  void TouchPose();
 
   World* world_;
   std::string name_;
@@ -126,6 +142,7 @@ class Object final : public Tracked {
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = Identity();
   Vec3 localScale_{1.0f};
+  uint64_t poseStamp_ = 0;
 };
 
 template <class T>

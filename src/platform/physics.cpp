@@ -186,12 +186,14 @@ void Physics::Register(RigidBody& b) {
   b.slot_.physics = this;
   bodies_.push_back(&b);
   bodyTableDirty_ = true;
+  ++bodyVersion_;
 }
 
 void Physics::Unregister(RigidBody& b) {
   std::erase(bodies_, &b);
   b.slot_ = {};
   bodyTableDirty_ = true;
+  ++bodyVersion_;
 }
 
 bool Physics::Usable(const Collider& c) const {
@@ -244,7 +246,7 @@ void Physics::OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat
   for (Collider* c : colliders_) {
     if (!Usable(*c) || (c->isTrigger && !includeTriggers)) continue;
     if (c->layer < 0 || c->layer >= kLayers || !((layerMask >> c->layer) & 1u)) continue;
-    if (Separate(c->WorldShape(), q).distance < 0.0f) out.push_back(c);
+    if (Separate(c->Current(c->GetObject().ChainPoseStamp()).shape, q).distance < 0.0f) out.push_back(c);
   }
 }
 
@@ -257,7 +259,7 @@ void Physics::OverlapSphere(const Vec3& centre, float radius, std::vector<Collid
   for (Collider* c : colliders_) {
     if (!Usable(*c) || (c->isTrigger && !includeTriggers)) continue;
     if (c->layer < 0 || c->layer >= kLayers || !((layerMask >> c->layer) & 1u)) continue;
-    if (Separate(c->WorldShape(), q).distance < 0.0f) out.push_back(c);
+    if (Separate(c->Current(c->GetObject().ChainPoseStamp()).shape, q).distance < 0.0f) out.push_back(c);
   }
 }
 
@@ -334,11 +336,17 @@ void Physics::Gather() {
     c->slot_.entry = -1;
     if (!Usable(*c)) continue;
     Object& o = c->GetObject();
-    RigidBody* body = FindAttachedBody(o);
-    Entry e{c,  &o, body, body ? body->slot_.entry : -1, c->slot_.serial, c->layer, c->isTrigger, c->friction,
-            {}, {}, {}};
-    c->MakeShape(Collider::WorldPose(o), e.shape);
-    e.bounds = e.swept = e.shape.WorldBounds();
+    // Walls, shelves and zones that did not move keep last step's shape.
+    const uint64_t stamp = o.ChainPoseStamp();
+    const Collider::Cache& made = c->Current(stamp);
+    if (c->cache_.bodyStamp != stamp || c->cache_.bodyVersion != bodyVersion_) {
+      c->cache_.body = FindAttachedBody(o);
+      c->cache_.bodyStamp = stamp;
+      c->cache_.bodyVersion = bodyVersion_;
+    }
+    RigidBody* body = c->cache_.body;
+    Entry e{c,          &o,         body,        body ? body->slot_.entry : -1, c->slot_.serial, c->layer,
+            c->isTrigger, c->friction, made.shape, made.bounds,                   made.bounds};
     c->slot_.entry = static_cast<int>(entries_.size());
     entries_.push_back(e);
   }

@@ -14,8 +14,10 @@
 //   3. positions are written to the objects; angular velocity turns them;
 //   4. trigger pairs are reported.
 // Candidate pairs come from a uniform grid over x and z (cells of 1 unit,
-// at most 64 a side); everything is recomputed from the objects' poses each
-// step, so nothing needs telling when a collider moves or resizes.
+// at most 64 a side); shapes are read from the objects' poses each step
+// (a collider remakes its shape only when a pose stamp up its chain or its
+// own fields changed), so nothing needs telling when a collider moves or
+// resizes.
 //
 // Trigger pairs: a trigger collider and any other collider, at least one of
 // them with an attached rigid body (kinematic counts), whose layers meet and
@@ -147,6 +149,7 @@ class Physics final : public FixedStepSystem {
   // Object -> its RigidBody, open addressing, rebuilt when bodies change.
   mutable std::vector<std::pair<const Object*, RigidBody*>> bodyTable_;
   mutable bool bodyTableDirty_ = true;
+  uint64_t bodyVersion_ = 1;  // bumped when bodies register or leave (colliders cache their body)
   void RebuildBodyTable() const;
 
   // This step's tables.

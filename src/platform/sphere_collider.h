@@ -14,6 +14,7 @@ class SphereCollider : public ComponentOf<SphereCollider, Collider> {
 
  protected:
   void MakeShape(const Pose& pose, Shape& out) const override;
+  Vec3 ShapeFields() const override { return Vec3(radius, 0.0f, 0.0f); }
 };
 
 }  // namespace sr

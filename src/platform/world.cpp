@@ -324,6 +324,7 @@ Object* World::CopyTree(const Object& original, Object& parent, CopyContext& ctx
   copy.localPosition_ = original.localPosition_;
   copy.localRotation_ = original.localRotation_;
   copy.localScale_ = original.localScale_;
+  copy.TouchPose();
   ctx.map.emplace_back(&original, &copy);
   ctx.inside.push_back(&original);
   for (const auto& c : original.components_) ctx.inside.push_back(c.get());
@@ -374,6 +375,7 @@ Object& World::Instantiate(const Object& original, const Vec3& position, const Q
   const Object* dest = parent ? parent : sceneRoot_;
   copy->localPosition_ = dest->InverseTransformPoint(position);
   copy->localRotation_ = glm::normalize(glm::inverse(dest->Rotation()) * rotation);
+  copy->TouchPose();
   copy->SetParent(parent, /*keepWorldPose=*/false);
   return *copy;
 }
