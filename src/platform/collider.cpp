@@ -22,28 +22,52 @@ Separation Spheres(const Vec3& a, float ra, const Vec3& b, float rb) {
   return {len > kTiny ? d / len : kUp, len - ra - rb};
 }
 
+// A point against a box: its coordinates along the box's axes (`local`),
+// how far beyond each pair of faces (`q`), and the offset from the nearest
+// point of the box when outside (`o`, else zero).
+struct PointInBox {
+  float local[3], q[3];
+  bool outside = false;
+  Vec3 o{0.0f};
+};
+
+PointInBox Locate(const Vec3& p, const Shape& box) {
+  PointInBox r;
+  const Vec3 d = p - box.centre;
+  for (int i = 0; i < 3; ++i) {
+    r.local[i] = glm::dot(d, box.axis[i]);
+    r.q[i] = std::abs(r.local[i]) - box.half[i];
+    r.outside = r.outside || r.q[i] > 0.0f;
+  }
+  if (r.outside)
+    for (int i = 0; i < 3; ++i)
+      if (r.q[i] > 0.0f) r.o += box.axis[i] * (r.local[i] < 0.0f ? -r.q[i] : r.q[i]);
+  return r;
+}
+
+int DeepestAxis(const PointInBox& r) {
+  int best = 0;
+  for (int i = 1; i < 3; ++i)
+    if (r.q[i] > r.q[best]) best = i;
+  return best;
+}
+
 // Signed distance from a point to a box, with the normal from the box
 // towards the point (the face normal of the nearest face when inside).
 Separation PointBox(const Vec3& p, const Shape& box) {
-  const Vec3 d = p - box.centre;
-  float local[3], q[3];
-  bool outside = false;
-  for (int i = 0; i < 3; ++i) {
-    local[i] = glm::dot(d, box.axis[i]);
-    q[i] = std::abs(local[i]) - box.half[i];
-    outside = outside || q[i] > 0.0f;
+  const PointInBox r = Locate(p, box);
+  if (r.outside) {
+    const float len = glm::length(r.o);
+    return {len > kTiny ? r.o / len : kUp, len};
   }
-  if (outside) {
-    Vec3 o(0.0f);
-    for (int i = 0; i < 3; ++i)
-      if (q[i] > 0.0f) o += box.axis[i] * (local[i] < 0.0f ? -q[i] : q[i]);
-    const float len = glm::length(o);
-    return {len > kTiny ? o / len : kUp, len};
-  }
-  int best = 0;
-  for (int i = 1; i < 3; ++i)
-    if (q[i] > q[best]) best = i;
-  return {box.axis[best] * (local[best] < 0.0f ? -1.0f : 1.0f), q[best]};
+  const int best = DeepestAxis(r);
+  return {box.axis[best] * (r.local[best] < 0.0f ? -1.0f : 1.0f), r.q[best]};
+}
+
+// PointBox(p, box).distance without the normal (the same value, bit for bit).
+float PointBoxDistance(const Vec3& p, const Shape& box) {
+  const PointInBox r = Locate(p, box);
+  return r.outside ? glm::length(r.o) : r.q[DeepestAxis(r)];
 }
 
 float ClosestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
@@ -90,7 +114,7 @@ Separation SegmentBox(const Vec3& a, const Vec3& b, float radius, const Shape& b
   if (glm::dot(b - a, b - a) > kTiny) {
     for (int k = 0; k < 24; ++k) {
       const float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
-      if (PointBox(Lerp(a, b, m1), box).distance <= PointBox(Lerp(a, b, m2), box).distance) hi = m2;
+      if (PointBoxDistance(Lerp(a, b, m1), box) <= PointBoxDistance(Lerp(a, b, m2), box)) hi = m2;
       else lo = m1;
     }
   }
