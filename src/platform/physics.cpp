@@ -24,6 +24,9 @@ constexpr float kMargin = 0.005f;  // added to the swept bounds of moving bodies
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr uint8_t kItemDynamic = 1, kItemTrigger = 2, kItemBody = 4;
 constexpr float kCellSize = 1.0f;  // broad-phase grid; about four boxes across
+// Up to this many colliders, the broad phase tries every pair instead of
+// filling the grid (the same pairs in the same order).
+constexpr size_t kFewColliders = 48;
 
 Bounds Expand(const Bounds& b, const Vec3& motion, float margin) {
   Bounds out = b;
@@ -355,8 +358,7 @@ void Physics::Gather() {
 void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
   ++stats_.broadPhases;
   // A uniform grid over x and z (the shop is flat): each collider goes into
-  // the cells its bounds cover; a pair is tested in the one cell that holds
-  // the low corner of their common part, so it is reported once.
+  // the cells its bounds cover.
   const size_t n = entries_.size();
   if (contacts) contactCandidates_.clear();
   if (triggers) triggerCandidates_.clear();
@@ -382,16 +384,61 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
   auto cx = [&](float x) { return ClampToInt((x - lo.x) * inv, 0, cols - 1); };
   auto cz = [&](float z) { return ClampToInt((z - lo.z) * inv, 0, rows - 1); };
 
-  // Counting sort of (cell, item) into cellItems_.
-  cellStart_.assign(static_cast<size_t>(cols * rows + 1), 0);
   for (SweepItem& it : sweepItems_) {
     it.x0 = cx(it.min.x);
     it.x1 = cx(it.max.x);
     it.z0 = cz(it.min.z);
     it.z1 = cz(it.max.z);
+  }
+  // Whether items a and b (a before b) make a candidate: 0 no, 1 contact, 2 trigger.
+  auto kind = [&](const SweepItem& a, const SweepItem& b) {
+    const uint8_t both = a.flags | b.flags;
+    const bool trigger = both & kItemTrigger;
+    if (trigger ? !(triggers && (both & kItemBody)) : !(contacts && (both & kItemDynamic))) return 0;
+    if (b.min.x > a.max.x || a.min.x > b.max.x || b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z ||
+        a.min.z > b.max.z)
+      return 0;
+    const Entry& ea = entries_[static_cast<size_t>(a.entry)];
+    const Entry& eb = entries_[static_cast<size_t>(b.entry)];
+    if (ea.object == eb.object || (ea.body && ea.body == eb.body)) return 0;
+    if (!LayersCollide(ea.layer, eb.layer)) return 0;
+    return trigger ? 2 : 1;
+  };
+  // Pairs go out in the turn of the cell where they are found (row by row),
+  // within a cell by their earlier item, then their later one; each list
+  // holds its pairs in registration order (items follow the entries).
+  auto add = [&](int k, int ia, int ib) {
+    (k == 2 ? triggerCandidates_ : contactCandidates_).push_back(std::pair(std::min(ia, ib), std::max(ia, ib)));
+  };
+
+  if (n <= kFewColliders) {
+    // Few colliders (the shop most of the time): every pair is tried and
+    // the ones found are sorted into that order, which the grid costs more
+    // to reach.
+    found_.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const SweepItem& a = sweepItems_[i];
+      for (size_t j = i + 1; j < n; ++j) {
+        const SweepItem& b = sweepItems_[j];
+        if (const int k = kind(a, b)) {
+          const uint64_t cellIndex = static_cast<uint64_t>(std::max(a.z0, b.z0) * cols + std::max(a.x0, b.x0));
+          found_.push_back((cellIndex << 32) | (i << 16) | (j << 1) | (k == 2 ? 1u : 0u));
+        }
+      }
+    }
+    std::sort(found_.begin(), found_.end());
+    for (uint64_t f : found_)
+      add((f & 1u) ? 2 : 1, sweepItems_[(f >> 16) & 0xffffu].entry, sweepItems_[(f >> 1) & 0x7fffu].entry);
+    return;
+  }
+
+  // Counting sort of (cell, item) into cellItems_; a pair is tested in the
+  // one cell that holds the low corner of their common part, so it is
+  // reported once.
+  cellStart_.assign(static_cast<size_t>(cols * rows + 1), 0);
+  for (const SweepItem& it : sweepItems_)
     for (int z = it.z0; z <= it.z1; ++z)
       for (int x = it.x0; x <= it.x1; ++x) ++cellStart_[static_cast<size_t>(z * cols + x + 1)];
-  }
   for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
   cellItems_.resize(static_cast<size_t>(cellStart_.back()));
   cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
@@ -410,20 +457,8 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
         const SweepItem& a = sweepItems_[static_cast<size_t>(cellItems_[static_cast<size_t>(p)])];
         for (int q = p + 1; q < end; ++q) {
           const SweepItem& b = sweepItems_[static_cast<size_t>(cellItems_[static_cast<size_t>(q)])];
-          const uint8_t both = a.flags | b.flags;
-          const bool trigger = both & kItemTrigger;
-          if (trigger ? !(triggers && (both & kItemBody)) : !(contacts && (both & kItemDynamic))) continue;
-          if (b.min.x > a.max.x || a.min.x > b.max.x || b.min.y > a.max.y || a.min.y > b.max.y ||
-              b.min.z > a.max.z || a.min.z > b.max.z)
-            continue;
           if (std::max(a.x0, b.x0) != x || std::max(a.z0, b.z0) != z) continue;  // another cell's
-          const Entry& ea = entries_[static_cast<size_t>(a.entry)];
-          const Entry& eb = entries_[static_cast<size_t>(b.entry)];
-          if (ea.object == eb.object || (ea.body && ea.body == eb.body)) continue;
-          if (!LayersCollide(ea.layer, eb.layer)) continue;
-          // In registration order, whatever the cell order.
-          const auto pair = a.entry < b.entry ? std::pair(a.entry, b.entry) : std::pair(b.entry, a.entry);
-          (trigger ? triggerCandidates_ : contactCandidates_).push_back(pair);
+          if (const int k = kind(a, b)) add(k, a.entry, b.entry);
         }
       }
     }

@@ -142,6 +142,7 @@ class Physics final : public FixedStepSystem {
   std::vector<Collider*> colliders_;   // registration order
   std::vector<SweepItem> sweepItems_;  // the broad phase's grid
   std::vector<int> cellStart_, cellFill_, cellItems_;
+  std::vector<uint64_t> found_;  // few colliders: pairs by cell, items, and kind
   std::vector<RigidBody*> bodies_;
   uint32_t nextSerial_ = 1;
   uint64_t colliderVersion_ = 0;
