@@ -136,8 +136,8 @@ class Collider : public Component {
     Vec3 fields{0.0f};
     Shape shape;
     Bounds bounds;
-    uint64_t bodyStamp = 0;     // ChainPoseStamp() when the body was looked up
-    uint64_t bodyVersion = 0;   // the Physics service's body version then
+    uint64_t bodyStamp = 0;    // ChainPoseStamp() when the body was looked up
+    uint64_t bodyVersion = 0;  // the Physics service's body version then
     RigidBody* body = nullptr;
   };
   mutable Cache cache_;

@@ -348,8 +348,17 @@ void Physics::Gather() {
       c->cache_.bodyVersion = bodyVersion_;
     }
     RigidBody* body = c->cache_.body;
-    Entry e{c,          &o,         body,        body ? body->slot_.entry : -1, c->slot_.serial, c->layer,
-            c->isTrigger, c->friction, made.shape, made.bounds,                   made.bounds};
+    Entry e{c,
+            &o,
+            body,
+            body ? body->slot_.entry : -1,
+            c->slot_.serial,
+            c->layer,
+            c->isTrigger,
+            c->friction,
+            made.shape,
+            made.bounds,
+            made.bounds};
     c->slot_.entry = static_cast<int>(entries_.size());
     entries_.push_back(e);
   }
@@ -395,8 +404,8 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
     const uint8_t both = a.flags | b.flags;
     const bool trigger = both & kItemTrigger;
     if (trigger ? !(triggers && (both & kItemBody)) : !(contacts && (both & kItemDynamic))) return 0;
-    if (b.min.x > a.max.x || a.min.x > b.max.x || b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z ||
-        a.min.z > b.max.z)
+    if (b.min.x > a.max.x || a.min.x > b.max.x || b.min.y > a.max.y || a.min.y > b.max.y ||
+        b.min.z > a.max.z || a.min.z > b.max.z)
       return 0;
     const Entry& ea = entries_[static_cast<size_t>(a.entry)];
     const Entry& eb = entries_[static_cast<size_t>(b.entry)];
@@ -408,7 +417,8 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
   // within a cell by their earlier item, then their later one; each list
   // holds its pairs in registration order (items follow the entries).
   auto add = [&](int k, int ia, int ib) {
-    (k == 2 ? triggerCandidates_ : contactCandidates_).push_back(std::pair(std::min(ia, ib), std::max(ia, ib)));
+    (k == 2 ? triggerCandidates_ : contactCandidates_)
+        .push_back(std::pair(std::min(ia, ib), std::max(ia, ib)));
   };
 
   if (n <= kFewColliders) {
@@ -421,7 +431,8 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
       for (size_t j = i + 1; j < n; ++j) {
         const SweepItem& b = sweepItems_[j];
         if (const int k = kind(a, b)) {
-          const uint64_t cellIndex = static_cast<uint64_t>(std::max(a.z0, b.z0) * cols + std::max(a.x0, b.x0));
+          const uint64_t cellIndex = static_cast<uint64_t>(std::max(a.z0, b.z0) * cols +
+                                                           std::max(a.x0, b.x0));
           found_.push_back((cellIndex << 32) | (i << 16) | (j << 1) | (k == 2 ? 1u : 0u));
         }
       }

@@ -168,5 +168,106 @@ TEST(PhysicsShapes, CollidersFollowTheObjectsWorldPose) {
   EXPECT_NEAR(cb.Size().x, 0.2f, 1e-4f);
 }
 
+// Colliders keep their world shape between changes: every change of what
+// it is made from (a pose anywhere up the chain, the parent, the collider's
+// own fields) must show at once. A collider added afresh, with nothing
+// kept, is the reference.
+TEST(PhysicsShapes, KeptShapesFollowEveryChange) {
+  World world;
+  Object& hall = world.CreateObject("Hall");
+  Object& rack = world.CreateObject("Rack", &hall);
+  Object& other = world.CreateObject("Other");
+  other.SetPosition({-2, 1, 4});
+  other.SetLocalScale({1, 3, 1});
+  Object& shelf = world.CreateObject("Shelf", &rack);
+  shelf.SetLocalPosition({0, 0.5f, 0});
+  auto& box = shelf.Add<BoxCollider>();
+  box.size = {1.0f, 0.2f, 0.4f};
+  auto& capsule = shelf.Add<CapsuleCollider>();
+  auto& ball = shelf.Add<SphereCollider>();
+
+  struct Change {
+    const char* what;
+    void (*apply)(Object& hall, Object& rack, Object& shelf, Object& other);
+  };
+  const Change changes[] = {
+      {"the top object moves",
+       [](Object& h, Object&, Object&, Object&) {
+         h.SetPosition({1, 0, 2});
+       }},
+      {"the parent turns",
+       [](Object&, Object& r, Object&, Object&) {
+         r.SetLocalEuler({0, 90, 0});
+       }},
+      {"the parent turns (rotation)",
+       [](Object&, Object& r, Object&, Object&) { r.SetRotation(glm::angleAxis(0.3f, kUp)); }},
+      {"the parent grows",
+       [](Object&, Object& r, Object&, Object&) {
+         r.SetLocalScale({2, 1, 1});
+       }},
+      {"the object moves",
+       [](Object&, Object&, Object& s, Object&) {
+         s.SetLocalPosition({0.2f, 0.7f, 0});
+       }},
+      {"the object moves (world)",
+       [](Object&, Object&, Object& s, Object&) {
+         s.SetPosition({3, 1, 3});
+       }},
+      {"the object turns",
+       [](Object&, Object&, Object& s, Object&) { s.SetLocalRotation(glm::angleAxis(1.0f, kRight)); }},
+      {"the object is re-parented, keeping its local pose",
+       [](Object&, Object&, Object& s, Object& o) { s.SetParent(&o, false); }},
+      {"the new parent moves",
+       [](Object&, Object&, Object&, Object& o) {
+         o.SetLocalPosition({5, 0, 0});
+       }},
+      {"the object goes back, keeping its world pose",
+       [](Object&, Object& r, Object& s, Object&) { s.SetParent(&r); }},
+  };
+  auto expectFresh = [&](const std::string& what) {
+    auto same = [&](const Bounds& kept, const Bounds& fresh, const char* kind) {
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(kept.min[i], fresh.min[i]) << what << ": " << kind;
+        EXPECT_EQ(kept.max[i], fresh.max[i]) << what << ": " << kind;
+      }
+    };
+    auto& freshBox = shelf.Add<BoxCollider>();
+    freshBox.size = box.size;
+    freshBox.center = box.center;
+    same(box.WorldBounds(), freshBox.WorldBounds(), "box");
+    auto& freshCapsule = shelf.Add<CapsuleCollider>();
+    freshCapsule.radius = capsule.radius;
+    freshCapsule.height = capsule.height;
+    freshCapsule.direction = capsule.direction;
+    same(capsule.WorldBounds(), freshCapsule.WorldBounds(), "capsule");
+    auto& freshBall = shelf.Add<SphereCollider>();
+    freshBall.radius = ball.radius;
+    same(ball.WorldBounds(), freshBall.WorldBounds(), "sphere");
+  };
+  for (const Change& c : changes) {
+    (void)box.WorldBounds(), (void)capsule.WorldBounds(), (void)ball.WorldBounds();  // kept now
+    c.apply(hall, rack, shelf, other);
+    expectFresh(c.what);
+  }
+  // The colliders' own fields.
+  (void)box.WorldBounds(), (void)capsule.WorldBounds(), (void)ball.WorldBounds();
+  box.center = {0.1f, 0, 0};
+  box.size.z = 2.0f;
+  capsule.height = 3.0f;
+  capsule.direction = 2;
+  ball.radius = 0.9f;
+  expectFresh("the colliders' fields change");
+  (void)capsule.WorldBounds();
+  capsule.radius = 0.05f;
+  expectFresh("the capsule's radius changes");
+
+  // A copy of the object starts from its own pose, not the original's.
+  (void)box.WorldBounds();
+  Object& copy = world.Instantiate(shelf, Vec3(9, 0, 9), Identity());
+  const Bounds kept = copy.Get<BoxCollider>()->WorldBounds();
+  EXPECT_NEAR(kept.Centre().x, 9 + 0.1f * copy.LocalScale().x, 1e-4f);
+  EXPECT_NEAR(kept.Centre().z, 9.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace sr
