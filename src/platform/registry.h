@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,17 +57,52 @@ struct ValueType;
 
 // --------------------------------------------------------------- type table
 
+// A function with a few bytes of bound data (a member pointer, a function
+// pointer, a capture-free lambda): what the type table stores instead of
+// std::function, whose copies, type erasure and type names would be made
+// once for every registered field. Anything bound must be trivially
+// copyable and fit in kBytes.
+template <class Signature>
+class Bound;
+template <class R, class... Args>
+class Bound<R(Args...)> {
+ public:
+  static constexpr size_t kBytes = 2 * sizeof(void*) + sizeof(const char*);
+
+  Bound() = default;
+  Bound(std::nullptr_t) {}  // implicit, as for std::function
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, const F&, Args...> &&
+                                              !std::is_same_v<std::decay_t<F>, Bound>>>
+  Bound(F f) : call_(&Call<F>) {
+    static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                  "bind member or function pointers, or lambdas capturing only those");
+    static_assert(sizeof(F) <= kBytes && alignof(F) <= alignof(void*), "too much bound data");
+    ::new (static_cast<void*>(data_)) F(f);
+  }
+
+  R operator()(Args... args) const { return call_(data_, std::forward<Args>(args)...); }
+  explicit operator bool() const { return call_ != nullptr; }
+
+ private:
+  template <class F>
+  static R Call(const unsigned char* data, Args... args) {
+    return (*std::launder(reinterpret_cast<const F*>(data)))(std::forward<Args>(args)...);
+  }
+  R (*call_)(const unsigned char*, Args...) = nullptr;
+  alignas(void*) unsigned char data_[kBytes] = {};
+};
+
 struct FieldInfo {
   std::string name;
   const ValueType* value = nullptr;  // what the field holds
   // The value inside its owner, to read into; null for state.
-  std::function<void*(void* owner)> slot;
+  Bound<void*(void* owner)> slot;
   // Calls `use` with the value as it is now (a member, or a getter's result).
-  std::function<void(const void* owner, const std::function<void(const void* value)>& use)> view;
+  Bound<void(const void* owner, const std::function<void(const void* value)>& use)> view;
   // For fields with a rule: what was expected when the value breaks it, ""
   // when it holds. The loader asks once the fields are read, whether the
   // file set the field or left its default.
-  std::function<std::string(const void* owner)> check;
+  Bound<std::string(const void* owner)> check;
 
   // For messages and documentation ("an integer", "a list of a Shelf record"),
   // asked when needed: the types a field names may register after it.
@@ -75,14 +111,14 @@ struct FieldInfo {
 
 struct OperationInfo {
   std::string name;
-  std::function<void(Component&)> invoke;
+  Bound<void(Component&)> invoke;
 };
 
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> make;  // null for records
-  std::function<void*(Component&)> cast;             // Component& -> this type, or null
+  std::unique_ptr<Component> (*make)() = nullptr;  // null for records
+  void* (*cast)(Component&) = nullptr;             // Component& -> this type, or null
   std::vector<FieldInfo> fields;
   std::vector<FieldInfo> state;
   std::vector<OperationInfo> operations;
@@ -195,22 +231,22 @@ struct ValueType {
 
   // Enum: names in declaration order with their values.
   std::vector<std::pair<std::string, int>> enumValues;
-  std::function<int(const void* value)> getEnum;
-  std::function<void(void* value, int)> setEnum;
+  int (*getEnum)(const void* value) = nullptr;
+  void (*setEnum)(void* value, int) = nullptr;
 
   // Ref and TemplateRef: aim at `o` (null clears); false, and nothing
   // changed, when `o` lacks the target component.
-  std::function<bool(void* value, Object* o)> aim;
+  bool (*aim)(void* value, Object* o) = nullptr;
   // Ref: the path of the object aimed at; TemplateRef: the template's name;
   // nothing when null.
-  std::function<std::optional<std::string>(const void* value)> text;
+  std::optional<std::string> (*text)(const void* value) = nullptr;
 
   // List.
   const ValueType* element = nullptr;
-  std::function<size_t(const void* list)> size;
-  std::function<void(void* list, size_t n)> resize;  // n default elements, the old ones gone
-  std::function<void*(void* list, size_t i)> at;
-  std::function<const void*(const void* list, size_t i)> constAt;
+  size_t (*size)(const void* list) = nullptr;
+  void (*resize)(void* list, size_t n) = nullptr;  // n default elements, the old ones gone
+  void* (*at)(void* list, size_t i) = nullptr;
+  const void* (*constAt)(const void* list, size_t i) = nullptr;
 };
 
 // The name a value type goes by in messages ("an integer", "a list of a
@@ -347,8 +383,8 @@ class TypeBuilder {
   template <class M, class Valid>
   TypeBuilder& Field(const char* name, M T::*member, Valid valid, const char* expected) {
     Field(name, member);
-    info_.fields.back().check = [member, valid, text = std::string(expected)](const void* o) {
-      return valid(static_cast<const T*>(o)->*member) ? std::string() : text;
+    info_.fields.back().check = [member, valid, expected](const void* o) {
+      return valid(static_cast<const T*>(o)->*member) ? std::string() : std::string(expected);
     };
     return *this;
   }
@@ -403,7 +439,8 @@ bool RegisterComponent(const char* name, void (*describe)(TypeBuilder<T>&)) {
   TypeInfo info;
   info.name = name;
   info.type = typeid(T);
-  if constexpr (!std::is_abstract_v<T>) info.make = [] { return std::make_unique<T>(); };
+  if constexpr (!std::is_abstract_v<T>)
+    info.make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
   info.cast = [](Component& c) -> void* { return dynamic_cast<T*>(&c); };
   TypeInfo& added = Registry::Instance().Add(std::move(info));
   TypeBuilder<T> builder(added);
