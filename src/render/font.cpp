@@ -1,13 +1,31 @@
 #include "render/font.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace sr::render {
 namespace generated {
-extern const FontAtlas kDefaultFont;
-}
+extern const std::uint8_t* const kAtlasFromAbove;  // each texel minus the one above, mod 256
+extern const FontAtlas kDefaultFont;               // its pixels are decoded here
+}  // namespace generated
 
-const FontAtlas& DefaultFont() { return generated::kDefaultFont; }
+const FontAtlas& DefaultFont() {
+  static const std::vector<std::uint8_t> pixels = [] {
+    const FontAtlas& f = generated::kDefaultFont;
+    const size_t width = static_cast<size_t>(f.width);
+    std::vector<std::uint8_t> out(generated::kAtlasFromAbove,
+                                  generated::kAtlasFromAbove + width * static_cast<size_t>(f.height));
+    for (size_t i = width; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(out[i] + out[i - width]);
+    return out;
+  }();
+  static const FontAtlas font = [] {
+    FontAtlas f = generated::kDefaultFont;
+    f.pixels = pixels.data();
+    return f;
+  }();
+  return font;
+}
 
 const Glyph& FindGlyph(const FontAtlas& font, std::uint32_t codepoint) {
   const Glyph* end = font.glyphs + font.glyph_count;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "render/font.h"
 
@@ -38,6 +39,32 @@ TEST(Font, GlyphsLieInsideTheAtlasWithoutOverlapping) {
                          b.y + b.height <= a.y;
       EXPECT_TRUE(apart) << a.codepoint << " overlaps " << b.codepoint;
     }
+  }
+}
+
+// The atlas is stored as differences between rows and decoded on the first
+// call: what comes out must be the distance field, outline at 128.
+TEST(Font, AtlasIsADistanceFieldOnceDecoded) {
+  auto texel = [](int x, int y) {
+    return font.pixels[static_cast<size_t>(y) * static_cast<size_t>(font.width) + x];
+  };
+  EXPECT_EQ(texel(0, 0), 0) << "between glyphs, far outside";
+  EXPECT_EQ(texel(font.width - 1, font.height - 1), 0);
+  for (int i = 0; i < font.glyph_count; ++i) {
+    const Glyph& g = font.glyphs[i];
+    if (g.width == 0) continue;
+    const int x0 = g.x, y0 = g.y, x1 = g.x + g.width - 1, y1 = g.y + g.height - 1;
+    for (auto [x, y] : {std::pair(x0, y0), std::pair(x1, y0), std::pair(x0, y1), std::pair(x1, y1)})
+      EXPECT_LT(texel(x, y), 128) << "corner of " << g.codepoint << " lies in the padding";
+  }
+  struct Centre {
+    char c;
+    bool inside;
+  } centres[] = {{'I', true}, {'l', true}, {'.', true}, {'O', false}, {'o', false}};
+  for (const Centre& c : centres) {
+    const Glyph& g = FindGlyph(font, static_cast<unsigned char>(c.c));
+    const int v = texel(g.x + g.width / 2, g.y + g.height / 2);
+    EXPECT_EQ(v > 128, c.inside) << c.c << " centre " << v;
   }
 }
 
