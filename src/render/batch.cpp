@@ -254,7 +254,21 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   out.world_quads.clear();
   out.screen_quads.clear();
 
-  for (const WorldShape& s : frame.shapes) {
+  // Opaque shapes go near to far by the depth of their farthest point, so
+  // that the depth test drops the hidden pixels of what comes later before
+  // they are shaded: the floor and the walls, which everything stands in
+  // front of, come last.
+  auto& order = out.shape_order;
+  order.clear();
+  for (std::size_t i = 0; i < frame.shapes.size(); ++i) {
+    const WorldShape& s = frame.shapes[i];
+    const float depth = -(out.view * glm::vec4(s.position, 1.0f)).z;
+    order.emplace_back(depth + 0.5f * glm::length(s.size), static_cast<int>(i));
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, i] : order) {
+    const WorldShape& s = frame.shapes[static_cast<std::size_t>(i)];
     const glm::quat r = glm::normalize(s.rotation);
     out.shapes[static_cast<std::size_t>(s.kind)].push_back(
         {s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});

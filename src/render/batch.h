@@ -13,6 +13,7 @@
 //   batches.DrawCalls();  // what Renderer::Draw will issue
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -62,6 +63,8 @@ struct FrameBatches {
   std::array<std::vector<ShapeInstance>, kShapeKindCount> shapes;
   std::vector<QuadInstance> world_quads;
   std::vector<QuadInstance> screen_quads;
+  // Shapes by the depth of their farthest point, near to far (reused).
+  std::vector<std::pair<float, int>> shape_order;
 
   int DrawCalls() const;
 };

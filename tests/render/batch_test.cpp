@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render/batch.h"
 
 namespace sr::render {
@@ -30,6 +32,27 @@ TEST(Batch, DrawCallsDoNotGrowWithTheNumberOfThings) {
   EXPECT_EQ(many.DrawCalls(), few.DrawCalls());
   EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)].size(), 1000u);
   EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)][0].symbol, static_cast<float>(Symbol::Star));
+}
+
+// Opaque shapes go near to far by their farthest point, so that what stands
+// in front is drawn first and the big things behind it (walls) last.
+TEST(Batch, ShapesGoNearToFarByTheirFarthestPoint) {
+  DrawList frame;  // the camera looks along +z from z = -10
+  const struct {
+    float z, size, red;
+  } boxes[] = {{5, 0.2f, 0.1f}, {-5, 0.2f, 0.2f}, {0, 30.0f, 0.3f}, {1, 0.2f, 0.4f}};
+  for (const auto& b : boxes)
+    frame.shapes.push_back({.kind = ShapeKind::Box,
+                            .position = {0, 0, b.z},
+                            .size = glm::vec3(b.size),
+                            .colour = {b.red, 0, 0, 1}});
+  frame.shapes.push_back({.kind = ShapeKind::Sphere, .position = {0, 0, 9}, .size = glm::vec3(1)});
+  FrameBatches b;
+  BuildBatches(frame, kScreen, DefaultFont(), b);
+  std::vector<float> reds;
+  for (const ShapeInstance& s : b.shapes[static_cast<int>(ShapeKind::Box)]) reds.push_back(s.colour.x);
+  EXPECT_EQ(reds, (std::vector<float>{0.2f, 0.4f, 0.1f, 0.3f}));
+  EXPECT_EQ(b.shapes[static_cast<int>(ShapeKind::Sphere)].size(), 1u) << "each kind keeps its own";
 }
 
 TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {
