@@ -34,8 +34,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_session.h"
@@ -349,9 +349,13 @@ sr::DeviceLocale PageLocale() {
 std::vector<std::string> PageFlags() {
   char text[1024] = {};
   js_page_flags(text, sizeof text);
+  // One flag a line (no streams: they would bring the whole locale library).
   std::vector<std::string> args;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) args.push_back(line);
+  for (std::string_view rest(text); !rest.empty();) {
+    const size_t end = rest.find('\n');
+    args.emplace_back(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
   return args;
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
-#include <sstream>
 
 #include "platform/visual.h"
 
@@ -51,9 +51,9 @@ bool Within(const std::string& at, const std::string& prefix) {
 }
 
 std::string Number(float v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
 }
 
 // Objects in a description: itself and its children, all the way down.
@@ -155,17 +155,22 @@ bool SceneLoader::ReadFile(const std::string& path) {
     problems_.push_back(path + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; not a scene");
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  // C files, not streams: the program needs no locale library, and blocks
+  // are read whole.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) {
     ++fileProblems_;
     problems_.push_back(path + ": cannot be read");
     return false;
   }
-  // Read in blocks: streaming through rdbuf() copies one character at a time.
   std::string text;
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0)
-    text.append(block, static_cast<size_t>(in.gcount()));
+  for (size_t got; (got = std::fread(block, 1, sizeof block, in.get())) > 0;) text.append(block, got);
+  if (std::ferror(in.get())) {
+    ++fileProblems_;
+    problems_.push_back(path + ": cannot be read");
+    return false;
+  }
   return Parse(text);
 }
 
