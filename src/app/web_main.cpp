@@ -11,10 +11,11 @@
 // game is paused, so no simulated time passes, and the data folder is synced
 // out; the first frame back runs with no time at all, so nothing jumps.
 //
-// Start-up: the player's data folder /data is mounted from IndexedDB (IDBFS)
-// and synced in before the World is made (it reads its stored settings when
-// made); every write to the folder is synced back out. The scene comes from
-// the files embedded at /scenes: shop.json, or ?scene=NAME for NAME.json;
+// Start-up: the player's data folder /data is read from IndexedDB before the
+// World is made (it reads its stored settings when made), in the one tab of
+// the game that may write it; every write to the folder is synced back out
+// (web_data_folder.js). The scene comes from the files embedded at /scenes:
+// shop.json, or ?scene=NAME for NAME.json;
 // ?seed=S sets the random seed (the address is read as the programs' shared
 // flags, see js_page_flags).
 //
@@ -365,34 +366,10 @@ EM_JS(void, js_fail, (const char* text), {
 
 void Fail(const std::string& text) { js_fail(text.c_str()); }
 
-// The data folder from IndexedDB first, then sr_start(); writes go back one
-// sync at a time (a write during a sync asks for one more when it ends).
-EM_JS(void, js_mount_data_folder, (const char* folder), {
-  const dir = UTF8ToString(folder);
-  FS.mkdir(dir);
-  FS.mount(IDBFS, {}, dir);
-  let busy = false;
-  let again = false;
-  const sync = function() {
-    busy = true;
-    FS.syncfs(false, function(err) {
-      if (err) console.warn("Stockroom could not save: " + err);
-      busy = false;
-      if (again) {
-        again = false;
-        sync();
-      }
-    });
-  };
-  Module.srPersist = function() {
-    if (busy) again = true;
-    else sync();
-  };
-  Module.srSaved = function() { return !busy && !again; };
-  FS.syncfs(true, function(err) {
-    if (err) console.warn("Stockroom could not read its saved data: " + err);
-    Module._sr_start();
-  });
+// The data folder from IndexedDB first, then sr_start(); every write asks
+// for a sync (web_data_folder.js: one writing tab, whole-or-nothing syncs).
+EM_JS(void, js_open_data_folder, (const char* folder), {
+  Module.srOpenDataFolder(UTF8ToString(folder), function() { Module._sr_start(); });
 });
 
 }  // namespace
@@ -576,7 +553,7 @@ int main() {
   emscripten_set_orientationchange_callback(nullptr, EM_FALSE, OnOrientation);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 
-  js_mount_data_folder(kDataDir);
+  js_open_data_folder(kDataDir);
   return 0;
 }
 // clang-format on

@@ -7,9 +7,10 @@
 //   const game = await openGame(browser, server.url);   // a fresh profile
 //   await game.state();   // the world, as --dump-state writes it
 //   await game.info();    // frames, canvas, stick, draw calls (window.stockroom.page())
+//   const run = await startChromiumProcess(profileDir);  // one to kill, see below
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -79,22 +80,69 @@ export function findChromium() {
   throw new Error("no Chromium on PATH; install Debian's chromium or set CHROMIUM");
 }
 
+const chromiumArgs = [
+  "--disable-gpu",
+  "--use-angle=swiftshader",
+  "--enable-unsafe-swiftshader",
+  "--ignore-gpu-blocklist",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
 export async function launchChromium() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: [
-      "--disable-gpu",
-      "--use-angle=swiftshader",
-      "--enable-unsafe-swiftshader",
-      "--ignore-gpu-blocklist",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
+  return chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs });
+}
+
+// A headless Chromium of our own over a profile folder that outlives it, so
+// that a test can kill it like a crash (SIGKILL to its whole process group,
+// nothing closed cleanly) and start it again over the same profile.
+//
+//   const run = await startChromiumProcess(profileDir);
+//   const page = await run.context.newPage();
+//   run.kill();
+export async function startChromiumProcess(profileDir) {
+  const child = spawn(findChromium(), [
+    ...chromiumArgs,
+    "--headless",
+    "--remote-debugging-port=0",
+    `--user-data-dir=${profileDir}`,
+    "--no-default-browser-check",
+    "--window-size=390,844",
+    ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+    "about:blank",
+  ], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  const endpoint = await new Promise((resolve, reject) => {
+    let text = "";
+    const timer = setTimeout(() => reject(new Error(`Chromium did not start: ${text}`)), 30000);
+    child.stderr.on("data", (chunk) => {
+      text += chunk;
+      const found = /DevTools listening on (ws:\/\/\S+)/.exec(text);
+      if (found) {
+        clearTimeout(timer);
+        resolve(found[1]);
+      }
+    });
+    child.on("exit", (code) => reject(new Error(`Chromium exited (${code}): ${text}`)));
   });
+  child.stderr.resume();
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  const browser = await chromium.connectOverCDP(endpoint);
+  return {
+    browser,
+    context: browser.contexts()[0],
+    // The browser and every process it started, at once, with no warning.
+    kill: async () => {
+      try {
+        process.kill(-child.pid, "SIGKILL");
+      } catch {
+        // already gone
+      }
+      await exited;
+    },
+  };
 }
 
 // Resolves once the page's game has drawn `frames` frames in all.

@@ -1,0 +1,314 @@
+// The save in the browser: the data folder reaches IndexedDB whole or not at
+// all (a save of two files is one transaction; a browser killed at any
+// moment during saves leaves a complete old or new save), folders stored by
+// earlier builds load as they are, and only one tab plays and writes.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import {
+  componentOf, launchChromium, objectAt, repoRoot, servePage, setVisible, startChromiumProcess,
+} from "../lib/harness.mjs";
+
+// Rounds of the kill test; STOCKROOM_KILL_ROUNDS=200 for a longer run.
+const kKillRounds = Number(process.env.STOCKROOM_KILL_ROUNDS ?? 40);
+
+let server;
+let browser;
+let fixture; // a save file with start levels; its money is its last Int32
+
+before(async () => {
+  server = await servePage();
+  browser = await launchChromium();
+  fixture = [...(await readFile(path.join(repoRoot, "tests/fuzz/save_corpus/fresh.QOR")))];
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The save file with `money`, as the game writes it (money is the last of
+// the eight Int32 members, just before the closing MessageEnd byte).
+function saveWithMoney(money) {
+  const bytes = Buffer.from(fixture);
+  bytes.writeInt32LE(money, bytes.length - 5);
+  return [...bytes];
+}
+
+const ready = (page) =>
+  page.waitForFunction(() => window.Module?.srDataState === "ready" && (window.stockroom.page()?.frame ?? 0) >= 2,
+    null, { timeout: 30000 });
+
+const money = async (page) =>
+  componentOf(objectAt(await page.evaluate(() => window.stockroom.state()), "Shop/Player"), "Wallet").state.MoneyValue;
+
+// The folder as the page has it in memory: name -> bytes.
+const folder = (page) => page.evaluate(() => {
+  const out = {};
+  for (const name of FS.readdir("/data")) {
+    if (name !== "." && name !== "..") out[name] = Array.from(FS.readFile("/data/" + name));
+  }
+  return out;
+});
+
+// The folder as IndexedDB holds it: stored path -> bytes.
+const storedFolder = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open("/data");
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const out = {};
+    const cursor = db.transaction(["FILE_DATA"]).objectStore("FILE_DATA").openCursor();
+    cursor.onsuccess = () => {
+      const at = cursor.result;
+      if (!at) {
+        db.close();
+        resolve(out);
+        return;
+      }
+      out[at.key] = Array.from(at.value.contents ?? []);
+      at.continue();
+    };
+  };
+}));
+
+// Records which paths each IndexedDB transaction writes or deletes, from now on.
+const logTransactions = (page) => page.evaluate(() => {
+  const ids = new WeakMap();
+  window.transactionLog = [];
+  const note = (store, what, key) => {
+    if (!ids.has(store.transaction)) ids.set(store.transaction, window.transactionLog.push([]) - 1);
+    window.transactionLog[ids.get(store.transaction)].push(what + " " + key);
+  };
+  const put = IDBObjectStore.prototype.put;
+  const del = IDBObjectStore.prototype.delete;
+  IDBObjectStore.prototype.put = function (value, key) { note(this, "put", key); return put.call(this, value, key); };
+  IDBObjectStore.prototype.delete = function (key) { note(this, "delete", key); return del.call(this, key); };
+});
+
+describe("the save in IndexedDB", () => {
+  test("a save of two files, with a sync asked between them, is one transaction", async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    try {
+      await page.goto(server.url);
+      await ready(page);
+      await setVisible(page, false); // the game stands still and writes nothing of its own
+      await page.waitForFunction(() => window.stockroom.saved());
+      await logTransactions(page);
+      await page.evaluate((bytes) => {
+        // As the game saves: each file to a temporary one renamed over it,
+        // each write asking for a sync.
+        const write = (name, data) => {
+          FS.writeFile("/data/" + name + ".new", data);
+          FS.rename("/data/" + name + ".new", "/data/" + name);
+          Module.srPersist();
+        };
+        write("game.QOR", new Uint8Array(bytes));
+        write("settings.json", JSON.stringify({ Tutorial: 6, Rack_RackBlue: 2 }));
+      }, saveWithMoney(4321));
+      await page.waitForFunction(() => window.stockroom.saved());
+      assert.deepEqual(await page.evaluate(() => window.transactionLog),
+        [["put /data/game.QOR", "put /data/settings.json"]]);
+
+      // The game's own "Reset progress" over that save: the save file goes
+      // and the stored settings are rewritten, several writes in one call
+      // into the game, and one transaction.
+      await page.reload();
+      await ready(page);
+      assert.equal(await money(page), 4321);
+      await setVisible(page, false);
+      await page.waitForFunction(() => window.stockroom.saved());
+      await logTransactions(page);
+      await page.evaluate(() => Module._sr_reset_progress());
+      await page.waitForFunction(() => window.stockroom.saved());
+      const log = await page.evaluate(() => window.transactionLog);
+      assert.equal(log.length, 1, JSON.stringify(log));
+      assert.deepEqual(log[0].sort(), ["delete /data/game.QOR", "put /data/settings.json"]);
+      const stored = await storedFolder(page);
+      assert.equal(stored["/data/game.QOR"], undefined);
+      assert.equal(JSON.parse(Buffer.from(stored["/data/settings.json"]).toString()).Tutorial, undefined);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a folder that earlier builds stored (IDBFS records) loads as it is", async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    try {
+      // A page of the same origin that is not the game: fill its IndexedDB
+      // the way Emscripten's IDBFS did.
+      await page.goto(server.url + "manifest.webmanifest");
+      await page.evaluate((bytes) => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/data", 21);
+        open.onupgradeneeded = () => {
+          open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+        };
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction(["FILE_DATA"], "readwrite");
+          const store = tx.objectStore("FILE_DATA");
+          const file = (contents) => ({ timestamp: new Date(), mode: 0o100666, contents });
+          store.put(file(new Uint8Array(bytes)), "/data/game.QOR");
+          store.put(file(new TextEncoder().encode(JSON.stringify({ Tutorial: 6 }))), "/data/settings.json");
+          tx.oncomplete = () => { db.close(); resolve(); };
+          tx.onerror = () => reject(tx.error);
+        };
+      }), saveWithMoney(2500));
+      await page.goto(server.url);
+      await ready(page);
+      assert.equal(await money(page), 2500);
+      assert.deepEqual((await folder(page))["game.QOR"], saveWithMoney(2500));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test(`a browser killed during saves (${kKillRounds} times) always comes back to a whole save, never older than one it finished`,
+    async (t) => {
+      const profile = await mkdtemp(path.join(os.tmpdir(), "stockroom-kill-"));
+      // Kill moments from a fixed sequence, so that a failure can be rerun.
+      let seed = 12345;
+      const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+      let last = 0; // the save found at the last start
+      let acked = 0; // the newest save the page had seen reach IndexedDB
+      let duringSync = 0;
+      try {
+        for (let round = 0; round <= kKillRounds; ++round) {
+          const run = await startChromiumProcess(profile);
+          try {
+            const page = run.context.pages()[0] ?? await run.context.newPage();
+            await page.goto(server.url);
+            await ready(page);
+            const files = await folder(page);
+            if (round > 0) {
+              const found = JSON.parse(Buffer.from(files["settings.json"]).toString()).SaveRound;
+              assert.ok(Number.isInteger(found), `round ${round}: the stored settings are whole`);
+              assert.deepEqual(files["game.QOR"], saveWithMoney(found),
+                `round ${round}: the save file is the one saved with settings ${found}`);
+              assert.equal(await money(page), found, `round ${round}: the game reads the save`);
+              assert.ok(found >= acked, `round ${round}: save ${found} is older than ${acked}, which had reached IndexedDB`);
+              assert.ok(found >= last, `round ${round}: save ${found} went back from ${last}`);
+              last = found;
+            }
+            if (round === kKillRounds) break;
+
+            // Save after save, each a save file and the settings with the
+            // same number, as fast as the page goes; the game itself stands
+            // still (hidden) so that only these writes change the folder.
+            await setVisible(page, false);
+            await page.evaluate(({ base, start }) => {
+              const record = (n) => {
+                const bytes = new Uint8Array(base);
+                new DataView(bytes.buffer).setInt32(bytes.length - 5, n, true);
+                return bytes;
+              };
+              const write = (name, data) => {
+                FS.writeFile("/data/" + name + ".new", data);
+                FS.rename("/data/" + name + ".new", "/data/" + name);
+                Module.srPersist();
+              };
+              window.probe = { written: start, acked: start };
+              const step = () => {
+                if (Module.srSaved()) window.probe.acked = window.probe.written;
+                const n = window.probe.written + 1;
+                write("game.QOR", record(n));
+                write("settings.json", JSON.stringify({ Tutorial: 6, SaveRound: n }));
+                window.probe.written = n;
+                setTimeout(step, 0);
+              };
+              step();
+            }, { base: saveWithMoney(0), start: last });
+            await new Promise((r) => setTimeout(r, 50 + random() * 1200));
+            const probe = await page.evaluate(() => ({ ...window.probe, syncing: !Module.srSaved() }));
+            await run.kill();
+            acked = probe.acked;
+            if (probe.syncing) ++duringSync;
+            assert.ok(probe.written > last + 1, "saves were made before the kill");
+          } finally {
+            await run.kill();
+          }
+        }
+        t.diagnostic(`${kKillRounds} kills, ${duringSync} of them with a sync under way; last save found: ${last}`);
+        assert.ok(duringSync > 0, "some kills came during a sync");
+      } finally {
+        await rm(profile, { recursive: true, force: true });
+      }
+    });
+});
+
+describe("two tabs of the game", () => {
+  const elsewhere = /open in another tab/;
+
+  test("the second says the game is open elsewhere and writes nothing; it takes over when the first closes",
+    async () => {
+      const context = await browser.newContext({ hasTouch: true });
+      try {
+        const first = await context.newPage();
+        await first.goto(server.url);
+        await ready(first);
+        await first.evaluate((bytes) => {
+          FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
+          Module.srPersist();
+        }, saveWithMoney(777));
+        await first.waitForFunction(() => window.stockroom.saved());
+
+        const second = await context.newPage();
+        const errors = [];
+        second.on("pageerror", (e) => errors.push(String(e)));
+        await second.goto(server.url);
+        await second.waitForFunction(() => window.Module?.srDataState === "elsewhere");
+        assert.match(await second.textContent("#loading"), elsewhere);
+        assert.equal(await second.isVisible("#loading"), true);
+        const before = await storedFolder(second);
+
+        // Everything the second tab can do: touch, keys, hide and show,
+        // leave; and files in its own memory, asked to be synced.
+        await second.touchscreen.tap(200, 400);
+        await second.mouse.click(200, 400);
+        await second.keyboard.press("KeyW");
+        await setVisible(second, false);
+        await setVisible(second, true);
+        await second.evaluate((bytes) => {
+          window.dispatchEvent(new Event("pagehide"));
+          FS.mkdirTree("/data");
+          FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
+          FS.writeFile("/data/settings.json", "{}");
+          Module.srPersist();
+        }, saveWithMoney(1));
+        await new Promise((r) => setTimeout(r, 300));
+        assert.deepEqual(await second.evaluate(() => window.stockroom.page()?.started ?? false), false,
+          "the game does not run in the second tab");
+        assert.deepEqual(await storedFolder(second), before, "the second tab changed nothing stored");
+        assert.deepEqual(before["/data/game.QOR"], saveWithMoney(777));
+
+        // The first tab still saves.
+        await first.evaluate((bytes) => {
+          FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
+          Module.srPersist();
+        }, saveWithMoney(888));
+        await first.waitForFunction(() => window.stockroom.saved());
+        assert.deepEqual((await storedFolder(second))["/data/game.QOR"], saveWithMoney(888));
+
+        // The first closes: the second plays, from the first one's last save.
+        await first.close();
+        await ready(second);
+        assert.equal(await money(second), 888);
+        await second.waitForFunction(() => !document.getElementById("loading"), null, { timeout: 5000 });
+        await second.evaluate((bytes) => {
+          FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
+          Module.srPersist();
+        }, saveWithMoney(999));
+        await second.waitForFunction(() => window.stockroom.saved());
+        assert.deepEqual((await storedFolder(second))["/data/game.QOR"], saveWithMoney(999),
+          "and now it writes");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+});
