@@ -11,7 +11,7 @@ import {
   componentOf, launchChromium, objectAt, repoRoot, servePage, setVisible, startChromiumProcess,
 } from "../lib/harness.mjs";
 
-// Rounds of the kill test; STOCKROOM_KILL_ROUNDS=200 for a longer run.
+// Rounds of the kill test; `scripts/save-kill-test --browser [ROUNDS]` runs more.
 const kKillRounds = Number(process.env.STOCKROOM_KILL_ROUNDS ?? 40);
 
 let server;
