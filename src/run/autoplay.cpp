@@ -34,6 +34,9 @@
 #include "platform/object.h"
 #include "platform/world.h"
 #include "robots/rabot_manager.h"
+#include "tutorial/on_buy_rack_action.h"
+#include "tutorial/on_buy_robot_action.h"
+#include "tutorial/on_upgrade_action.h"
 #include "tutorial/tutorial.h"
 #include "tutorial/tutorial_arrow.h"
 
@@ -45,13 +48,24 @@ namespace {
 constexpr float kReach = 0.45f;
 // How far paths keep from volumes the bot does not mean to enter.
 constexpr float kKeepOff = kReach + 0.15f;
-constexpr float kAvoidCost = 60.0f;
+constexpr float kAvoidCost = 20.0f;
+// Walking where the player's trigger would touch such a volume.
+constexpr float kTouchCost = 400.0f;
 // Standing this long on a goal that acts on entering, the bot walks out and in again.
 constexpr double kDwell = 1.0;
 // A box that was not taken from under the player is left alone this long.
 constexpr double kSkipFor = 15.0;
+// Boxes taken from a rack on the way are not put back for this long.
+constexpr double kKeepTaken = 30.0;
+// Nothing sold and no money in for this long while this many boxes went
+// into racks: the bot goes round in circles; it breaks out for a while.
+constexpr double kLoopAfter = 30.0;
+constexpr int kLoopBoxes = 24;
+constexpr double kLoopBreak = 30.0;
 // A tutorial step running this long: the bot walks along the guide line.
 constexpr double kFollowGuideAfter = 20.0;
+// ... and once it got there, not again for this long.
+constexpr double kFollowGuideAgain = 60.0;
 // Something further down the wish list is bought when it costs at most this
 // part of what the bot saves for.
 constexpr int kSmallBeside = 3;
@@ -96,7 +110,8 @@ struct Autoplay::Seen {
   Wallet* wallet = nullptr;
   Vec3 pos{0.0f};
   double time = 0.0;
-  std::map<std::string, int> carried;  // by colour
+  std::map<std::string, int> carried;   // by colour
+  std::map<std::string, int> fromRack;  // of those, taken from a rack a moment ago
   int count = 0, capacity = 0;
 
   struct RackSeen {
@@ -128,6 +143,7 @@ struct Autoplay::Seen {
     int price = 0;
     bool busy = false;
     Box2 trigger;
+    const Object* object = nullptr;  // this frame only
   };
   std::vector<StationSeen> stations;  // with a price
   int racksTotal = 0;
@@ -155,10 +171,15 @@ struct Autoplay::Seen {
   // `stations`), the upgrade zone, or neither.
   int guideStation = -1;
   bool guideOnZone = false;
+
+  // The trigger volumes the player should not walk into on the way to the
+  // goal: other racks, the bin, stations it would buy by accident.
+  void Avoid(const Goal& goal, std::vector<Box2>& avoid) const;
 };
 
 void Autoplay::Look(World& world, Seen& s) const {
   std::vector<std::pair<const Object*, Button*>> buttons;  // buy buttons on the shown panel, by track
+  const Object* stepStation = nullptr;                     // the station a running step asks for
   Walk(world.Roots(), [&](Object& o) {
     if (auto* stack = o.Get<PlayerStackBox>()) {
       s.player = &o;
@@ -169,7 +190,12 @@ void Autoplay::Look(World& world, Seen& s) const {
       s.capacity = stack->maxQuantity;
       if (Object* anchor = stack->stackPosition.Get())
         for (Object* c : anchor->Children())
-          if (const Box* b = c->Get<Box>()) ++s.carried[b->ColorBox];
+          if (const Box* b = c->Get<Box>()) {
+            ++s.carried[b->ColorBox];
+            const auto taken = takenFromRack_.find(c);
+            if (taken != takenFromRack_.end() && s.time - taken->second < kKeepTaken)
+              ++s.fromRack[b->ColorBox];
+          }
     }
     if (const auto* trigger = o.Get<TriggerRack>()) {
       const Rack* rack = trigger->rack.Get();
@@ -213,6 +239,7 @@ void Autoplay::Look(World& world, Seen& s) const {
         }
         st.price = *price;
         st.busy = station->IsBuy();
+        st.object = &o;
         s.stations.push_back(st);
       }
     }
@@ -233,6 +260,15 @@ void Autoplay::Look(World& world, Seen& s) const {
     if (const auto* tutorial = o.Get<Tutorial>()) {
       s.tutor = tutorial->Tutor();
       s.step = tutorial->CurrentAction();
+      // What the banner asks for: a station to buy from, or the upgrades.
+      if (s.tutor && s.step >= 0 && static_cast<size_t>(s.step) < tutorial->point.size())
+        if (const TutorialAction* action = tutorial->point[static_cast<size_t>(s.step)].Get()) {
+          if (const auto* robot = dynamic_cast<const OnBuyRobotAction*>(action); robot && robot->buyRobot)
+            stepStation = &robot->buyRobot->GetObject();
+          if (const auto* rack = dynamic_cast<const OnBuyRackAction*>(action); rack && rack->buyRack)
+            stepStation = &rack->buyRack->GetObject();
+          s.guideOnZone = dynamic_cast<const OnUpgradeAction*>(action) != nullptr;
+        }
     }
     if (const auto* arrow = o.Get<TutorialArrow>(); arrow && arrow->line) {
       s.haveGuide = true;
@@ -252,11 +288,9 @@ void Autoplay::Look(World& world, Seen& s) const {
   for (const auto& [track, button] : buttons)
     for (Seen::UpgradeSeen& u : s.upgrades)
       if (u.name == track->Name()) u.button = button;
-  if (s.tutor && s.haveGuide) {
-    for (size_t i = 0; i < s.stations.size(); ++i)
-      if (s.stations[i].trigger.Contains(s.guide, 0.1f)) s.guideStation = static_cast<int>(i);
-    s.guideOnZone = s.haveZone && s.zone.Contains(s.guide, 0.1f);
-  }
+  for (size_t i = 0; i < s.stations.size(); ++i)
+    if (stepStation && s.stations[i].object == stepStation) s.guideStation = static_cast<int>(i);
+  s.guideOnZone = s.guideOnZone && s.haveZone;
   if (s.stack) {
     for (Seen::DeskSeen& d : s.desks) d.owed = d.second ? s.stack->ColorBox2 : s.stack->ColorBox;
   }
@@ -285,11 +319,17 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     if (inside && st.busy && st.trigger.Contains(s.pos, kReach))
       return InGoal(Kind::Station, st.trigger, false, "buy " + st.type);
 
+  // Going round in circles (boxes in and out of racks, nothing sold): the
+  // stack goes to the bin and racks are left alone for a while.
+  const bool looping = s.time < loopBreakUntil_;
+  if (looping && s.count > 0 && s.haveBin) return InGoal(Kind::Bin, s.bin, true, "bin (loop)");
+
   // 0. A tutorial step that the usual work has not finished for a while:
   // follow the guide line to its end.
   // A step that asks for the upgrade zone is done by walking in: at once.
-  if (s.tutor && s.haveGuide && (s.guideOnZone || s.time - tutorStepSince_ > kFollowGuideAfter) &&
-      s.guideStation < 0) {
+  if (s.guideOnZone) return InGoal(Kind::Guide, s.zone, true, "guide " + std::to_string(s.step));
+  if (s.tutor && s.haveGuide && s.time - tutorStepSince_ > kFollowGuideAfter &&
+      s.time - guideFollowedAt_ > kFollowGuideAgain && s.guideStation < 0) {
     Goal out;
     out.kind = Kind::Guide;
     out.point = Vec3{s.guide.x, 0.0f, s.guide.z};
@@ -318,8 +358,8 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   };
   const auto Rank = [](const std::string& type) {
     if (type == "BuyRack") return 0;
-    if (type == "BuyRobot") return 1;
-    if (type == "BuyQueue") return 2;
+    if (type == "BuyQueue") return 1;
+    if (type == "BuyRobot") return 2;
     return 3;
   };
   const bool rackGated = s.tutor && s.step != 0;  // the rack station sells nothing while a later step runs
@@ -350,9 +390,18 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     saveFor = std::min(saveFor, w.price);
   }
 
-  // 3. Stock: carried boxes whose rack has room.
+  // 3. Stock: carried boxes whose rack has room. Boxes just taken from a
+  // rack on the way (a rack hands its boxes to an empty-handed player
+  // walking by) are not put back at once: that walk would go by racks
+  // empty-handed again, round and round.
+  const auto Carried = [&](const std::string& colour, bool fresh) {
+    const auto it = s.carried.find(colour);
+    const int all = it == s.carried.end() ? 0 : it->second;
+    const auto taken = s.fromRack.find(colour);
+    return fresh && taken != s.fromRack.end() ? all - taken->second : all;
+  };
   for (const Seen::RackSeen& r : s.racks)
-    if (r.empty > 0 && s.carried.count(r.colour) && s.carried.at(r.colour) > 0)
+    if (!looping && r.empty > 0 && Carried(r.colour, true) > 0)
       return InGoal(Kind::Rack, r.trigger, true, "stock " + r.colour);
 
   // Owed colours nobody carries.
@@ -369,12 +418,20 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   if (pile && pile->notes >= 6) return InGoal(Kind::Pile, pile->trigger, true, "collect");
 
   const bool room = s.count < s.capacity;
-  // 4. Fetch an order from its rack.
-  if (room)
-    for (const std::string& c : wanted)
-      for (const Seen::RackSeen& r : s.racks)
-        if (r.colour == c && r.filled > 0)
-          return InGoal(Kind::Rack, r.trigger, true, "fetch " + c + " from rack");
+  // 4. Fetch an order from its rack: a rack hands its boxes only to an
+  // empty-handed player, so the hands are emptied first.
+  for (const std::string& c : wanted)
+    for (const Seen::RackSeen& r : s.racks)
+      if (!looping && r.colour == c && r.filled > 0) {
+        if (s.count == 0) return InGoal(Kind::Rack, r.trigger, true, "fetch " + c + " from rack");
+        // When the warehouse has the colour too, it is fetched from there;
+        // else what is carried (and no rack takes, see 3.) goes to the bin.
+        bool inWarehouse = false;
+        for (const Seen::Crate& crate : s.warehouse) inWarehouse = inWarehouse || crate.colour == c;
+        if (inWarehouse) break;
+        if (s.haveBin) return InGoal(Kind::Bin, s.bin, true, "bin");
+        break;
+      }
 
   // 5. Fetch from the warehouse: ordered colours first, then racks' gaps.
   if (room && !s.warehouse.empty()) {
@@ -433,6 +490,10 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   }
   // 6. Cash, whatever is there.
   if (pile) return InGoal(Kind::Pile, pile->trigger, true, "collect");
+  // 6b. Nothing better to do: boxes taken from a rack on the way go back.
+  for (const Seen::RackSeen& r : s.racks)
+    if (!looping && r.empty > 0 && Carried(r.colour, false) > 0)
+      return InGoal(Kind::Rack, r.trigger, true, "return " + r.colour);
   // 7. A full stack nobody wants goes to the bin.
   if (!room && s.haveBin) return InGoal(Kind::Bin, s.bin, true, "bin");
   // 8. Wait by the warehouse for the truck.
@@ -445,6 +506,23 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     return out;
   }
   return g;
+}
+
+void Autoplay::Seen::Avoid(const Goal& goal, std::vector<Box2>& avoid) const {
+  const Box2 goalBox{goal.minB, goal.maxB};
+  const auto IsGoal = [&](const Box2& b) {
+    return goal.kind != Kind::Warehouse && b.min == goalBox.min && b.max == goalBox.max;
+  };
+  // A rack takes the whole stack's worth of its boxes from a player who
+  // walks in empty-handed, and keeps the boxes of its colour from one who
+  // carries some; other racks do nothing.
+  for (const RackSeen& r : racks)
+    if (!IsGoal(r.trigger) && (count == 0 || (carried.count(r.colour) && carried.at(r.colour) > 0)))
+      avoid.push_back(r.trigger);
+  const int money = wallet ? wallet->MoneyValue() : 0;
+  for (const StationSeen& st : stations)
+    if (!IsGoal(st.trigger) && st.price <= money) avoid.push_back(st.trigger);
+  if (haveBin && !IsGoal(bin)) avoid.push_back(bin);
 }
 
 bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec3& to) {
@@ -468,16 +546,9 @@ bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec
   };
   // Volumes to keep off: racks, stations and the bin that are not the goal.
   std::vector<Box2> avoid;
-  const Box2 goalBox{goal_.minB, goal_.maxB};
-  const auto IsGoal = [&](const Box2& b) {
-    return goal_.kind != Kind::Warehouse && b.min == goalBox.min && b.max == goalBox.max;
-  };
-  for (const Seen::RackSeen& r : s.racks)
-    if (!IsGoal(r.trigger)) avoid.push_back(r.trigger);
-  const int money = s.wallet ? s.wallet->MoneyValue() : 0;
-  for (const Seen::StationSeen& st : s.stations)
-    if (!IsGoal(st.trigger) && st.price <= money) avoid.push_back(st.trigger);
-  if (s.haveBin && !IsGoal(s.bin)) avoid.push_back(s.bin);
+  s.Avoid(goal_, avoid);
+  // A volume the player stands in acts no more: leaving it is free.
+  std::erase_if(avoid, [&](const Box2& b) { return b.Contains(from, kReach); });
   // Walking through the warehouse takes boxes: only on the way to one.
   const bool avoidWarehouse = s.haveWarehouse && goal_.kind != Kind::Warehouse;
 
@@ -493,7 +564,8 @@ bool Autoplay::PlanPath(World& world, const Seen& s, const Vec3& from, const Vec
       }
       k = 1.0f;
       for (const Box2& b : avoid)
-        if (b.Contains(c, kKeepOff)) k += kAvoidCost;
+        if (b.Contains(c, kReach + 0.1f)) k += kTouchCost;  // the player's trigger would touch it
+        else if (b.Contains(c, kKeepOff)) k += kAvoidCost;
       if (avoidWarehouse && s.warehouseArea.Contains(c, kReach)) k += kAvoidCost * 0.25f;
     }
   int sx, sz, tx, tz;
@@ -574,6 +646,7 @@ void Autoplay::Steer(World& world, const Seen& s, double time) {
   }
   if (arrived) {
     if (arrivedAt_ < 0.0) arrivedAt_ = time;
+    if (goal_.kind == Kind::Guide) guideFollowedAt_ = time;
     stick->SetAxes(0.0f, 0.0f);
     return;
   }
@@ -648,7 +721,12 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
 
   // Boxes: where each one is now.
   for (auto it = boxes_.begin(); it != boxes_.end();)
-    it = it->second.object ? std::next(it) : boxes_.erase(it);
+    if (it->second.object) {
+      ++it;
+    } else {
+      takenFromRack_.erase(it->first);
+      it = boxes_.erase(it);
+    }
   Walk(world.Roots(), [&](Object& o) {
     if (!o.Get<Box>()) return;
     Place place = Place::Elsewhere;
@@ -666,6 +744,8 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
     auto [it, added] = boxes_.try_emplace(&o, Tracked{Ref<Object>(&o), Place::Elsewhere});
     if (added) ++delivered_;
     if (place != it->second.place) {
+      if (place == Place::Carried && it->second.place == Place::Rack) takenFromRack_[&o] = time;
+      if (place != Place::Carried) takenFromRack_.erase(&o);
       if (place == Place::Rack) ++stocked_;
       if (place == Place::Customer) ++sold_;
       it->second.place = place;
@@ -681,8 +761,17 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
   });
 
   // Waiting with nothing affordable while something is for sale.
+  // Upgrades count as for sale too (the robots' once a robot works).
   bool forSale = !s.stations.empty(), affordable = false;
   for (const Seen::StationSeen& st : s.stations) affordable = affordable || st.price <= money;
+  bool upgradesLeft = false;
+  for (const Seen::UpgradeSeen& u : s.upgrades) {
+    upgradesLeft = upgradesLeft || u.price > 0;
+    if (u.price > 0 && (!u.robot || s.robots)) {
+      forSale = true;
+      affordable = affordable || u.price <= money;
+    }
+  }
   if (forSale && !affordable) {
     if (waitStart_ < 0.0) waitStart_ = time;
     if (time - waitStart_ > report_.longestWaitSeconds) {
@@ -698,8 +787,24 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
   report_.racksTotal = s.racksTotal;
   if (!report_.sixRacksAt && s.racksTotal > 0 && active >= s.racksTotal) report_.sixRacksAt = time;
   sawStation_ = sawStation_ || !s.stations.empty();
-  if (!report_.everythingBoughtAt && sawStation_ && s.stations.empty()) report_.everythingBoughtAt = time;
-  if (report_.everythingBoughtAt && !s.stations.empty()) report_.everythingBoughtAt.reset();
+  // Everything: no station left and every upgrade track at its top.
+  const bool everything = s.stations.empty() && !upgradesLeft;
+  if (!report_.everythingBoughtAt && sawStation_ && everything) report_.everythingBoughtAt = time;
+  if (report_.everythingBoughtAt && !everything) report_.everythingBoughtAt.reset();
+
+  // Progress: a sale or money in. Many boxes into racks without any is a loop.
+  if (sold_ != progressSold_ || money > progressMoney_) {
+    progressSold_ = sold_;
+    progressStocked_ = stocked_;
+    progressAt_ = time;
+  }
+  progressMoney_ = money;
+  if (time - progressAt_ > kLoopAfter && stocked_ - progressStocked_ > kLoopBoxes &&
+      time >= loopBreakUntil_) {
+    loopBreakUntil_ = time + kLoopBreak;
+    progressAt_ = time;
+    progressStocked_ = stocked_;
+  }
 
   if (time >= nextSample_) {
     report_.money.push_back({time, money, served_, delivered_, stocked_, sold_});
@@ -713,17 +818,35 @@ bool Autoplay::Busy(const Seen& s) const {
   return false;
 }
 
-void Autoplay::StepOut(const Seen& s) {
+void Autoplay::StepOut(World& world, const Seen& s) {
   const Box2 b{goal_.minB, goal_.maxB};
   leaving_ = true;
   path_.clear();
   const Vec3 c = b.Centre();
-  Vec3 away{s.pos.x - c.x, 0.0f, s.pos.z - c.z};
-  const float len = std::hypot(away.x, away.z);
-  // From the middle (or a point goal), out towards the west, where the floor is open.
-  away = len > 0.05f ? away / len : Vec3{-1.0f, 0.0f, 0.0f};
+  std::vector<Box2> avoid;
+  s.Avoid(goal_, avoid);
+  Navigation& nav = world.Service<Navigation>();
+  // Out of the volume, to the nearest place where the player's trigger
+  // touches nothing else it would act on (another rack, the bin, a
+  // station); from the middle (or a point goal) west first, where the floor
+  // is open.
   const float extent = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
-  exitPoint_ = c + away * (extent * 0.5f + kReach + 0.4f);
+  float bestScore = std::numeric_limits<float>::max();
+  exitPoint_ = c + Vec3{-1.0f, 0.0f, 0.0f} * (extent * 0.5f + kReach + 0.4f);
+  for (int ring = 0; ring < 4; ++ring)
+    for (int i = 0; i < 16; ++i) {
+      const float a = static_cast<float>(i) * 3.14159265f / 8.0f;
+      const Vec3 dir{-std::cos(a), 0.0f, std::sin(a)};
+      const Vec3 p = c + dir * (extent * 0.5f + kReach + 0.3f + 0.3f * static_cast<float>(ring));
+      if (b.Contains(p, kReach + 0.05f)) continue;
+      if (nav.HasArea() && !nav.IsWalkable(p)) continue;
+      int touches = 0;
+      for (const Box2& o : avoid)
+        if (o.Contains(p, kReach + 0.1f) && !o.Contains(s.pos, kReach)) ++touches;
+      const float score = static_cast<float>(touches) * 100.0f + Flat(s.pos, p) +
+                          0.01f * static_cast<float>(i);
+      if (score < bestScore) bestScore = score, exitPoint_ = p;
+    }
 }
 
 void Autoplay::Feed(World& world, double time) {
@@ -742,7 +865,7 @@ void Autoplay::Feed(World& world, double time) {
       leaving_ = false;
       const Box2 b{goal_.minB, goal_.maxB};
       // A goal that acts on entering needs walking in: step out first.
-      if (goal_.enterOnce && b.Contains(s.pos, kReach)) StepOut(s);
+      if (goal_.enterOnce && b.Contains(s.pos, kReach)) StepOut(world, s);
       arrivedAt_ = -1.0;
     }
     // Standing on a goal that does nothing more (a box under the player
@@ -758,7 +881,7 @@ void Autoplay::Feed(World& world, double time) {
                              (goal_.kind == Kind::Upgrade && Shown());
     if (!changed && !leaving_ && !staysUseful && arrivedAt_ >= 0.0 && time - arrivedAt_ > kDwell) {
       if (goal_.kind == Kind::Warehouse) skipped_.push_back({goal_.point, time + kSkipFor});
-      StepOut(s);
+      StepOut(world, s);
       arrivedAt_ = -1.0;
     }
     nextDecision_ = time + decideEvery;

@@ -84,9 +84,9 @@ class Autoplay : public InputFeed {
   void Steer(World& world, const Seen& seen, double time);
   bool PlanPath(World& world, const Seen& seen, const Vec3& from, const Vec3& to);
   void Record(World& world, const Seen& seen, double time);
-  bool Busy(const Seen& seen) const;        // a pay-in under way where the player stands
-  void StepOut(const Seen& seen);           // walk out of the goal's volume, then in again
-  void Tap(const Seen& seen, double time);  // the upgrade panel's buy button, when the goal is there
+  bool Busy(const Seen& seen) const;             // a pay-in under way where the player stands
+  void StepOut(World& world, const Seen& seen);  // walk out of the goal's volume, then in again
+  void Tap(const Seen& seen, double time);       // the upgrade panel's buy button, when the goal is there
 
   Goal goal_;
   double nextDecision_ = 0.0;
@@ -117,12 +117,18 @@ class Autoplay : public InputFeed {
     Place place = Place::Elsewhere;
   };
   std::map<const Object*, Tracked> boxes_;
+  std::map<const Object*, double> takenFromRack_;  // carried boxes that came from a rack, and when
   std::map<const Object*, Ref<Object>> leaving_customers_;
   std::string lastStationInside_, lastStationWhat_;
   double waitStart_ = -1.0;
   bool tutorWasOn_ = false;
   int tutorStep_ = -1;
   double tutorStepSince_ = 0.0;
+  double guideFollowedAt_ = -1e9;
+  // Loop detection: the last progress (a sale, money in) and the boxes stocked since.
+  double progressAt_ = 0.0, loopBreakUntil_ = 0.0;
+  int progressSold_ = 0, progressStocked_ = 0,
+      progressMoney_ = 0;  // when the bot last got to the end of the guide line
   bool sawStation_ = false;
 };
 

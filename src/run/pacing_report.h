@@ -49,7 +49,7 @@ struct PacingReport {
   int racksActive = 0;        // at the end
   int racksTotal = 0;
   std::optional<double> sixRacksAt;          // when the last rack came on
-  std::optional<double> everythingBoughtAt;  // when nothing was left for sale
+  std::optional<double> everythingBoughtAt;  // when nothing was left for sale (stations, upgrade levels)
   // The longest stretch with nothing affordable for sale while something
   // was still for sale, and when it began.
   double longestWaitSeconds = 0.0;

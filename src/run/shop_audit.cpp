@@ -156,7 +156,13 @@ void ShopAudit::Observe(World& world) {
     ++live_;
     now.insert(&o);
     auto [it, added] = boxes_.try_emplace(&o, Tracked{Ref<Object>(&o), place});
-    if (!added && !it->second.object) it->second = Tracked{Ref<Object>(&o), place}, added = true;
+    if (!added && !it->second.object) {
+      // A new box where a destroyed one was (the memory was reused between
+      // two looks): the old one is gone, the new one is seen.
+      Gone(world, it->second.place);
+      it->second = Tracked{Ref<Object>(&o), place};
+      added = true;
+    }
     if (added) ++seen_;
     it->second.place = place;
   });
@@ -165,16 +171,21 @@ void ShopAudit::Observe(World& world) {
       ++it;
       continue;
     }
-    // Gone: only the bin and the customers destroy boxes.
-    if (it->second.place == Place::Bin) ++binned_;
-    else if (it->second.place == Place::Customer) ++sold_;
-    else {
-      std::ostringstream p;
-      p << "boxes: at " << world.Time() << " s a box vanished from "
-        << Name(static_cast<int>(it->second.place));
-      problems_.push_back(p.str());
-    }
+    Gone(world, it->second.place);
     it = boxes_.erase(it);
+  }
+}
+
+void ShopAudit::Gone(World& world, Place last) {
+  // Only the bin and the customers destroy boxes.
+  if (last == Place::Bin) {
+    ++binned_;
+  } else if (last == Place::Customer) {
+    ++sold_;
+  } else {
+    std::ostringstream p;
+    p << "boxes: at " << world.Time() << " s a box vanished from " << Name(static_cast<int>(last));
+    problems_.push_back(p.str());
   }
 }
 

@@ -58,6 +58,8 @@ class ShopAudit {
     Ref<Object> object;
     Place place = Place::Loose;
   };
+  void Gone(World& world, Place last);  // a box was destroyed: counts it by where it was last
+
   std::map<const Object*, Tracked> boxes_;
   std::vector<std::string> problems_;
   int seen_ = 0, live_ = 0, binned_ = 0, sold_ = 0;

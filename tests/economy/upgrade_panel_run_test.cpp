@@ -32,7 +32,7 @@ class UpgradeRun : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(loader.ReadFile(testing::Asset("scenes/shop.json"))) << Problems();
-    // Enough for the first hero-stack level (80) and not the second (160).
+    // Enough for the first hero-stack level (50) and not the second (100) after it.
     std::string error;
     const auto money = ParseOverride("Shop/Player:Wallet.startMoney=100", error);
     ASSERT_TRUE(money) << error;
@@ -94,7 +94,7 @@ TEST_F(UpgradeRun, ThePlayerBuysAStackLevelOnThePanelAndCarriesTwoMoreBoxes) {
   RunTo(0.1);
   EXPECT_FALSE(panel->ActiveSelf()) << "the panel waits for the zone";
   EXPECT_EQ(track->levelText->text, "lvl 1");
-  EXPECT_EQ(track->moneyText->text, "80$");
+  EXPECT_EQ(track->moneyText->text, "50$");
 
   RunTo(1.7);  // standing on the zone
   EXPECT_TRUE(panel->ActiveSelf());
@@ -102,11 +102,11 @@ TEST_F(UpgradeRun, ThePlayerBuysAStackLevelOnThePanelAndCarriesTwoMoreBoxes) {
 
   RunTo(1.9);  // the tap on the hero-stack buy button
   EXPECT_EQ(input->Presses(), 1);
-  EXPECT_EQ(wallet->MoneyValue(), 20);
+  EXPECT_EQ(wallet->MoneyValue(), 50);
   EXPECT_EQ(track->Level(), 2);
   EXPECT_EQ(track->levelText->text, "lvl 2");
-  EXPECT_EQ(track->moneyText->text, "160$");
-  EXPECT_EQ(track->moneyText->colour, track->unaffordableColour) << "20 left for a price of 160";
+  EXPECT_EQ(track->moneyText->text, "100$");
+  EXPECT_EQ(track->moneyText->colour, track->unaffordableColour) << "50 left for a price of 100";
   EXPECT_EQ(stack->maxQuantity, capacity + 2);
   EXPECT_TRUE(panel->ActiveSelf()) << "the tap did not move the player off the zone";
 

@@ -34,9 +34,9 @@ const std::string kShop = testing::Asset("scenes/shop.json");
 const std::string kBuy = testing::Asset("input/shop_buy_stations.json");
 constexpr int kStartMoney = 5000;
 constexpr int kSpent = 10 + 50 + 150 + 300  // four racks
-                       + 250                // a robot
-                       + 100                // RED's second shelf
-                       + 400;               // the second queue
+                       + 150                // a robot
+                       + 60                 // RED's second shelf
+                       + 300;               // the second queue
 
 struct Saved {
   int racksBought, robotsBought, queuesBought, money;

@@ -130,25 +130,35 @@ TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(r.err, "--report " + report + ": cannot be written\n");
 }
 
-// The soak: 25 minutes of game time (SR_SOAK_SECONDS to change it; the
+// The soak: 45 minutes of game time (SR_SOAK_SECONDS to change it; the
 // full eight hours is scripts/soak) with the books checked every minute.
 // On the way the bot must finish the tutorial's eight steps (the last two:
-// open the upgrades, buy a robot) and buy all six racks: a change of the
-// shop or the code that breaks that fails here.
-TEST_F(AutoplayRun, SoakKeepsTheBooksAndBuysTheRacks) {
-  double seconds = 1500;
+// open the upgrades, buy a robot), buy all six racks within 25 minutes and
+// everything (stations and upgrade levels) within 45, never waiting two
+// minutes with nothing affordable: a change of the shop or the code that
+// breaks the shop's pacing fails here.
+TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
+  double seconds = 2700;
   if (const char* s = std::getenv("SR_SOAK_SECONDS")) seconds = std::atof(s);
   const std::string report = (dir_ / "soak.json").string();
   const Result r = Run({"--autoplay", "--audit", "--seconds", std::to_string(seconds), "--report", report,
                         "--data-dir", (dir_ / "data").string()});
   EXPECT_EQ(r.code, 0) << r.err;
   const Json j = Json::parse(Read(report));
-  EXPECT_EQ(j["racksTotal"], 6);
-  EXPECT_EQ(j["racksActive"], 6) << "the bot bought too few racks in " << seconds << " s";
   ASSERT_EQ(j["tutorial"].size(), 8u);
   for (int step = 0; step < 8; ++step) {
     EXPECT_EQ(j["tutorial"][step]["step"], step);
     EXPECT_FALSE(j["tutorial"][step]["end"].is_null()) << "tutorial step " << step << " never ended";
+  }
+  EXPECT_EQ(j["racksTotal"], 6);
+  EXPECT_EQ(j["racksActive"], 6) << "the bot bought too few racks in " << seconds << " s";
+  if (seconds >= 2700) {
+    ASSERT_FALSE(j["sixRacksAt"].is_null());
+    EXPECT_LE(j["sixRacksAt"].get<double>(), 25 * 60.0);
+    ASSERT_FALSE(j["everythingBoughtAt"].is_null())
+        << "something was still for sale after " << seconds << " s";
+    EXPECT_LE(j["everythingBoughtAt"].get<double>(), 45 * 60.0);
+    EXPECT_LE(j["longestWaitSeconds"].get<double>(), 120.0) << "from " << j["longestWaitFrom"] << " s";
   }
   std::cout << r.out;
 }
