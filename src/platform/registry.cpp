@@ -18,6 +18,25 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view op) const {
   return nullptr;
 }
 
+FieldInfo& AddMember(std::vector<FieldInfo>& list, const char* name, const ValueType& value,
+                     const Bound<void*(void* owner)>& slot, const Bound<FieldView>& view) {
+  return list.emplace_back(FieldInfo{name, &value, slot, view, nullptr});
+}
+
+void AddOperation(std::vector<OperationInfo>& list, const char* name, const Bound<void(Component&)>& invoke) {
+  list.push_back(OperationInfo{name, invoke});
+}
+
+TypeInfo& AddType(const char* name, std::type_index type, std::unique_ptr<Component> (*make)(),
+                  void* (*cast)(Component&)) {
+  TypeInfo info;
+  info.name = name;
+  info.type = type;
+  info.make = make;
+  info.cast = cast;
+  return Registry::Instance().Add(std::move(info));
+}
+
 Registry& Registry::Instance() {
   static Registry registry;
   return registry;

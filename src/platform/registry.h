@@ -362,6 +362,13 @@ const ValueType& ValueTypeOf() {
 
 // --------------------------------------------------------------- builders
 
+using FieldView = void(const void* owner, const std::function<void(const void* value)>& use);
+
+// Out of line, so that each registered member costs the program one call.
+FieldInfo& AddMember(std::vector<FieldInfo>& list, const char* name, const ValueType& value,
+                     const Bound<void*(void* owner)>& slot, const Bound<FieldView>& view);
+void AddOperation(std::vector<OperationInfo>& list, const char* name, const Bound<void(Component&)>& invoke);
+
 template <class T>
 class TypeBuilder {
  public:
@@ -369,11 +376,12 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(const char* name, M T::*member) {
-    info_.fields.push_back(FieldInfo{name, &ValueTypeOf<M>(),
-                                     [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); },
-                                     [member](const void* o, const std::function<void(const void*)>& use) {
-                                       use(&(static_cast<const T*>(o)->*member));
-                                     }});
+    AddMember(
+        info_.fields, name, ValueTypeOf<M>(),
+        [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); },
+        [member](const void* o, const std::function<void(const void*)>& use) {
+          use(&(static_cast<const T*>(o)->*member));
+        });
     return *this;
   }
 
@@ -400,25 +408,25 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& State(const char* name, M T::*member) {
-    info_.state.push_back(FieldInfo{name, &ValueTypeOf<M>(), nullptr,
-                                    [member](const void* o, const std::function<void(const void*)>& use) {
-                                      use(&(static_cast<const T*>(o)->*member));
-                                    }});
+    AddMember(info_.state, name, ValueTypeOf<M>(), nullptr,
+              [member](const void* o, const std::function<void(const void*)>& use) {
+                use(&(static_cast<const T*>(o)->*member));
+              });
     return *this;
   }
   template <class Getter, class = std::enable_if_t<std::is_invocable_v<Getter, const T&>>>
   TypeBuilder& State(const char* name, Getter getter) {
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
-    info_.state.push_back(FieldInfo{name, &ValueTypeOf<V>(), nullptr,
-                                    [getter](const void* o, const std::function<void(const void*)>& use) {
-                                      const V value = getter(*static_cast<const T*>(o));
-                                      use(&value);
-                                    }});
+    AddMember(info_.state, name, ValueTypeOf<V>(), nullptr,
+              [getter](const void* o, const std::function<void(const void*)>& use) {
+                const V value = getter(*static_cast<const T*>(o));
+                use(&value);
+              });
     return *this;
   }
 
   TypeBuilder& Operation(const char* name, void (T::*op)()) {
-    info_.operations.push_back(OperationInfo{name, [op](Component& c) { (static_cast<T&>(c).*op)(); }});
+    AddOperation(info_.operations, name, [op](Component& c) { (static_cast<T&>(c).*op)(); });
     return *this;
   }
 
@@ -434,27 +442,24 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+// Out of line: adds a type to Registry::Instance() (which throws as Add does).
+TypeInfo& AddType(const char* name, std::type_index type, std::unique_ptr<Component> (*make)(),
+                  void* (*cast)(Component&));
+
 template <class T>
 bool RegisterComponent(const char* name, void (*describe)(TypeBuilder<T>&)) {
-  TypeInfo info;
-  info.name = name;
-  info.type = typeid(T);
+  std::unique_ptr<Component> (*make)() = nullptr;
   if constexpr (!std::is_abstract_v<T>)
-    info.make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-  info.cast = [](Component& c) -> void* { return dynamic_cast<T*>(&c); };
-  TypeInfo& added = Registry::Instance().Add(std::move(info));
-  TypeBuilder<T> builder(added);
+    make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+  TypeBuilder<T> builder(
+      AddType(name, typeid(T), make, [](Component& c) -> void* { return dynamic_cast<T*>(&c); }));
   describe(builder);
   return true;
 }
 
 template <class T>
 bool RegisterRecord(const char* name, void (*describe)(TypeBuilder<T>&)) {
-  TypeInfo info;
-  info.name = name;
-  info.type = typeid(T);
-  TypeInfo& added = Registry::Instance().Add(std::move(info));
-  TypeBuilder<T> builder(added);
+  TypeBuilder<T> builder(AddType(name, typeid(T), nullptr, nullptr));
   describe(builder);
   return true;
 }
