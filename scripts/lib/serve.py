@@ -1,8 +1,14 @@
 """Static file server for the browser build (see scripts/serve).
 
-Serves the regular files of one folder, with the WebAssembly type and without
-caching, so a rebuilt page is what the next reload shows. It is meant for one
-developer and a phone or two, so it stays small and defends itself:
+Serves the regular files of one folder, with the WebAssembly type. A file
+that the build precompressed (NAME.gz beside NAME, at least as new) goes out
+gzip-encoded to a browser that accepts it, with the decoded size in
+X-Decoded-Length (the page's progress bar counts decoded bytes). Every
+answer may be kept by the browser but is checked again on each load
+("Cache-Control: no-cache" with an ETag and Last-Modified): a reload of an
+unchanged page gets "304 Not Modified" and downloads nothing, and a rebuilt
+page is what the next reload shows. It is meant for one developer and a
+phone or two, so it stays small and defends itself:
 
 - only regular files whose real path lies inside the folder (a symbolic link
   that leads out of it is "not found"); no directory listings, a folder is
@@ -13,9 +19,12 @@ developer and a phone or two, so it stays small and defends itself:
   once instead of queueing threads without bound;
 - the host must be given (an empty one would mean every interface); the
   address actually listened on is printed, with a warning when the page is
-  visible beyond this machine.
+  visible beyond this machine; a port already taken is one line on stderr
+  and exit code 1.
 """
 import argparse
+import email.utils
+import errno
 import functools
 import http.server
 import ipaddress
@@ -54,9 +63,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self._deadline.cancel()
         super().finish()
 
-    def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
+    def _accepts_gzip(self):
+        for part in self.headers.get("Accept-Encoding", "").split(","):
+            name, _, params = part.strip().partition(";")
+            if name.strip().lower() in ("gzip", "*"):
+                q = params.strip().replace(" ", "")
+                return not q.startswith("q=") or _quality(q[2:]) > 0
+        return False
+
+    def _not_modified(self, tag, mtime):
+        match = self.headers.get("If-None-Match")
+        if match is not None:
+            return tag in [t.strip() for t in match.split(",")] or match.strip() == "*"
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                when = email.utils.parsedate_to_datetime(since).timestamp()
+            except (TypeError, ValueError, IndexError, OverflowError):
+                return False
+            return int(mtime) <= int(when)
+        return False
 
     def send_head(self):
         path = self.translate_path(self.path)
@@ -79,15 +105,46 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return None
         try:
             fs = os.fstat(f.fileno())
+            body, size, encoded = f, fs.st_size, False
+            packed = real + ".gz"
+            if self._accepts_gzip() and self._inside(packed) and os.path.isfile(os.path.realpath(packed)):
+                ps = os.stat(os.path.realpath(packed))
+                if ps.st_mtime >= fs.st_mtime:
+                    try:
+                        body = open(os.path.realpath(packed), "rb")
+                    except OSError:
+                        body = f
+                    else:
+                        size, encoded = ps.st_size, True
+            tag = '"%x-%x%s"' % (fs.st_size, int(fs.st_mtime * 1000), "-gz" if encoded else "")
+            if self._not_modified(tag, fs.st_mtime):
+                if body is not f:
+                    body.close()
+                f.close()
+                self.send_response(304)
+                self._validators(tag, fs.st_mtime)
+                self.end_headers()
+                return None
+            if body is not f:
+                f.close()
             self.send_response(200)
             self.send_header("Content-type", self.guess_type(real))
-            self.send_header("Content-Length", str(fs.st_size))
-            self.send_header("Last-Modified", self.date_time_string(fs.st_mtime))
+            self.send_header("Content-Length", str(size))
+            if encoded:
+                self.send_header("Content-Encoding", "gzip")
+                self.send_header("X-Decoded-Length", str(fs.st_size))
+            self._validators(tag, fs.st_mtime)
             self.end_headers()
-            return f
+            return body
         except Exception:
             f.close()
             raise
+
+    def _validators(self, tag, mtime):
+        self.send_header("Cache-Control", "no-cache")
+        self.send_header("ETag", tag)
+        self.send_header("Last-Modified", self.date_time_string(mtime))
+        self.send_header("Vary", "Accept-Encoding")
 
     def _inside(self, path):
         real = os.path.realpath(path)
@@ -127,6 +184,13 @@ class Server(http.server.ThreadingHTTPServer):
             self._slots.release()
 
 
+def _quality(text):
+    try:
+        return float(text)
+    except ValueError:
+        return 0.0
+
+
 def is_local(host):
     if host == "localhost":
         return True
@@ -164,7 +228,11 @@ def main():
         server = Server((args.host, args.port), handler, args.dir, args.timeout,
                         args.max_connections, args.quiet)
     except OSError as e:
-        print(f"error: cannot listen on {args.host}:{args.port}: {e.strerror or e}", file=sys.stderr)
+        if e.errno == errno.EADDRINUSE:
+            print(f"error: port {args.port} on {args.host} is already in use (another server?); "
+                  "stop it or pick another with --port", file=sys.stderr)
+        else:
+            print(f"error: cannot listen on {args.host}:{args.port}: {e.strerror or e}", file=sys.stderr)
         return 1
     with server:
         host, port = server.server_address[:2]

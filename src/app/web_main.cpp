@@ -27,7 +27,13 @@
 //
 // The page reads two read-only views through window.stockroom:
 //   state()  sr_state_json(): the world as `stockroom --headless --dump-state` writes it;
-//   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves.
+//   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves;
+//   frame()  sr_frame_json(): the last draw list's view, safe area and label boxes.
+//
+// The screen's safe area: window.stockroom.safeInsets() gives the CSS
+// safe-area insets (or ?insets=T,R,B,L in CSS pixels, to try a notch on a
+// screen without one); the screen items are laid out inside them and the
+// view is framed around them (render/view_framing.h).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -44,8 +50,12 @@
 #include "render/adaptive_resolution.h"
 #include "render/cue_sounds.h"
 #include "render/game_cues.h"
+#include "render/label_boxes.h"
 #include "render/renderer.h"
 #include "run/command_line.h"
+#include "platform/camera.h"
+#include "player/camera_follow.h"
+#include "render/camera.h"
 #include "scene/state_dump.h"
 
 namespace {
@@ -85,6 +95,7 @@ struct Page {
   long dataWrites = 0;
   std::string state;
   std::string pageState;
+  std::string frameState;
 };
 
 Page* page = nullptr;
@@ -195,6 +206,12 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+// The safe-area insets in CSS pixels: top, right, bottom, left.
+EM_JS(void, js_safe_insets, (float* out), {
+  const insets = window.stockroom && window.stockroom.safeInsets ? window.stockroom.safeInsets() : null;
+  for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = insets ? Math.max(0, Number(insets[i]) || 0) : 0;
+});
+
 EM_JS(void, js_cue, (int bits), {
   if (window.stockroom && window.stockroom.cue) window.stockroom.cue(bits);
 });
@@ -261,6 +278,11 @@ void Frame() {
     js_cue(static_cast<int>(bits));
   }
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
+  float insets[4] = {};
+  js_safe_insets(insets);
+  const float ratio = static_cast<float>(page->pixelRatio);
+  page->game.GetView().SetScreenShape(
+      ratio, {insets[0] * ratio, insets[1] * ratio, insets[2] * ratio, insets[3] * ratio});
   page->renderer.Draw(page->game.Draw(screen), page->width, page->height);
   ++page->frame;
   if (page->firstFrameMs < 0.0) {
@@ -512,6 +534,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
                 page->deviceRatio, r.Steps(), page->adapt ? "true" : "false", r.MeasuredFps());
   page->pageState = buffer;
   return page->pageState.c_str();
+}
+
+// The last draw list, for checks of the picture without reading pixels:
+// the framebuffer size and pixels per CSS pixel, the safe area (framebuffer
+// pixels), the camera, the main camera's frame area, the followed object's
+// feet and head on the screen, and every label's box and line height.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
+  if (!page || !page->game.Started()) return "null";
+  const sr::render::DrawList& frame = page->game.GetView().Frame();
+  const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
+  sr::Json out;
+  out["screen"] = {screen.x, screen.y};
+  out["pixelsPerCss"] = page->pixelRatio;
+  out["safe"] = {{"top", frame.safe.top}, {"right", frame.safe.right}, {"bottom", frame.safe.bottom},
+                 {"left", frame.safe.left}};
+  const sr::render::CameraView& c = frame.camera;
+  out["camera"] = {{"position", {c.position.x, c.position.y, c.position.z}},
+                   {"rotation", {c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w}},
+                   {"fov", c.vertical_fov_degrees}, {"near", c.near_plane}, {"far", c.far_plane}};
+  sr::World& world = page->game.GetWorld();
+  if (sr::Camera* camera = sr::Camera::Main(world)) {
+    out["area"] = {{"min", {camera->frameAreaMin.x, camera->frameAreaMin.y}},
+                   {"max", {camera->frameAreaMax.x, camera->frameAreaMax.y}}};
+    const auto* follow = camera->GetObject().Get<sr::CameraFollow>();
+    if (follow && follow->playerTarget) {
+      const glm::vec3 at = follow->playerTarget->Position();
+      const auto feet = sr::render::WorldToScreen(c, screen, at);
+      const auto head = sr::render::WorldToScreen(c, screen, at + glm::vec3(0.0f, 1.35f, 0.0f));
+      if (feet && head) out["followed"] = {{"feet", {feet->x, feet->y}}, {"head", {head->x, head->y}}};
+    }
+  }
+  sr::Json labels = sr::Json::array();
+  for (const sr::render::LabelBox& b : sr::render::LabelBoxes(frame, screen)) {
+    labels.push_back({{"text", b.text}, {"screen", b.on_screen}, {"faceCamera", b.face_camera},
+                      {"rect", {b.rect.min.x, b.rect.min.y, b.rect.max.x, b.rect.max.y}},
+                      {"lineHeight", b.line_height}});
+  }
+  out["labels"] = labels;
+  page->frameState = out.dump();
+  return page->frameState.c_str();
 }
 
 int main() {

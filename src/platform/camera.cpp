@@ -32,7 +32,14 @@ SR_COMPONENT(Camera) {
   type.Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClip", &Camera::nearClip)
       .Field("farClip", &Camera::farClip)
-      .Field("main", &Camera::main);
+      .Field("main", &Camera::main)
+      .Field("frameAreaMin", &Camera::frameAreaMin)
+      .Field("frameAreaMax", &Camera::frameAreaMax)
+      .Field("framePitch", &Camera::framePitch)
+      .Field("frameMargin", &Camera::frameMargin)
+      .Field("frameFarMargin", &Camera::frameFarMargin)
+      .Field("frameAim", &Camera::frameAim)
+      .Field("frameUnitsAcross", &Camera::frameUnitsAcross);
 }
 
 }  // namespace sr

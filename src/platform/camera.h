@@ -6,10 +6,15 @@
 // - Camera::Main(world) is the first enabled camera marked `main`, in
 //   enabling order, or nullptr: the one the renderer draws from and world
 //   labels face.
+// - Framing (for the presentation only; the game never reads it): with a
+//   non-empty frame area the drawn view is framed for the screen's shape
+//   around the point the camera follows, square to the area and inside it
+//   (render/view_framing.h); an empty area draws the camera as it stands.
 //
 //   Camera* cam = Camera::Main(world);
 //   Vec3 eye = cam->GetObject().Position();
 #include "platform/component.h"
+#include "platform/math.h"
 
 namespace sr {
 
@@ -22,6 +27,14 @@ class Camera : public ComponentOf<Camera> {
   float nearClip = 0.3f;
   float farClip = 100.0f;
   bool main = true;
+  // Framing:
+  Vec2 frameAreaMin{0.0f};  // world (x, z) of the ground the view keeps to
+  Vec2 frameAreaMax{0.0f};
+  float framePitch = 62.0f;     // degrees below the horizon
+  float frameMargin = 0.1f;     // units allowed outside the area on each side
+  float frameFarMargin = 0.8f;  // the same beyond the far side (up the screen)
+  Vec2 frameAim{0.5f, 0.6f};  // where the followed point sits, fractions of the safe screen (x right, y down)
+  float frameUnitsAcross = 4.0f;  // world units across a 390 CSS px wide phone at the followed point
 
   static Camera* Main(World& world);
 

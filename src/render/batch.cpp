@@ -173,7 +173,8 @@ void AddWorldLabels(const DrawList& frame, const FontAtlas& font, TextLayout& la
 
 void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, TextLayout& layout,
                     std::vector<QuadInstance>& quads) {
-  const float scale = CanvasScale(frame.canvas, screen);
+  const PixelRect safe = SafeRect(screen, frame.safe);
+  const float scale = CanvasScale(frame.canvas, safe.Size());
   // Stable order by layer, images before labels within a layer.
   struct Item {
     int layer;
@@ -193,7 +194,7 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
   for (const Item& item : items) {
     if (!item.label) {
       const ScreenImage& image = frame.screen_images[item.index];
-      const PixelRect rect = PlaceRect(frame.canvas, screen, image.anchor, image.offset, image.size);
+      const PixelRect rect = PlaceRect(frame.canvas, safe, image.anchor, image.offset, image.size);
       QuadInstance q{};
       q.centre = glm::vec3(rect.Centre(), 0.0f);
       q.u = {rect.Size().x * 0.5f, 0, 0};
@@ -207,7 +208,7 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
     const ScreenLabel& label = frame.screen_labels[item.index];
     const glm::vec2 fraction = AnchorFraction(label.anchor);
     LayoutText(font, label.text, fraction.x, layout);
-    const PixelRect rect = PlaceRect(frame.canvas, screen, label.anchor, label.offset,
+    const PixelRect rect = PlaceRect(frame.canvas, safe, label.anchor, label.offset,
                                      layout.size * label.size);
     AddGlyphs(layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0}, {0, label.size * scale, 0},
               label.colour, label.outline, quads);

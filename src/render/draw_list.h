@@ -188,6 +188,16 @@ struct Line {
   float offset = 0.0f;  // 0 .. period
 };
 
+// The part of the screen clear of the notch, the rounded corners and the
+// home indicator: insets from each edge, framebuffer pixels. Screen items are
+// laid out inside it (see screen_layout.h); the world is drawn edge to edge.
+struct SafeInsets {
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  float left = 0.0f;
+};
+
 // The floating joystick overlay, shown while a finger holds it.
 struct JoystickOverlay {
   bool visible = false;
@@ -206,6 +216,7 @@ struct DrawList {
   std::vector<Line> lines;
   std::vector<WorldLabel> world_labels;
   CanvasScaling canvas;
+  SafeInsets safe;
   std::vector<ScreenImage> screen_images;
   std::vector<ScreenLabel> screen_labels;
   JoystickOverlay joystick;

@@ -20,7 +20,9 @@
 #include "platform/text_label.h"
 #include "platform/visual.h"
 #include "platform/world.h"
+#include "player/camera_follow.h"
 #include "render/font.h"
+#include "render/view_framing.h"
 
 namespace sr::render {
 namespace {
@@ -139,8 +141,15 @@ FigurePose SceneView::PoseOf(const Animator& animator, double time) {
   return pose;
 }
 
+void SceneView::SetScreenShape(float pixels_per_css, const SafeInsets& safe) {
+  pixels_per_css_ = std::isfinite(pixels_per_css) && pixels_per_css > 0.0f ? pixels_per_css : 1.0f;
+  safe_ = safe;
+}
+
 const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joystick) {
   screen_ = glm::max(screen, glm::vec2(1.0f));
+  safe_rect_ = SafeRect(screen_, safe_);
+  frame_.safe = safe_;
   frame_.shapes.clear();
   frame_.world_images.clear();
   frame_.lines.clear();
@@ -160,6 +169,21 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
     frame_.camera.vertical_fov_degrees = camera->fieldOfView;
     frame_.camera.near_plane = camera->nearClip;
     frame_.camera.far_plane = camera->farClip;
+    const FramingSettings framing{.area_min = camera->frameAreaMin,
+                                  .area_max = camera->frameAreaMax,
+                                  .pitch_degrees = camera->framePitch,
+                                  .margin = camera->frameMargin,
+                                  .far_margin = camera->frameFarMargin,
+                                  .aim = camera->frameAim,
+                                  .units_across = camera->frameUnitsAcross};
+    if (!framing.Empty()) {
+      // The point the camera follows, eased as the scene eases it; else the
+      // ground point straight ahead of it.
+      glm::vec3 followed = eye.Position() + eye.Rotation() * glm::vec3(0, 0, 10);
+      if (const auto* follow = eye.Get<CameraFollow>(); follow && follow->playerTarget)
+        followed = eye.Position() - follow->CurrentOffset();
+      frame_.camera = FrameView(frame_.camera, followed, framing, screen_, safe_rect_, pixels_per_css_);
+    }
   } else {
     // No camera: the shop's own view of the origin, from the -X side looking
     // towards +X and down, so the stick's up is up the screen.
@@ -177,8 +201,8 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
 }
 
 SceneView::CanvasInfo SceneView::CanvasInfoOf(const sr::Canvas& canvas) const {
-  const float own = CanvasScale(ListCanvas(canvas), screen_);
-  const float list = CanvasScale(frame_.canvas, screen_);
+  const float own = CanvasScale(ListCanvas(canvas), safe_rect_.Size());
+  const float list = CanvasScale(frame_.canvas, safe_rect_.Size());
   return {&canvas, list > 0.0f ? own / list : 1.0f, canvas.sortOrder * kLayersPerCanvas};
 }
 
@@ -351,14 +375,14 @@ void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas, b
   if (!button) return;
   if (image && image->enabled) {
     buttons_.push_back({button,
-                        PlaceRect(frame_.canvas, screen_, AnchorOf(image->anchor), image->offset * ratio,
+                        PlaceRect(frame_.canvas, safe_rect_, AnchorOf(image->anchor), image->offset * ratio,
                                   image->size * ratio),
                         canvas.layer_base + image->layer});
   } else if (label && label->enabled && !label->text.empty()) {
     TextLayout layout;
     LayoutText(DefaultFont(), label->text, 0.5f, layout);
     buttons_.push_back({button,
-                        PlaceRect(frame_.canvas, screen_, AnchorOf(label->anchor), label->offset * ratio,
+                        PlaceRect(frame_.canvas, safe_rect_, AnchorOf(label->anchor), label->offset * ratio,
                                   layout.size * label->size * ratio),
                         canvas.layer_base + label->layer});
   }

@@ -98,6 +98,11 @@ class SceneView {
  public:
   explicit SceneView(World& world);
 
+  // The screen's shape beyond its size: framebuffer pixels per CSS pixel and
+  // the safe-area insets (framebuffer pixels). Kept until changed; a new
+  // view has 1 and none.
+  void SetScreenShape(float pixels_per_css, const SafeInsets& safe);
+
   // Rebuilds the picture for a framebuffer of `screen` pixels.
   const DrawList& Build(glm::vec2 screen, const JoystickOverlay& joystick = {});
   const DrawList& Frame() const { return frame_; }
@@ -143,6 +148,9 @@ class SceneView {
   World& world_;
   DrawList frame_;
   glm::vec2 screen_{1.0f};
+  PixelRect safe_rect_{};
+  float pixels_per_css_ = 1.0f;
+  SafeInsets safe_{};
   bool canvas_chosen_ = false;
   SceneDecor* decor_ = nullptr;
   Tweaked tweaked_;

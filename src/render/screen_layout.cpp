@@ -20,14 +20,33 @@ glm::vec2 AnchorFraction(ScreenAnchor anchor) {
   return {static_cast<float>(index % 3) * 0.5f, static_cast<float>(index / 3) * 0.5f};
 }
 
-PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor, glm::vec2 offset,
+PixelRect SafeRect(glm::vec2 screen, const SafeInsets& insets) {
+  const auto inset = [](float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; };
+  PixelRect r{{inset(insets.left), inset(insets.top)},
+              {screen.x - inset(insets.right), screen.y - inset(insets.bottom)}};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (r.max[axis] - r.min[axis] >= 1.0f) continue;
+    const float middle = std::clamp((r.min[axis] + r.max[axis]) * 0.5f, 0.5f,
+                                    std::max(screen[axis] - 0.5f, 0.5f));
+    r.min[axis] = middle - 0.5f;
+    r.max[axis] = middle + 0.5f;
+  }
+  return r;
+}
+
+PixelRect PlaceRect(const CanvasScaling& canvas, const PixelRect& area, ScreenAnchor anchor, glm::vec2 offset,
                     glm::vec2 size) {
-  const float scale = CanvasScale(canvas, screen);
+  const float scale = CanvasScale(canvas, area.Size());
   const glm::vec2 fraction = AnchorFraction(anchor);
   const glm::vec2 pixel_size = size * scale;
-  const glm::vec2 at = fraction * screen + glm::vec2(offset.x, -offset.y) * scale;
+  const glm::vec2 at = area.min + fraction * area.Size() + glm::vec2(offset.x, -offset.y) * scale;
   const glm::vec2 min = at - fraction * pixel_size;
   return {min, min + pixel_size};
+}
+
+PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor, glm::vec2 offset,
+                    glm::vec2 size) {
+  return PlaceRect(canvas, PixelRect{{0.0f, 0.0f}, screen}, anchor, offset, size);
 }
 
 }  // namespace sr::render

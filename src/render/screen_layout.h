@@ -2,13 +2,14 @@
 // Screen layout: where reference-canvas items land on the real screen.
 //
 // The UI is authored on a reference canvas (1080x1920 portrait by default);
-// the canvas is scaled uniformly to the framebuffer (see Canvas::match) and
-// items are placed relative to one of nine anchors. Everything returned here
+// the canvas is scaled uniformly to the screen's safe rectangle (the screen
+// less its insets; see Canvas::match) and items are placed relative to one
+// of that rectangle's nine anchors. Everything returned here
 // is in framebuffer pixels, origin top-left, y down, the coordinates input
 // events use, so button hit tests and drawing agree by construction.
 //
-//   PixelRect r = PlaceRect(frame.canvas, {780, 1688}, ScreenAnchor::Top,
-//                            {0, -60}, {400, 120});
+//   PixelRect safe = SafeRect({780, 1688}, frame.safe);
+//   PixelRect r = PlaceRect(frame.canvas, safe, ScreenAnchor::Top, {0, -60}, {400, 120});
 //   if (r.Contains(touch)) ...
 
 #include <glm/vec2.hpp>
@@ -32,8 +33,14 @@ float CanvasScale(const CanvasScaling& canvas, glm::vec2 screen);
 // right, y 0 top .. 1 bottom.
 glm::vec2 AnchorFraction(ScreenAnchor anchor);
 
+// The screen less its insets (each clamped so that at least a pixel is left).
+PixelRect SafeRect(glm::vec2 screen, const SafeInsets& insets);
+
 // An item of `size` reference pixels placed at `offset` (reference pixels,
-// y up) from `anchor`.
+// y up) from `anchor` of `area`, the canvas scaled to the area's size.
+PixelRect PlaceRect(const CanvasScaling& canvas, const PixelRect& area, ScreenAnchor anchor, glm::vec2 offset,
+                    glm::vec2 size);
+// The same on the whole screen.
 PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor, glm::vec2 offset,
                     glm::vec2 size);
 

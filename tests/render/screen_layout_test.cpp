@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "render/screen_layout.h"
 
 namespace sr::render {
@@ -53,6 +55,51 @@ TEST(ScreenLayout, ContainsIsHalfOpen) {
   EXPECT_TRUE(r.Contains({19.9f, 19.9f}));
   EXPECT_FALSE(r.Contains({20, 15}));
   EXPECT_FALSE(r.Contains({15, 9.9f}));
+}
+
+// A notch and a home indicator: the canvas is scaled to the safe rectangle
+// and anchored to its edges, so nothing lands under the insets.
+TEST(ScreenLayout, ItemsAreLaidOutInsideTheSafeRectangle) {
+  const CanvasScaling canvas{};  // 1080x1920
+  const glm::vec2 screen{780, 1688};
+  const SafeInsets insets{.top = 94, .right = 0, .bottom = 68, .left = 0};
+  const PixelRect safe = SafeRect(screen, insets);
+  EXPECT_EQ(safe.min, glm::vec2(0, 94));
+  EXPECT_EQ(safe.max, glm::vec2(780, 1688 - 68));
+  const float scale = CanvasScale(canvas, safe.Size());
+  const PixelRect top = PlaceRect(canvas, safe, ScreenAnchor::Top, {0, 0}, {200, 100});
+  EXPECT_NEAR(top.min.y, 94.0f, 1e-3f) << "hangs from the safe top, not the screen's";
+  EXPECT_NEAR(top.Size().y, 100 * scale, 1e-3f);
+  const PixelRect bottom = PlaceRect(canvas, safe, ScreenAnchor::BottomLeft, {0, 0}, {200, 100});
+  EXPECT_NEAR(bottom.max.y, 1688.0f - 68.0f, 1e-3f);
+  EXPECT_NEAR(bottom.min.x, 0.0f, 1e-3f);
+  // No insets: the same as placing on the whole screen.
+  const PixelRect whole = PlaceRect(canvas, SafeRect(screen, {}), ScreenAnchor::Right, {-20, 40}, {100, 50});
+  const PixelRect plain = PlaceRect(canvas, screen, ScreenAnchor::Right, {-20, 40}, {100, 50});
+  EXPECT_EQ(whole.min, plain.min);
+  EXPECT_EQ(whole.max, plain.max);
+}
+
+TEST(ScreenLayout, BrokenInsetsLeaveAUsableRectangle) {
+  const glm::vec2 screen{400, 800};
+  struct Case {
+    const char* name;
+    SafeInsets insets;
+  } cases[] = {
+      {"negative", {.top = -10, .right = -5, .bottom = -1, .left = -3}},
+      {"not a number", {.top = std::nanf(""), .right = 0, .bottom = 0, .left = 0}},
+      {"more than the screen", {.top = 500, .right = 300, .bottom = 500, .left = 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelRect r = SafeRect(screen, c.insets);
+    EXPECT_GE(r.Size().x, 1.0f);
+    EXPECT_GE(r.Size().y, 1.0f);
+    EXPECT_GE(r.min.x, 0.0f);
+    EXPECT_GE(r.min.y, 0.0f);
+    EXPECT_LE(r.max.x, screen.x);
+    EXPECT_LE(r.max.y, screen.y);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 """The local page server (scripts/serve): only regular files inside the
 page folder, no listings, idle and trickling connections dropped, a bound
-on connections served at once, and a refused empty host.
+on connections served at once, a refused empty host, precompressed files
+sent gzip-encoded to browsers that take them, reloads answered "not
+modified", and a one-line error for a port already taken.
 
 Run by ctest (tests/CMakeLists.txt) or directly: python3 tests/scripts/serve_test.py
 """
+import gzip
 import http.client
 import os
 import socket
@@ -50,6 +53,19 @@ class Serve(unittest.TestCase):
             f.write("// worker")
         with open(os.path.join(cls.page, "manifest.webmanifest"), "w") as f:
             f.write("{}")
+        # The build's packed copies: a fresh one and a stale one (older than
+        # its file, as after an edit without a rebuild).
+        cls.program = b"program " * 1000
+        with open(os.path.join(cls.page, "game.js"), "wb") as f:
+            f.write(cls.program)
+        with open(os.path.join(cls.page, "game.js.gz"), "wb") as f:
+            f.write(gzip.compress(cls.program))
+        with open(os.path.join(cls.page, "old.js.gz"), "wb") as f:
+            f.write(gzip.compress(b"old"))
+        with open(os.path.join(cls.page, "old.js"), "wb") as f:
+            f.write(b"new")
+        past = time.time() - 100
+        os.utime(os.path.join(cls.page, "old.js.gz"), (past, past))
         with open(os.path.join(base, "secret.txt"), "w") as f:
             f.write("secret")
         os.makedirs(os.path.join(base, "outside"))
@@ -73,12 +89,13 @@ class Serve(unittest.TestCase):
         cls.proc.stderr.close()
         cls.tmp.cleanup()
 
-    def get(self, path):
+    def get(self, path, headers=None):
         # A connection closed unanswered means every slot was taken (another
         # test's connections are still being let go): try again.
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", headers=headers or {})
         for _ in range(100):
             try:
-                with urllib.request.urlopen(f"http://127.0.0.1:{self.port}{path}", timeout=10) as r:
+                with urllib.request.urlopen(request, timeout=10) as r:
                     return r.status, r.read(), r.headers
             except urllib.error.HTTPError as e:
                 return e.code, e.read(), e.headers
@@ -111,7 +128,6 @@ class Serve(unittest.TestCase):
                     self.assertEqual(data, body)
         _, _, headers = self.get("/game.wasm")
         self.assertEqual(headers["Content-Type"], "application/wasm")
-        self.assertEqual(headers["Cache-Control"], "no-store")
         # The service worker and the manifest, with the types browsers want
         # (a worker must be served as JavaScript to register).
         for path, kind in [("/sw.js", "text/javascript"),
@@ -119,6 +135,56 @@ class Serve(unittest.TestCase):
             with self.subTest(path=path):
                 got, _, headers = self.get(path)
                 self.assertEqual((got, headers["Content-Type"]), (200, kind))
+
+    def test_sends_the_packed_copy_to_browsers_that_take_gzip(self):
+        cases = [
+            ("gzip, deflate, br", True),
+            ("br;q=1.0, gzip;q=0.8", True),
+            ("*", True),
+            ("gzip;q=0", False),
+            ("br", False),
+            (None, False),
+        ]
+        for accept, packed in cases:
+            with self.subTest(accept=accept):
+                status, body, headers = self.get("/game.js", {"Accept-Encoding": accept} if accept else {})
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["Content-Type"], "text/javascript")
+                self.assertEqual(headers["Vary"], "Accept-Encoding")
+                if packed:
+                    self.assertEqual(headers["Content-Encoding"], "gzip")
+                    self.assertEqual(gzip.decompress(body), self.program)
+                    self.assertEqual(int(headers["Content-Length"]), len(body))
+                    self.assertEqual(int(headers["X-Decoded-Length"]), len(self.program))
+                else:
+                    self.assertIsNone(headers["Content-Encoding"])
+                    self.assertEqual(body, self.program)
+        # A packed copy older than its file is not what the file now holds.
+        status, body, headers = self.get("/old.js", {"Accept-Encoding": "gzip"})
+        self.assertEqual((status, body, headers["Content-Encoding"]), (200, b"new", None))
+        # No packed copy: the file as it is.
+        status, body, headers = self.get("/index.html", {"Accept-Encoding": "gzip"})
+        self.assertEqual((status, body, headers["Content-Encoding"]), (200, b"<p>page</p>", None))
+
+    def test_a_reload_of_an_unchanged_file_downloads_nothing(self):
+        for accept in ({}, {"Accept-Encoding": "gzip"}):
+            with self.subTest(accept=accept):
+                status, _, headers = self.get("/game.js", accept)
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["Cache-Control"], "no-cache", "kept, but checked at every load")
+                tag, modified = headers["ETag"], headers["Last-Modified"]
+                self.assertTrue(tag and modified)
+                status, body, again = self.get("/game.js", {**accept, "If-None-Match": tag})
+                self.assertEqual((status, body), (304, b""))
+                self.assertEqual(again["ETag"], tag)
+                status, body, _ = self.get("/game.js", {**accept, "If-Modified-Since": modified})
+                self.assertEqual((status, body), (304, b""))
+                status, _, _ = self.get("/game.js", {**accept, "If-None-Match": '"something-else"'})
+                self.assertEqual(status, 200, "a changed file comes whole")
+        # The packed and the plain answer are told apart by their tags.
+        plain = self.get("/game.js")[2]["ETag"]
+        packed = self.get("/game.js", {"Accept-Encoding": "gzip"})[2]["ETag"]
+        self.assertNotEqual(plain, packed)
 
     def test_drops_idle_and_trickling_connections(self):
         idle = socket.create_connection(("127.0.0.1", self.port))
@@ -166,6 +232,21 @@ class Flags(unittest.TestCase):
                 r = self.run_serve(*args, "--port", "0")
                 self.assertEqual(r.returncode, 2)
                 self.assertIn("--host", r.stderr)
+
+    def test_a_port_already_taken_is_one_line(self):
+        taken = socket.socket()
+        taken.bind(("127.0.0.1", 0))
+        taken.listen(1)
+        try:
+            r = self.run_serve("--host", "127.0.0.1", "--port", str(taken.getsockname()[1]))
+        finally:
+            taken.close()
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout, "")
+        lines = r.stderr.strip().splitlines()
+        self.assertEqual(len(lines), 1, r.stderr)
+        self.assertIn("already in use", lines[0])
+        self.assertIn("--port", lines[0])
 
     def test_every_interface_is_served_only_with_a_warning(self):
         with tempfile.TemporaryDirectory() as page:
