@@ -28,7 +28,10 @@ const sizes = [
 
 async function gzipTotal(dir) {
   let total = 0;
-  for (const name of (await readdir(dir)).sort()) total += gzipSync(await readFile(path.join(dir, name)), { level: 9 }).length;
+  for (const name of (await readdir(dir)).sort()) {
+    if (name.endsWith(".gz")) continue;  // the build's packed copies of the files counted here
+    total += gzipSync(await readFile(path.join(dir, name)), { level: 9 }).length;
+  }
   return total;
 }
 
