@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kShop = testing::Asset("scenes/shop.json");
-// From the start at (1.5, -1.3), stick left (+Z) and up (+X) onto the rack
-// station at BLUE's buy point, in front of the first rack column; around
+// From the start at (1.5, 0.6), stick right (-Z) to the road and up (+X)
+// onto the rack station at BLUE's buy point, in front of the first rack column; around
 // the BLUE rack (down, right, up) to RED's in front of the second column;
 // around again to GREEN's, and through the gap between the BLUE and the
 // GREEN rack to YELLOW's; down and left into the robot station at the

@@ -28,15 +28,16 @@ namespace {
 
 const std::string kShop = testing::Asset("scenes/shop.json");
 
-// From the start at (1.5, -1.3): stick left (world +Z) and up (+X) onto
-// the rack purchase station at the BLUE rack's buy point, in front of the
+// From the start at (1.5, 0.6), beside the warehouse: stick right (world
+// -Z) to the road and up (+X) onto the rack purchase station at the BLUE rack's buy point, in front of the
 // rack's +Z side, and stand there for the pay-in; down to the road between
 // the racks and the warehouse, then left into the warehouse and rest there;
 // right and up into the BLUE rack's trigger volume; then down (-X) past the
 // racks, right (-Z) along them, clear of the upgrade zone, and down to the
 // trash bin in the bottom corner.
 const char* const kScript = R"({"events": [
-  {"at": 0.8, "joystick": [-1, 0]},
+  {"at": 0.8, "joystick": [1, 0]},
+  {"at": 0.9, "joystick": [0, 0]},
   {"at": 1.243, "joystick": [0, 1]},
   {"at": 1.671, "joystick": [0, 0]},
   {"at": 3.0, "joystick": [0, -1]},

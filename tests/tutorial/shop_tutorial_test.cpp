@@ -36,14 +36,15 @@ namespace fs = std::filesystem;
 
 const std::string kShop = testing::Asset("scenes/shop.json");
 
-// From the start at (1.5, -1.3): left (+Z) and up (+X) onto the rack
-// station at the BLUE rack's buy point, in front of the rack's +Z side;
+// From the start at (1.5, 0.6), beside the warehouse: right (-Z) to the
+// road and up (+X) onto the rack station at the BLUE rack's buy point, in front of the rack's +Z side;
 // down to the road, left into the warehouse; right and up into the BLUE
 // rack's trigger volume (four boxes go in, one is left); left out of it and
 // right into it again (the full rack gives its boxes); up the road along the
 // racks to the desk's row and right (-Z) onto the desk's area, staying there.
 const char* const kScript = R"({"events": [
-  {"at": 0.8, "joystick": [-1, 0]},
+  {"at": 0.8, "joystick": [1, 0]},
+  {"at": 0.9, "joystick": [0, 0]},
   {"at": 1.243, "joystick": [0, 1]},
   {"at": 1.671, "joystick": [0, 0]},
   {"at": 3.0, "joystick": [0, -1]},
@@ -62,12 +63,11 @@ const char* const kScript = R"({"events": [
   {"at": 14.971, "joystick": [0, 0]}
 ]})";
 
-// After a restart, from the start: left through the road into the
-// warehouse, right back to the road and up into the BLUE rack's trigger
-// volume (the same moves as above).
+// After a restart, from the start: left into the warehouse, right back to the road and up into the BLUE
+// rack's trigger volume (the same moves as above).
 const char* const kRefill = R"({"events": [
   {"at": 7.0, "joystick": [-1, 0]},
-  {"at": 8.0, "joystick": [0, 0]},
+  {"at": 7.457, "joystick": [0, 0]},
   {"at": 8.5, "joystick": [1, 0]},
   {"at": 9.057, "joystick": [0, 1]},
   {"at": 9.486, "joystick": [0, 0]}
