@@ -412,11 +412,19 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
     const float width = layout.size.x * b.size;
     const float whole = box + gap + width;
     const glm::vec3 left = b.position - right * (whole * 0.5f);
-    frame.world_images.push_back({.position = b.position + forward * (box * 0.6f),
+    // The card behind it all, pushed back along the line of sight (so it stays
+    // centred on screen) and grown by as much as it is pushed away. The turned
+    // box shows its side on the left: more card there.
+    const glm::vec3 card_at = b.position - right * (b.size * 0.1f);
+    const glm::vec3 sight = card_at - frame.camera.position;
+    const float distance = glm::length(sight);
+    const float back = box * 0.7f;
+    const float grow = distance > 0.0f ? (distance + back) / distance : 1.0f;
+    frame.world_images.push_back({.position = distance > 0.0f ? card_at + sight / distance * back : card_at,
                                   .rotation = camera,
-                                  .size = {whole + b.size * 0.6f, b.size * 1.3f},
+                                  .size = glm::vec2(whole + b.size * 0.8f, b.size * 1.3f) * grow,
                                   .colour = kCard,
-                                  .corner_radius = b.size * 0.35f});
+                                  .corner_radius = b.size * 0.35f * grow});
     // Turned a little, so it reads as a box and not a square.
     frame.shapes.push_back({.kind = ShapeKind::Box,
                             .position = left + right * (box * 0.5f),
@@ -444,7 +452,7 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
     frame.shapes.push_back({.kind = ShapeKind::Box,
                             .position = sign.position,
                             .rotation = upright,
-                            .size = glm::vec3(0.3f),
+                            .size = glm::vec3(0.34f),
                             .colour = sign.box.colour,
                             .symbol = sign.box.symbol,
                             .shadow = 0.0f});

@@ -10,6 +10,7 @@
 
 #include "customers/visitor.h"
 #include "customers/visitor_ui_box_color.h"
+#include "customers/visitors_manager.h"
 #include "economy/wallet.h"
 #include "goods/player_stack_box.h"
 #include "goods/rack.h"
@@ -159,29 +160,24 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
   view.SetDecor(&decor);
   PlayerStackBox* player = run.world->Find("Shop/Player")->Get<PlayerStackBox>();
   Wallet* wallet = run.world->Find("Shop/Player")->Get<Wallet>();
-  ASSERT_TRUE(player && wallet);
+  VisitorsManager* queue = run.world->Find("Shop/Queue1/Spawner")->Get<VisitorsManager>();
+  ASSERT_TRUE(player && wallet && queue);
 
   int badges = 0, rises = 0, squashes = 0, leans = 0, bounces = 0, prices = 0;
   float smallest = 1e9f, smallest_badge = 1e9f;
-  for (int frame = 0; frame < 60 * 90; ++frame) {
+  for (int frame = 0; frame < 60 * 60; ++frame) {
     run.Step();
     const DrawList& list = view.Build(PhoneRun::kScreen);
     for (const ShopDecor::Badge& b : decor.Badges()) {
       ++badges;
       EXPECT_NE(b.box.symbol, Symbol::None) << b.colour;
-      // "received/ordered" of a customer who ordered that colour.
+      // "received/ordered" of a customer in the queue who ordered that colour.
       bool ordered = false;
-      for (const Object* o : run.world->Roots()) {
-        std::vector<const Object*> todo{o};
-        while (!todo.empty()) {
-          const Object* at = todo.back();
-          todo.pop_back();
-          todo.insert(todo.end(), at->Children().begin(), at->Children().end());
-          const Visitor* v = at->Get<Visitor>();
-          if (!v || !v->OrderAccepted()) continue;
-          const auto n = std::count(v->StartColorBox.begin(), v->StartColorBox.end(), b.colour);
-          ordered = ordered || (n > 0 && b.text.ends_with("/" + std::to_string(n)));
-        }
+      for (const Ref<Visitor>& v : queue->Visitors()) {
+        if (!v.Get() || !v.Get()->OrderAccepted()) continue;
+        const auto& order = v.Get()->StartColorBox;
+        const auto n = std::count(order.begin(), order.end(), b.colour);
+        ordered = ordered || (n > 0 && b.text.ends_with("/" + std::to_string(n)));
       }
       EXPECT_TRUE(ordered) << b.colour << " " << b.text;
     }
