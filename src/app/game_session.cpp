@@ -65,6 +65,10 @@ void GameSession::ResetProgress() {
   }
 }
 
+void GameSession::ShowDecor(bool on) {
+  if (view_) view_->SetDecor(on ? decor_.get() : nullptr);
+}
+
 void GameSession::Frame(float dt) {
   if (bot_) bot_->Feed(*world_, world_->Time());
   else input_->Feed(*world_, world_->Time());

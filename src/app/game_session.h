@@ -61,6 +61,10 @@ class GameSession {
   // keeps its state; the next start is a new game.
   void ResetProgress();
 
+  // The shop's decor over the scene (on after Start); off draws the scene as
+  // it stands, to measure what the decor costs.
+  void ShowDecor(bool on);
+
   World& GetWorld() { return *world_; }
   render::SceneInput& GetInput() { return *input_; }
   render::SceneView& GetView() { return *view_; }

@@ -17,7 +17,7 @@
 // (web_data_folder.js). The scene comes from the files embedded at /scenes:
 // shop.json, or ?scene=NAME for NAME.json;
 // ?seed=S sets the random seed (the address is read as the programs' shared
-// flags, see js_page_flags).
+// flags, see js_page_flags); ?decor=0 leaves out the shop's decor (to measure it).
 //
 // Sound: the cues of each frame (render/game_cues.h) play through OpenAL —
 // emscripten's, over Web Audio — once the player's first touch, click or key
@@ -426,6 +426,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   };
   page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
   page->sounds.Player().SetEnabled(sr_setting(0) != 0);
+  // ?decor=0: the scene without the shop's decor, to measure what it costs.
+  page->game.ShowDecor(EM_ASM_INT({ return new URLSearchParams(location.search).get("decor") === "0" ? 0 : 1; }) != 0);
   emscripten_set_main_loop(Frame, 0, EM_FALSE);
 }
 
