@@ -376,6 +376,10 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   const glm::vec3 right = camera * glm::vec3(1.0f, 0.0f, 0.0f);
   const glm::vec3 forward = camera * glm::vec3(0.0f, 0.0f, 1.0f);
 
+  // The scene's own world texts, before the decor adds its own.
+  for (WorldLabel& l : frame.world_labels)
+    if (l.face_camera) l.size = LeastSize(frame, screen, l.position, l.size, sizes_.label);
+
   // The money counter: a coin, then the amount, where the wallet's label is.
   if (const Wallet* wallet = wallet_.Get()) {
     const TextLabel* label = wallet->moneyText.Get();

@@ -19,9 +19,10 @@
 //   completes bounce; the player's stack leans out of a turn.
 // - Customers: each one gets one of a few looks (clothes, skin, hair or a
 //   cap) in the order they arrive.
-// - Sizes: the badge, price, "+N" and "FULL" texts are never drawn smaller
-//   on screen than the least size each is given (reference pixels of the
-//   canvas, so alike on every screen), whatever the camera's distance.
+// - Sizes: the badge, price, "+N" and "FULL" texts, and every other world
+//   text that faces the camera, are never drawn smaller on screen than the
+//   least size each is given (reference pixels of the canvas, so alike on
+//   every screen), whatever the camera's distance.
 //
 //   ShopDecor decor(world);
 //   view.SetDecor(&decor);
@@ -57,6 +58,7 @@ struct DecorSizes {
   float price = 50.0f;
   float rise = 70.0f;
   float full = 50.0f;
+  float label = 40.0f;  // every other world text facing the camera ("MAX", "UPGRADES")
 };
 
 class ShopDecor : public SceneDecor {
