@@ -72,12 +72,7 @@ describe("installable and offline", () => {
     }
   });
 
-  // Runs and reports, but does not fail the suite: in about one run of three
-  // on this machine Chromium keeps the waiting worker waiting through two
-  // more starts (see the engineering note on the page's worker).
-  test("a new build replaces the old one whole on the next start", {
-    todo: "Chromium sometimes keeps the new worker waiting",
-  }, async () => {
+  test("a new build replaces the old one whole on the next start", async () => {
     // A copy of the page that becomes "build two": another index.html and a
     // worker of another version, as a rebuild writes them.
     const dir = await mkdtemp(path.join(os.tmpdir(), "stockroom-page-"));
@@ -103,15 +98,12 @@ describe("installable and offline", () => {
       await pollUntil(game.page, () => navigator.serviceWorker.getRegistration().then((r) => !!r?.waiting), true);
       await setVisible(game.page, true);
 
-      // The start after that is build two, from its own cache only. (Under a
-      // loaded machine Chromium now and then hands the waiting worker over
-      // one start later; a third start is allowed for that.)
-      let shown = "one";
-      for (let start = 0; start < 2 && shown !== "two"; ++start) {
-        await game.page.reload();
-        shown = await pollUntil(game.page, build, "two", 10000).catch(() => "one");
-      }
-      assert.equal(shown, "two");
+      // The start after that is build two, from its own cache only: the page
+      // lets the waiting worker take over and reloads once. (Chromium holds a
+      // takeover back while it fetches the tab's icon as a file, and the next
+      // start then hangs: the icon is inline, see index.html.)
+      await game.page.reload();
+      assert.equal(await pollUntil(game.page, build, "two", 10000).catch(() => "one"), "two");
       await waitForFrames(game.page, 2);
       const names = await game.page.evaluate(() => caches.keys());
       assert.deepEqual(names, ["stockroom-0000000000000002"]);
