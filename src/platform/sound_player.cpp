@@ -15,26 +15,28 @@ SoundPlayer::SoundPlayer(std::vector<Sound> sounds, Settings settings)
 
 float SoundPlayer::WorstOverlap() const {
   // Each sound may overlap itself as often as its gap fits into its length;
-  // the voices go to the loudest first.
-  struct Candidate {
-    float loudness;
-    int copies;
-  };
-  std::vector<Candidate> candidates;
-  for (const Sound& s : sounds_) {
-    const double length = s.clip.Seconds();
-    const int copies = s.gap > 0.0 ? static_cast<int>(std::ceil(length / s.gap)) : settings_.voices;
-    candidates.push_back({s.clip.Peak() * std::clamp(s.level, 0.0f, 1.0f), std::max(1, copies)});
-  }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const Candidate& a, const Candidate& b) { return a.loudness > b.loudness; });
+  // the voices go to the loudest first. (A handful of sounds: picking the
+  // loudest left each time is plenty, and smaller than a sort.)
+  std::vector<bool> used(sounds_.size(), false);
   float sum = 0.0f;
   int left = settings_.voices;
-  for (const Candidate& c : candidates) {
-    const int n = std::min(left, c.copies);
-    sum += static_cast<float>(n) * c.loudness;
+  while (left > 0) {
+    int loudest = -1;
+    float loudness = -1.0f;
+    for (std::size_t i = 0; i < sounds_.size(); ++i) {
+      const float l = sounds_[i].clip.Peak() * std::clamp(sounds_[i].level, 0.0f, 1.0f);
+      if (!used[i] && l > loudness) {
+        loudest = static_cast<int>(i);
+        loudness = l;
+      }
+    }
+    if (loudest < 0) break;
+    const Sound& s = sounds_[static_cast<std::size_t>(loudest)];
+    used[static_cast<std::size_t>(loudest)] = true;
+    const int copies = s.gap > 0.0 ? static_cast<int>(std::ceil(s.clip.Seconds() / s.gap)) : left;
+    const int n = std::min(left, std::max(1, copies));
+    sum += static_cast<float>(n) * loudness;
     left -= n;
-    if (left == 0) break;
   }
   return sum;
 }
