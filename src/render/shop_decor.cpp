@@ -153,7 +153,7 @@ const DisplayTweak* ShopDecor::TweakOf(const Object& object) const {
   return it != tweaks_.end() ? &it->second : nullptr;
 }
 
-void ShopDecor::Prepare(const DrawList& frame, glm::vec2 screen) {
+void ShopDecor::Prepare(const DrawList& /*frame*/, glm::vec2 /*screen*/) {
   const double time = world_.Time();
   tweaks_.clear();
   ReadMoney(time);
@@ -161,7 +161,7 @@ void ShopDecor::Prepare(const DrawList& frame, glm::vec2 screen) {
   TweakBounces(time);
   TweakSway(time);
   ReadCustomers();
-  ReadBadges(frame, screen);
+  ReadBadges();
   ReadRacks();
   for (const Station& s : stations_)
     if (PurchaseStation* station = s.station.Get(); station && station->moneyText.Get())
@@ -189,6 +189,7 @@ void ShopDecor::ReadMoney(double time) {
     }
     p.notes = notes;
   }
+  last_money_ = money_;
   money_ = money;
   std::erase_if(rises_, [&](const Rise& r) { return time - r.since >= kRiseTime || time < r.since; });
 }
@@ -254,7 +255,7 @@ void ShopDecor::TweakBounces(double time) {
     PurchaseStation* station = s.station.Get();
     if (!station) continue;
     const bool paying = station->IsBuy();
-    if (!first_ && s.paying && !paying && counter_.Target() < counter_.Shown(last_time_) + 1) s.since = time;
+    if (!first_ && s.paying && !paying && money_ < last_money_) s.since = time;
     s.paying = paying;
     if (station->GetObject().ActiveInHierarchy()) bounce(station->GetObject(), s.since);
   }
@@ -301,7 +302,7 @@ void ShopDecor::ReadCustomers() {
     TweakFor(c.visitor.Get()->GetObject()).look = &figure_looks_[static_cast<std::size_t>(c.look)];
 }
 
-void ShopDecor::ReadBadges(const DrawList& frame, glm::vec2 screen) {
+void ShopDecor::ReadBadges() {
   badges_.clear();
   for (const Customer& c : customers_) {
     Visitor* visitor = c.visitor.Get();
@@ -312,8 +313,7 @@ void ShopDecor::ReadBadges(const DrawList& frame, glm::vec2 screen) {
       TweakFor(label->GetObject()).own_labels = true;
       const std::string& colour = line->GetObject().Name();
       const glm::vec3 at = label->GetObject().Position();
-      badges_.push_back(
-          {colour, LookOf(colour), label->text, at, LeastSize(frame, screen, at, label->size, sizes_.badge)});
+      badges_.push_back({colour, LookOf(colour), label->text, at, label->size});
     }
   }
 }
@@ -408,7 +408,8 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   }
 
   // Order badges: a card, the ordered box, and "received/ordered".
-  for (const Badge& b : badges_) {
+  for (Badge& b : badges_) {
+    b.size = LeastSize(frame, screen, b.position, b.size, sizes_.badge);
     thread_local TextLayout layout;
     LayoutText(DefaultFont(), b.text, 0.5f, layout);
     const float box = b.size * 0.8f;

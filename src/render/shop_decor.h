@@ -76,7 +76,7 @@ class ShopDecor : public SceneDecor {
     BoxLook box;
     std::string text;  // "0/3"
     glm::vec3 position{0.0f};
-    float size = 0.0f;  // the text's line height, world units
+    float size = 0.0f;  // the text's line height, world units (as drawn, after the least size)
   };
   struct RackSign {
     std::string colour;
@@ -133,7 +133,7 @@ class ShopDecor : public SceneDecor {
   void TweakBounces(double time);
   void TweakSway(double time);
   void ReadCustomers();
-  void ReadBadges(const DrawList& frame, glm::vec2 screen);
+  void ReadBadges();
   void ReadRacks();
   DisplayTweak& TweakFor(const Object& object);
   // A world line height that is at least `least` reference pixels high on screen at `at`.
@@ -155,7 +155,8 @@ class ShopDecor : public SceneDecor {
   std::vector<Ref<VisitorsManager>> queues_;
   std::vector<Station> stations_;
   MoneyCounter counter_;
-  int money_ = 0;
+  int money_ = 0;       // at the last build
+  int last_money_ = 0;  // at the one before
   std::vector<Rise> rises_;
   std::unordered_map<const Object*, Landing> landings_;
   std::vector<Appearing> appearing_;

@@ -11,6 +11,7 @@
 #include "customers/visitor.h"
 #include "customers/visitor_ui_box_color.h"
 #include "customers/visitors_manager.h"
+#include "economy/buy_robot.h"
 #include "economy/wallet.h"
 #include "goods/player_stack_box.h"
 #include "goods/rack.h"
@@ -26,6 +27,7 @@
 #include "scene/state_dump.h"
 #include "support/goods.h"
 #include "support/repo.h"
+#include "support/station_world.h"
 
 namespace sr::render {
 namespace {
@@ -122,6 +124,41 @@ TEST(ShopDecor, TheWalletLabelBecomesACoinAndACountingNumber) {
   EXPECT_EQ(label.text, "100") << "the game's label is left as the game wrote it";
 }
 
+// A station bounces when its pay-in completes, not when the player walks off early.
+TEST(ShopDecor, AStationBouncesWhenItCompletesOnly) {
+  testing::StationWorld w;
+  BuyRobot& station = w.MakeStation<BuyRobot>("BuyRobot", {0, 0, 0}, [](BuyRobot& s) {
+    s.money = {100, 200};
+    s.waitingTime = 1.0f;
+  });
+  w.wallet->LoadSave(150);
+  ShopDecor decor(w.world);
+  SceneView view(w.world);
+  view.SetDecor(&decor);
+  // Frames run, each pictured; how many showed the station bouncing.
+  auto play = [&](float seconds) {
+    int bouncing = 0;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+      w.world.Frame(1.0f / 60.0f);
+      view.Build({780, 1688});
+      const DisplayTweak* t = decor.TweakOf(station.GetObject());
+      bouncing += t && t->scale.y != 1.0f;
+    }
+    return bouncing;
+  };
+  play(0.1f);
+  w.player->SetPosition(station.GetObject().Position());
+  EXPECT_EQ(play(0.6f), 0) << "paying in";
+  ASSERT_TRUE(station.IsBuy());
+  w.player->SetPosition(w.away);
+  EXPECT_EQ(play(1.0f), 0) << "walked off before the end: no purchase, no bounce";
+  EXPECT_EQ(w.wallet->MoneyValue(), 150);
+  w.player->SetPosition(station.GetObject().Position());
+  EXPECT_GT(play(2.0f), 0) << "bought";
+  EXPECT_EQ(w.wallet->MoneyValue(), 50);
+  EXPECT_EQ(play(1.0f), 0) << "settled";
+}
+
 // One headless stretch of the default shop played by the autoplay bot,
 // pictured on a 390 x 844 phone at pixel ratio 2 every frame.
 struct PhoneRun {
@@ -163,7 +200,7 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
   VisitorsManager* queue = run.world->Find("Shop/Queue1/Spawner")->Get<VisitorsManager>();
   ASSERT_TRUE(player && wallet && queue);
 
-  int badges = 0, rises = 0, squashes = 0, leans = 0, bounces = 0, prices = 0;
+  int badges = 0, rises = 0, squashes = 0, leans = 0, bounces = 0, station_bounces = 0, prices = 0;
   float smallest = 1e9f, smallest_badge = 1e9f;
   for (int frame = 0; frame < 60 * 60; ++frame) {
     run.Step();
@@ -197,6 +234,9 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
     }
     for (const char* rack : {"Shop/Racks/RackBlue", "Shop/Racks/RackRed"})
       if (const DisplayTweak* t = decor.TweakOf(*run.world->Find(rack)); t && t->scale.y != 1.0f) ++bounces;
+    for (const char* station : {"Shop/Stations/BuyRack", "Shop/Stations/BuyRobot", "Shop/Stations/BuyQueue"})
+      if (const DisplayTweak* t = decor.TweakOf(*run.world->Find(station)); t && t->scale.y != 1.0f)
+        ++station_bounces;
     // The counter never shows more than there is.
     EXPECT_LE(decor.Counter().Shown(run.world->Time()), wallet->MoneyValue());
   }
@@ -205,6 +245,7 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
   EXPECT_GT(squashes, 0) << "boxes landed on the stack";
   EXPECT_GT(leans, 0) << "the player turned while carrying";
   EXPECT_GT(bounces, 0) << "the first rack was bought";
+  EXPECT_GT(station_bounces, 0) << "its station completed";
   EXPECT_GT(prices, 0) << "a station showed its price";
   EXPECT_GE(smallest, 14.0f) << "every world text at least 14 CSS px high";
   EXPECT_GE(smallest_badge, 20.0f) << "the order badge reads at arm's length";
