@@ -155,6 +155,9 @@ describe("the save in IndexedDB", () => {
           const file = (contents) => ({ timestamp: new Date(), mode: 0o100666, contents });
           store.put(file(new Uint8Array(bytes)), "/data/game.QOR");
           store.put(file(new TextEncoder().encode(JSON.stringify({ Tutorial: 6 }))), "/data/settings.json");
+          // Records that are no file of the folder: left alone.
+          store.put(file(new Uint8Array([1, 2, 3])), "/elsewhere/file");
+          store.put({ timestamp: new Date(), mode: 0o100666, contents: "not bytes" }, "/data/odd");
           tx.oncomplete = () => { db.close(); resolve(); };
           tx.onerror = () => reject(tx.error);
         };
@@ -162,7 +165,20 @@ describe("the save in IndexedDB", () => {
       await page.goto(server.url);
       await ready(page);
       assert.equal(await money(page), 2500);
-      assert.deepEqual((await folder(page))["game.QOR"], saveWithMoney(2500));
+      const files = await folder(page);
+      assert.deepEqual(files["game.QOR"], saveWithMoney(2500));
+      assert.equal(files.odd, undefined);
+
+      // A save afterwards replaces the file and leaves the odd records be.
+      await page.evaluate((bytes) => {
+        FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
+        Module.srPersist();
+      }, saveWithMoney(2600));
+      await page.waitForFunction(() => window.stockroom.saved());
+      const stored = await storedFolder(page);
+      assert.deepEqual(stored["/data/game.QOR"], saveWithMoney(2600));
+      assert.deepEqual(stored["/elsewhere/file"], [1, 2, 3]);
+      assert.ok("/data/odd" in stored);
     } finally {
       await context.close();
     }
