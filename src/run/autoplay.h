@@ -6,31 +6,40 @@
 //
 // What it does, in order of preference, deciding again every quarter of a
 // second:
+// - a tutorial step that asks for the upgrade zone: walks in; one that asks
+//   for a station: saves for that station before anything else;
 // - hands boxes over at a desk whose front customer ordered a colour it
 //   carries;
-// - walks onto a purchase station it can afford (the cheapest first, racks
-//   before the rest at the same price) and waits there until the pay-in
-//   is done;
-// - takes carried boxes to a rack of their colour with free slots;
-// - fetches what customers ordered: from a rack of that colour (walking in
-//   with none of that colour takes the rack's boxes), else from the
-//   warehouse;
+// - buys what the shop needs most that it can afford (racks, the second
+//   queue, robots, the player's upgrades, then shelves and the robots'
+//   upgrades; something further down only when it is small beside what it
+//   saves for): walks onto the station and waits until the pay-in is done,
+//   or walks into the upgrade zone and taps the entry's buy button;
+// - takes carried boxes to a rack of their colour with free slots (not
+//   those just taken from a rack on the way: a rack hands all its boxes to
+//   an empty-handed player who walks in);
+// - fetches what customers ordered: from a rack of that colour with empty
+//   hands, else from the warehouse; clears the warehouse when nothing in
+//   the shop has an ordered colour (the truck comes only when it runs low);
 // - fetches colours that racks lack from the warehouse;
 // - collects the cash piles; bins a full stack that nobody wants;
 // - while a tutorial step runs that this work has not finished within 20 s,
-//   walks to the end of the guide line (in and out again); the rack station
-//   is not tried while a later step runs (it sells nothing then).
+//   walks to the end of the guide line (at most once a minute); the rack
+//   station is not tried while a later step runs (it sells nothing then);
+// - when boxes go in and out of racks for 30 s with nothing sold and no
+//   money in, it bins its stack and leaves racks alone for a while.
 // It walks on the navigation grid (a path of its own, which keeps clear of
-// the trigger volumes it does not mean to enter: other racks, the bin,
-// stations it would buy by accident), steers along it with the stick and
+// the trigger volumes it does not mean to enter: racks that would act on
+// it, the bin, stations it would buy by accident), steers along it with the stick and
 // backs off when it is stuck. It holds no pointer into the world between
 // frames: it looks everything up again on each call.
 //
 // Deterministic: the same world gives the same axes.
 //
 // It also keeps the pacing report of the run (purchases seen as wallet
-// debits while standing on a station, customers served, boxes delivered,
-// stocked and sold, money every `sampleEvery` seconds).
+// debits while standing on a station or after a tap on an upgrade's buy
+// button, customers served, boxes delivered, stocked and sold, money every
+// `sampleEvery` seconds).
 //
 //   Autoplay bot;
 //   for (...) { bot.Feed(world, world.Time()); world.Frame(dt); }
