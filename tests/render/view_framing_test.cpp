@@ -51,7 +51,7 @@ const Screen kScreens[] = {
 // piles, the stations, and beside the bin in its corner.
 const glm::vec3 kPlaces[] = {{1.5f, 0, 2.2f},    {1.5f, 0, 3.0f},   {3.0f, 0, 0.25f},   {5.0f, 0, -2.1f},
                              {7.0f, 0, -3.15f},  {9.15f, 0, -4.0f}, {9.15f, 0, -5.45f}, {9.15f, 0, 2.5f},
-                             {-0.85f, 0, -4.8f}, {-0.3f, 0, -3.6f}, {0.0f, 0, -1.6f},   {1.5f, 0, -1.3f}};
+                             {-0.85f, 0, -4.8f}, {-0.3f, 0, -3.2f}, {0.0f, 0, -1.1f},   {1.5f, 0, -1.3f}};
 
 TEST(ViewFraming, TheShopFillsTheScreenWhereverThePlayerStands) {
   for (const Screen& s : kScreens) {
@@ -88,6 +88,26 @@ TEST(ViewFraming, ThePlayerStandsInTheLowerMiddleAwayFromTheWalls) {
       EXPECT_NEAR(feet->y, safe.min.y + 0.6f * safe.Size().y, 1.0f);
     } else {  // on its side the whole width of the shop is in view: only along
       EXPECT_NEAR(feet->y, safe.min.y + 0.6f * safe.Size().y, 1.0f);
+    }
+  }
+}
+
+// The truck stops at (1.5, z 4.2) beside the warehouse, its side at z 3.7,
+// the boxes coming out at z 3.5; it drives in along x from x 10.5, and its
+// last units of road are in view (on a phone on its side, short, the
+// last two).
+TEST(ViewFraming, FromTheWarehouseTheTruckIsSeenArrivingAndUnloading) {
+  const glm::vec3 warehouse{1.5f, 0, 2.2f};
+  for (const Screen& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    const CameraView view = FrameView(SceneCamera(), warehouse, kShop, s.Pixels(), s.Safe(), s.ratio);
+    const PixelRect screen{{0, 0}, s.Pixels()};
+    for (const glm::vec3& p :
+         {glm::vec3(1.5f, 0.75f, 3.7f), glm::vec3(1.5f, 0.6f, 3.5f), glm::vec3(3.6f, 0.75f, 3.7f)}) {
+      const auto at = WorldToScreen(view, s.Pixels(), p);
+      ASSERT_TRUE(at);
+      EXPECT_TRUE(screen.Contains(*at))
+          << p.x << ", " << p.y << ", " << p.z << " at " << at->x << ", " << at->y;
     }
   }
 }
