@@ -19,36 +19,29 @@
 #include "platform/button.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
-#include "run/headless_run.h"
-#include "run/input_script.h"
-#include "scene/scene_loader.h"
 #include "scene/scene_override.h"
+#include "support/headless_shop.h"
 #include "support/repo.h"
 
 namespace sr {
 namespace {
 
-class UpgradeRun : public ::testing::Test {
+class UpgradeRun : public ::testing::Test, protected testing::HeadlessShop {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(loader.ReadFile(testing::Asset("scenes/shop.json"))) << Problems();
+    ASSERT_TRUE(Read(testing::Asset("scenes/shop.json"))) << Problems();
     // Enough for the first hero-stack level (50) and not the second (100) after it.
     std::string error;
     const auto money = ParseOverride("Shop/Player:Wallet.startMoney=100", error);
     ASSERT_TRUE(money) << error;
     ASSERT_TRUE(loader.Apply(*money, error)) << error;
-    world = std::make_unique<World>(loader.Settings());
-    ASSERT_TRUE(loader.Build(*world)) << Problems();
+    ASSERT_TRUE(Build()) << Problems();
 
     std::ifstream in(testing::Asset("input/upgrade_stack.json"));
     std::stringstream text;
     text << in.rdbuf();
-    InputScript script;
     std::vector<std::string> problems;
-    ASSERT_TRUE(ParseInputScript(Json::parse(text.str()), "upgrade_stack.json", script, problems));
-    CheckInputScript(script, *world, "upgrade_stack.json", problems);
-    ASSERT_TRUE(problems.empty()) << problems.front();
-    input = std::make_unique<InputPlayer>(script);
+    ASSERT_TRUE(Play(text.str(), "upgrade_stack.json", problems)) << problems.front();
 
     stack = Find<PlayerStackBox>("Shop/Player");
     wallet = Find<Wallet>("Shop/Player");
@@ -58,29 +51,6 @@ class UpgradeRun : public ::testing::Test {
     ASSERT_NE(panel, nullptr);
   }
 
-  template <class T>
-  T* Find(const char* path) {
-    Object* o = world->Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    T* c = o ? o->Get<T>() : nullptr;
-    EXPECT_NE(c, nullptr) << path;
-    return c;
-  }
-  std::string Problems() const {
-    std::string all;
-    for (const std::string& p : loader.Problems()) all += p + "\n";
-    return all;
-  }
-  void RunTo(double seconds) {
-    while (world->Time() < seconds - 1e-6) {
-      input->Feed(*world, world->Time());
-      world->Frame(kHeadlessFrameTime);
-    }
-  }
-
-  SceneLoader loader{"shop.json"};
-  std::unique_ptr<World> world;
-  std::unique_ptr<InputPlayer> input;
   PlayerStackBox* stack = nullptr;
   Wallet* wallet = nullptr;
   UpgradeHeroStack* track = nullptr;

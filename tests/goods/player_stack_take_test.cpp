@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/stack_shop.h"
+#include "support/vec_expect.h"
 
 namespace sr::testing {
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class StackTake : public StackShop {
  protected:

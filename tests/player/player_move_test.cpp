@@ -10,17 +10,13 @@
 #include "platform/world.h"
 #include "player/player_move.h"
 #include "support/clock.h"
+#include "support/vec_expect.h"
 
 namespace sr {
 namespace {
 
+using testing::ExpectNear;
 using testing::kStep;
-
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class PlayerMoveTest : public ::testing::Test {
  protected:

@@ -17,10 +17,8 @@
 #include "goods/rack.h"
 #include "platform/animator.h"
 #include "platform/world.h"
-#include "run/headless_run.h"
-#include "run/input_script.h"
-#include "scene/scene_loader.h"
 #include "supply/car.h"
+#include "support/headless_shop.h"
 #include "support/repo.h"
 
 namespace sr {
@@ -53,16 +51,13 @@ const char* const kScript = R"({"events": [
   {"at": 13.214, "joystick": [0, 0]}
 ]})";
 
-class ShopRun : public ::testing::Test {
+class ShopRun : public ::testing::Test, protected testing::HeadlessShop {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(loader.ReadFile(kShop)) << Problems();
-    world = std::make_unique<World>(loader.Settings());
-    ASSERT_TRUE(loader.Build(*world)) << Problems();
-    InputScript script;
+    ASSERT_TRUE(Read(kShop)) << Problems();
+    ASSERT_TRUE(Build()) << Problems();
     std::vector<std::string> problems;
-    ASSERT_TRUE(ParseInputScript(Json::parse(kScript), "script", script, problems));
-    input = std::make_unique<InputPlayer>(script);
+    ASSERT_TRUE(Play(kScript, "script", problems)) << problems.front();
     warehouse = Find<ItemWarehousing>("Shop/Warehouse/Grid");
     stack = Find<PlayerStackBox>("Shop/Player");
     blue = Find<Rack>("Shop/Racks/RackBlue");
@@ -70,25 +65,6 @@ class ShopRun : public ::testing::Test {
     blueEntry = Find<ItemCatalogueEntry>("Shop/Catalogue/BLUE");
   }
 
-  template <class T>
-  T* Find(const char* path) {
-    Object* o = world->Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    T* c = o ? o->Get<T>() : nullptr;
-    EXPECT_NE(c, nullptr) << path;
-    return c;
-  }
-  std::string Problems() const {
-    std::string all;
-    for (const std::string& p : loader.Problems()) all += p + "\n";
-    return all;
-  }
-  void RunTo(double seconds) {
-    while (world->Time() < seconds - 1e-6) {
-      input->Feed(*world, world->Time());
-      world->Frame(kHeadlessFrameTime);
-    }
-  }
   int SettledInWarehouse() const {
     int n = 0;
     for (const Ref<Object>& item : warehouse->Items)
@@ -96,9 +72,6 @@ class ShopRun : public ::testing::Test {
     return n;
   }
 
-  SceneLoader loader{"shop.json"};
-  std::unique_ptr<World> world;
-  std::unique_ptr<InputPlayer> input;
   ItemWarehousing* warehouse = nullptr;
   PlayerStackBox* stack = nullptr;
   Rack* blue = nullptr;

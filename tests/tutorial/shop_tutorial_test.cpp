@@ -21,10 +21,8 @@
 #include "platform/stored_settings.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
-#include "run/headless_run.h"
-#include "run/input_script.h"
-#include "scene/scene_loader.h"
 #include "scene/scene_override.h"
+#include "support/headless_shop.h"
 #include "support/repo.h"
 #include "tutorial/tutorial.h"
 #include "tutorial/tutorial_action.h"
@@ -73,7 +71,7 @@ const char* const kRefill = R"({"events": [
   {"at": 9.486, "joystick": [0, 0]}
 ]})";
 
-class ShopTutorial : public ::testing::Test {
+class ShopTutorial : public ::testing::Test, protected testing::HeadlessShop {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
@@ -81,24 +79,19 @@ class ShopTutorial : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ASSERT_TRUE(loader.ReadFile(kShop)) << Problems();
+    ASSERT_TRUE(Read(kShop)) << Problems();
   }
   void TearDown() override { fs::remove_all(dir); }
 
   // A start of the game over the data folder, with or without the script.
   void Start(bool withScript) {
-    input.reset();
-    world.reset();
     WorldSettings settings = loader.Settings();
     settings.dataDir = dir.string();
-    world = std::make_unique<World>(settings);
-    ASSERT_TRUE(loader.Build(*world)) << Problems();
-    InputScript script;
-    std::vector<std::string> problems;
+    ASSERT_TRUE(Build(settings)) << Problems();
     if (withScript) {
-      ASSERT_TRUE(ParseInputScript(Json::parse(kScript), "script", script, problems));
+      std::vector<std::string> problems;
+      ASSERT_TRUE(Play(kScript, "script", problems)) << problems.front();
     }
-    input = std::make_unique<InputPlayer>(script);
     tutorial = Find<Tutorial>("Shop/Tutorial");
     line = Find<LineRenderer>("Shop/Tutorial/Arrow");
     banner = world->Find("UI/TutorialBanner");
@@ -107,23 +100,6 @@ class ShopTutorial : public ::testing::Test {
     ASSERT_TRUE(tutorial && line && banner && bannerText && player);
   }
 
-  template <class T>
-  T* Find(const char* path) {
-    Object* o = world->Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return o ? o->Get<T>() : nullptr;
-  }
-  std::string Problems() const {
-    std::string all;
-    for (const std::string& p : loader.Problems()) all += p + "\n";
-    return all;
-  }
-  void RunTo(double seconds) {
-    while (world->Time() < seconds - 1e-6) {
-      input->Feed(*world, world->Time());
-      world->Frame(kHeadlessFrameTime);
-    }
-  }
   // Step k runs, and the player sees it: the line from the player to the
   // step, the step's text in the banner.
   void ExpectRunning(int k) {
@@ -152,9 +128,6 @@ class ShopTutorial : public ::testing::Test {
   int Stored() { return world->GetStoredSettings().Get(Tutorial::kStoredKey, -1); }
 
   fs::path dir;
-  SceneLoader loader{"shop.json"};
-  std::unique_ptr<World> world;
-  std::unique_ptr<InputPlayer> input;
   Tutorial* tutorial = nullptr;
   LineRenderer* line = nullptr;
   Object* banner = nullptr;
@@ -289,10 +262,8 @@ TEST_F(ShopTutorial, ARestartDuringAStepKeepsTheBoughtRackAndTheStepCanBeComplet
   // The same walk from the start into the warehouse and into the rack.
   Start(false);
   ASSERT_FALSE(HasFatalFailure());
-  InputScript script;
   std::vector<std::string> problems;
-  ASSERT_TRUE(ParseInputScript(Json::parse(kRefill), "refill", script, problems));
-  input = std::make_unique<InputPlayer>(script);
+  ASSERT_TRUE(Play(kRefill, "refill", problems)) << problems.front();
   RunTo(0.05);
   EXPECT_TRUE(Find<Rack>("Shop/Racks/RackBlue")->GetObject().ActiveSelf()) << "the bought rack survives";
   EXPECT_EQ(Find<BuyRack>("Shop/Stations/BuyRack")->Level(), 1);
