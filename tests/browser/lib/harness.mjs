@@ -1,6 +1,7 @@
 // Shared pieces of the browser tests: a static server for the page folder,
 // Chromium found on this machine, and a phone-shaped page with the game loaded.
 //
+//   const env = pageAndChromium();   // hooks: env.server and env.browser for the file's tests
 //   const server = await servePage();           // build/web/page on a free port
 //   const other = await servePage(dir);         // another copy of the page
 //   const browser = await launchChromium();
@@ -14,6 +15,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
@@ -64,6 +66,23 @@ export async function servePage(dir = pageDir) {
     requests,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
+}
+
+// The page served (servePage()) and one Chromium (launchChromium()) for all
+// the tests of a file: registers the file's before and after hooks and
+// returns the object they fill in, `server` and `browser`, set before the
+// file's first test and both closed after its last.
+export function pageAndChromium() {
+  const env = { server: undefined, browser: undefined };
+  before(async () => {
+    env.server = await servePage();
+    env.browser = await launchChromium();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
 }
 
 // Chromium from a setting (CHROMIUM) or the PATH.

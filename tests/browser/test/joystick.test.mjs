@@ -3,20 +3,9 @@
 // stick never stays held without a finger or a pressed mouse button.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { frames, launchChromium, openGame, servePage } from "../lib/harness.mjs";
+import { frames, openGame, pageAndChromium } from "../lib/harness.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = pageAndChromium();
 
 async function touch(session, type, points) {
   await session.send("Input.dispatchTouchEvent", {
@@ -31,7 +20,7 @@ describe("the floating stick", () => {
   let game;
   let session;
   before(async () => {
-    game = await openGame(browser, `${server.url}?adapt=0`);
+    game = await openGame(env.browser, `${env.server.url}?adapt=0`);
     session = await game.page.context().newCDPSession(game.page);
   });
   after(async () => {

@@ -6,26 +6,14 @@ import assert from "node:assert/strict";
 import { mkdir, readdir } from "node:fs/promises";
 import path from "node:path";
 import {
-  componentOf, frames, launchChromium, objectAt, openGame, pageDir, screenshotDir, servePage,
-  waitForFrames,
+  componentOf, frames, objectAt, openGame, pageAndChromium, pageDir, screenshotDir, waitForFrames,
 } from "../lib/harness.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = pageAndChromium();
 
 // Distinct colours in a PNG, counted by the browser itself.
 async function distinctColours(png) {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   try {
     return await page.evaluate(async (data) => {
       const image = new Image();
@@ -71,7 +59,7 @@ describe("the shop page", () => {
   let game;
   before(async () => {
     // A fixed drawing ratio: the exact canvas sizes below.
-    game = await openGame(browser, `${server.url}?adapt=0`);
+    game = await openGame(env.browser, `${env.server.url}?adapt=0`);
   });
   after(async () => {
     await game?.context.close();
@@ -79,7 +67,7 @@ describe("the shop page", () => {
 
   test("loads with no console errors and fetches only its own files", async () => {
     assert.deepEqual(game.errors, []);
-    const files = new Set(server.requests);
+    const files = new Set(env.server.requests);
     for (const f of ["/", "/stockroom.js", "/stockroom.wasm", "/sw.js"]) assert.ok(files.has(f), `fetched ${f}`);
     const own = ["/", ...(await readdir(pageDir)).map((name) => `/${name}`)];
     assert.ok([...files].every((f) => own.includes(f)), `unexpected requests: ${[...files].join(" ")}`);
@@ -151,7 +139,7 @@ describe("the shop page", () => {
 
 describe("a button (the walk_to_wall demo scene's Stop)", () => {
   test("a tap reaches its operation: the player's stick is switched off", async () => {
-    const game = await openGame(browser, `${server.url}?scene=walk_to_wall`);
+    const game = await openGame(env.browser, `${env.server.url}?scene=walk_to_wall`);
     try {
       const stick = async () => componentOf(objectAt(await game.state(), "UI/Joystick"), "Joystick");
       assert.equal((await stick()).fields.interactable, true);
@@ -176,7 +164,7 @@ describe("a button (the walk_to_wall demo scene's Stop)", () => {
 
 describe("the data folder", () => {
   test("a stored setting survives a reload (IndexedDB)", async () => {
-    const game = await openGame(browser, server.url);
+    const game = await openGame(env.browser, env.server.url);
     try {
       // The shop opens with no rack, so the settings file is read back as it lies in the data folder.
       const stored = () =>

@@ -1,28 +1,16 @@
 // The page as an installed phone game: it works offline after one visit,
 // takes a new build whole at the next start, pauses and saves in the
 // background, and draws fewer pixels on a device too slow for all of them.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import {
-  frames, launchChromium, openGame, pageDir, pollUntil, servePage, setVisible,
-  waitForFrames, workerReady,
+  frames, openGame, pageAndChromium, pageDir, pollUntil, servePage, setVisible, waitForFrames, workerReady,
 } from "../lib/harness.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = pageAndChromium();
 
 describe("installable and offline", () => {
   test("the manifest names the game, portrait, with its drawn icons", async () => {
@@ -31,7 +19,7 @@ describe("installable and offline", () => {
     assert.equal(manifest.orientation, "portrait");
     const icons = Object.fromEntries(manifest.icons.map((i) => [`${i.sizes} ${i.purpose}`, i.src]));
     assert.deepEqual(Object.keys(icons).sort(), ["192x192 any", "512x512 any", "512x512 maskable"]);
-    const page = await browser.newPage();
+    const page = await env.browser.newPage();
     try {
       for (const [key, src] of Object.entries(icons)) {
         const size = await page.evaluate(async (url) => {
@@ -39,7 +27,7 @@ describe("installable and offline", () => {
           image.src = url;
           await image.decode();
           return [image.width, image.height];
-        }, server.url + src);
+        }, env.server.url + src);
         const side = Number(key.split("x")[0]);
         assert.deepEqual(size, [side, side], `${src} is ${side} px square`);
       }
@@ -49,7 +37,7 @@ describe("installable and offline", () => {
   });
 
   test("after one visit the page loads and plays offline, from the worker", async () => {
-    const game = await openGame(browser, server.url);
+    const game = await openGame(env.browser, env.server.url);
     try {
       await workerReady(game.page);
       const cached = await game.page.evaluate(async () => {
@@ -61,10 +49,10 @@ describe("installable and offline", () => {
       assert.ok(cached.files.includes("/stockroom.wasm") && cached.files.includes("/index.html"),
         `cached: ${cached.files}`);
       await game.context.setOffline(true);
-      const asked = server.requests.length;
+      const asked = env.server.requests.length;
       await game.page.reload();
       await waitForFrames(game.page, 5);
-      assert.equal(server.requests.length, asked, "nothing reached the server");
+      assert.equal(env.server.requests.length, asked, "nothing reached the server");
       assert.ok((await game.state()).time > 0, "the game runs");
       assert.deepEqual(game.errors, []);
     } finally {
@@ -78,7 +66,7 @@ describe("installable and offline", () => {
     const dir = await mkdtemp(path.join(os.tmpdir(), "stockroom-page-"));
     await cp(pageDir, dir, { recursive: true });
     const own = await servePage(dir);
-    const game = await openGame(browser, own.url);
+    const game = await openGame(env.browser, own.url);
     try {
       await workerReady(game.page);
       const build = () => document.querySelector('meta[name="build"]')?.content ?? "one";
@@ -118,7 +106,7 @@ describe("installable and offline", () => {
 
 describe("in the background", () => {
   test("hiding pauses the game and syncs the data folder; coming back does not jump", async () => {
-    const game = await openGame(browser, server.url);
+    const game = await openGame(env.browser, env.server.url);
     try {
       await frames(game.page, 10);
       // A file in the data folder that nothing has synced yet (and that the
@@ -154,7 +142,7 @@ describe("in the background", () => {
 
 describe("a slow device (software GL at pixel ratio 3)", () => {
   test("draws fewer pixels step by step, never below the floor", async () => {
-    const game = await openGame(browser, server.url, { deviceScaleFactor: 3 });
+    const game = await openGame(env.browser, env.server.url, { deviceScaleFactor: 3 });
     try {
       const start = await game.info();
       assert.equal(start.resolution.device, 3);

@@ -2,31 +2,23 @@
 // all (a save of two files is one transaction; a browser killed at any
 // moment during saves leaves a complete old or new save), folders stored by
 // earlier builds load as they are, and only one tab plays and writes.
-import { after, before, describe, test } from "node:test";
+import { before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import {
-  componentOf, launchChromium, objectAt, repoRoot, servePage, setVisible, startChromiumProcess,
+  componentOf, objectAt, pageAndChromium, repoRoot, setVisible, startChromiumProcess,
 } from "../lib/harness.mjs";
 
 // Rounds of the kill test; `scripts/save-kill-test --browser [ROUNDS]` runs more.
 const kKillRounds = Number(process.env.STOCKROOM_KILL_ROUNDS ?? 40);
 
-let server;
-let browser;
+const env = pageAndChromium();
 let fixture; // a save file with start levels; its money is its last Int32
 
 before(async () => {
-  server = await servePage();
-  browser = await launchChromium();
   fixture = [...(await readFile(path.join(repoRoot, "tests/fuzz/save_corpus/fresh.QOR")))];
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 // The save file with `money`, as the game writes it (money is the last of
@@ -90,10 +82,10 @@ const logTransactions = (page) => page.evaluate(() => {
 
 describe("the save in IndexedDB", () => {
   test("a save of two files, with a sync asked between them, is one transaction", async () => {
-    const context = await browser.newContext();
+    const context = await env.browser.newContext();
     const page = await context.newPage();
     try {
-      await page.goto(server.url);
+      await page.goto(env.server.url);
       await ready(page);
       await setVisible(page, false); // the game stands still and writes nothing of its own
       await page.waitForFunction(() => window.stockroom.saved());
@@ -136,12 +128,12 @@ describe("the save in IndexedDB", () => {
   });
 
   test("a folder that earlier builds stored (IDBFS records) loads as it is", async () => {
-    const context = await browser.newContext();
+    const context = await env.browser.newContext();
     const page = await context.newPage();
     try {
       // A page of the same origin that is not the game: fill its IndexedDB
       // the way Emscripten's IDBFS did.
-      await page.goto(server.url + "manifest.webmanifest");
+      await page.goto(env.server.url + "manifest.webmanifest");
       await page.evaluate((bytes) => new Promise((resolve, reject) => {
         const open = indexedDB.open("/data", 21);
         open.onupgradeneeded = () => {
@@ -162,7 +154,7 @@ describe("the save in IndexedDB", () => {
           tx.onerror = () => reject(tx.error);
         };
       }), saveWithMoney(2500));
-      await page.goto(server.url);
+      await page.goto(env.server.url);
       await ready(page);
       assert.equal(await money(page), 2500);
       const files = await folder(page);
@@ -198,7 +190,7 @@ describe("the save in IndexedDB", () => {
           const run = await startChromiumProcess(profile);
           try {
             const page = run.context.pages()[0] ?? await run.context.newPage();
-            await page.goto(server.url);
+            await page.goto(env.server.url);
             await ready(page);
             const files = await folder(page);
             if (round > 0) {
@@ -262,10 +254,10 @@ describe("two tabs of the game", () => {
 
   test("the second says the game is open elsewhere and writes nothing; it takes over when the first closes",
     async () => {
-      const context = await browser.newContext({ hasTouch: true });
+      const context = await env.browser.newContext({ hasTouch: true });
       try {
         const first = await context.newPage();
-        await first.goto(server.url);
+        await first.goto(env.server.url);
         await ready(first);
         await first.evaluate((bytes) => {
           FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
@@ -276,7 +268,7 @@ describe("two tabs of the game", () => {
         const second = await context.newPage();
         const errors = [];
         second.on("pageerror", (e) => errors.push(String(e)));
-        await second.goto(server.url);
+        await second.goto(env.server.url);
         await second.waitForFunction(() => window.Module?.srDataState === "elsewhere");
         assert.match(await second.textContent("#loading"), elsewhere);
         assert.equal(await second.isVisible("#loading"), true);

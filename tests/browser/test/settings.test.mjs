@@ -2,26 +2,15 @@
 // reload keeps, sound that starts only after a touch and plays the game's
 // cues through the program's OpenAL, and "Reset progress", which after a
 // confirmation starts a new game.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
 import {
-  componentOf, launchChromium, objectAt, openGame, repoRoot, servePage, waitForFrames,
+  componentOf, objectAt, openGame, pageAndChromium, repoRoot, waitForFrames,
 } from "../lib/harness.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = pageAndChromium();
 
 const settingsFile = (game) =>
   game.page.evaluate(() => (FS.analyzePath("/data/settings.json").exists
@@ -35,7 +24,7 @@ async function reload(game) {
 
 describe("the settings panel", () => {
   test("sound starts only after a touch; both toggles survive a reload", async () => {
-    const game = await openGame(browser, server.url);
+    const game = await openGame(env.browser, env.server.url);
     try {
       assert.equal((await game.page.evaluate(() => window.stockroom.sound())).context, "none",
         "no sound before the player touches the page");
@@ -67,7 +56,7 @@ describe("the settings panel", () => {
   test("the game's moments sound once touched, and stop with sound off", async () => {
     // The bot plays (boxes land on its stack, go into racks); its cues play
     // through the page's audio.
-    const game = await openGame(browser, `${server.url}?autoplay`);
+    const game = await openGame(env.browser, `${env.server.url}?autoplay`);
     const sound = () => game.page.evaluate(() => window.stockroom.sound());
     try {
       await waitForFrames(game.page, 120);
@@ -93,7 +82,7 @@ describe("the settings panel", () => {
   });
 
   test("\"Reset progress\", confirmed, starts a new game with the start money; the toggles stay", async () => {
-    const game = await openGame(browser, server.url);
+    const game = await openGame(env.browser, env.server.url);
     try {
       // Progress: a save file with money, a rack level, a tutorial step.
       const save = await readFile(path.join(repoRoot, "tests/fuzz/save_corpus/progress.QOR"));

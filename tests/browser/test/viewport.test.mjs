@@ -6,27 +6,14 @@
 // most a tenth of the screen outside the shop's walls. A screenshot of each
 // goes to build/screenshots/viewport-NAME.png. And the loading bar counts
 // the program's bytes, also when scripts/serve sends them gzip-packed.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { mkdir, stat } from "node:fs/promises";
 import path from "node:path";
-import {
-  frames, launchChromium, openGame, pageDir, repoRoot, screenshotDir, servePage,
-} from "../lib/harness.mjs";
+import { frames, openGame, pageAndChromium, pageDir, repoRoot, screenshotDir } from "../lib/harness.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = pageAndChromium();
 
 const viewports = [
   { name: "phone-390x844-dpr2", viewport: { width: 390, height: 844 }, ratio: 2, insets: [47, 0, 34, 0] },
@@ -89,7 +76,7 @@ describe("the shop framed for the screen", () => {
     test(`${v.name}: player and labels in the safe area, text 14 px or more, walls filling the screen`, async () => {
       // ?adapt=0: the drawing ratio stays the device's (SwiftShader is slow enough
       // for the adaptive resolution to lower it).
-      const game = await openGame(browser, `${server.url}?adapt=0&insets=${v.insets.join(",")}`, {
+      const game = await openGame(env.browser, `${env.server.url}?adapt=0&insets=${v.insets.join(",")}`, {
         viewport: v.viewport, deviceScaleFactor: v.ratio, frames: 3,
       });
       try {
@@ -157,8 +144,8 @@ describe("loading", () => {
     const size = (await stat(path.join(pageDir, "stockroom.wasm"))).size;
     const packed = await serveScript();
     try {
-      for (const url of [server.url, packed.url]) {
-        const game = await openGame(browser, url);
+      for (const url of [env.server.url, packed.url]) {
+        const game = await openGame(env.browser, url);
         try {
           const loaded = await game.page.evaluate(() => window.stockroom.loaded);
           assert.deepEqual(loaded, { bytes: size, total: size }, `${url}: the whole program, counted`);
@@ -168,7 +155,7 @@ describe("loading", () => {
         }
       }
       // Through scripts/serve the program came packed.
-      const context = await browser.newContext();
+      const context = await env.browser.newContext();
       try {
         const response = await context.request.get(`${packed.url}stockroom.wasm`,
           { headers: { "Accept-Encoding": "gzip" } });
