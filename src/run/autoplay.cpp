@@ -308,6 +308,20 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     out.label = std::move(label);
     return out;
   };
+  // A warehouse box the player stood on without taking it is left alone a while.
+  const auto Skipped = [&](const Seen::Crate& c) {
+    for (const auto& [p, until] : skipped_)
+      if (until > s.time && Flat(p, c.pos) < 0.2f) return true;
+    return false;
+  };
+  const auto CrateGoal = [](const Seen::Crate& c, std::string label) {
+    Goal out;
+    out.kind = Kind::Warehouse;
+    out.point = Vec3{c.pos.x, 0.0f, c.pos.z};
+    out.minB = out.maxB = out.point;
+    out.label = std::move(label);
+    return out;
+  };
   const int money = s.wallet ? s.wallet->MoneyValue() : 0;
   const bool inside = [&] {
     for (const Seen::StationSeen& st : s.stations)
@@ -444,22 +458,13 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
     const Seen::Crate* pick = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (const Seen::Crate& c : s.warehouse) {
-      bool skip = false;
-      for (const auto& [p, until] : skipped_) skip = skip || (until > s.time && Flat(p, c.pos) < 0.2f);
-      if (skip) continue;
+      if (Skipped(c)) continue;
       const auto it = need.find(c.colour);
       if (it == need.end()) continue;
       const float score = Flat(s.pos, c.pos) - 2.0f * static_cast<float>(it->second);
       if (score < bestScore) bestScore = score, pick = &c;
     }
-    if (pick) {
-      Goal out;
-      out.kind = Kind::Warehouse;
-      out.point = Vec3{pick->pos.x, 0.0f, pick->pos.z};
-      out.minB = out.maxB = out.point;
-      out.label = "fetch " + pick->colour;
-      return out;
-    }
+    if (pick) return CrateGoal(*pick, "fetch " + pick->colour);
   }
   // 5b. An order that nothing in the shop can fill (no rack holds its
   // colour, the warehouse has none, the player carries none): the truck
@@ -474,19 +479,9 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   }
   if (starving && room && !s.warehouse.empty()) {
     const Seen::Crate* pick = nullptr;
-    for (const Seen::Crate& c : s.warehouse) {
-      bool skip = false;
-      for (const auto& [p, until] : skipped_) skip = skip || (until > s.time && Flat(p, c.pos) < 0.2f);
-      if (!skip && (!pick || Flat(s.pos, c.pos) < Flat(s.pos, pick->pos))) pick = &c;
-    }
-    if (pick) {
-      Goal out;
-      out.kind = Kind::Warehouse;
-      out.point = Vec3{pick->pos.x, 0.0f, pick->pos.z};
-      out.minB = out.maxB = out.point;
-      out.label = "clear " + pick->colour;
-      return out;
-    }
+    for (const Seen::Crate& c : s.warehouse)
+      if (!Skipped(c) && (!pick || Flat(s.pos, c.pos) < Flat(s.pos, pick->pos))) pick = &c;
+    if (pick) return CrateGoal(*pick, "clear " + pick->colour);
   }
   // 6. Cash, whatever is there.
   if (pile) return InGoal(Kind::Pile, pile->trigger, true, "collect");
