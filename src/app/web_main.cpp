@@ -212,6 +212,12 @@ EM_JS(void, js_safe_insets, (float* out), {
   for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = insets ? Math.max(0, Number(insets[i]) || 0) : 0;
 });
 
+// A step of the start-up on the page's timeline (performance.mark), for
+// tests/browser/bench.mjs --timeline.
+EM_JS(void, js_mark, (const char* step), {
+  performance.mark("stockroom:" + UTF8ToString(step));
+});
+
 EM_JS(void, js_cue, (int bits), {
   if (window.stockroom && window.stockroom.cue) window.stockroom.cue(bits);
 });
@@ -260,6 +266,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 void Frame() {
   const double now = emscripten_get_now();
+  if (page->frame == 0) js_mark("first frame begins");
   // Real time; the world caps a long frame. The first frame, and the first
   // one back from the background, run no time.
   const double wall = (now - page->lastMs) / 1000.0;
@@ -283,6 +290,7 @@ void Frame() {
   const float ratio = static_cast<float>(page->pixelRatio);
   page->game.GetView().SetScreenShape(
       ratio, {insets[0] * ratio, insets[1] * ratio, insets[2] * ratio, insets[3] * ratio});
+  if (page->frame == 0) js_mark("first frame run");
   page->renderer.Draw(page->game.Draw(screen), page->width, page->height);
   ++page->frame;
   if (page->firstFrameMs < 0.0) {
@@ -401,6 +409,7 @@ extern "C" int sr_setting(int which);
 // The data folder is in: make the world and start the frame loop.
 extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   if (!page || page->game.Started()) return;
+  js_mark("start");
   sr::app::SessionOptions options;
   sr::CommandLine cli;
   sr::AddSceneFlags(cli, options, kDefaultScene, kDataDir);
@@ -415,7 +424,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   options.dataDir = kDataDir;
   options.locale = PageLocale();
   std::vector<std::string> problems;
-  if (!page->game.Start(options, problems)) {
+  const bool started = page->game.Start(options, problems);
+  js_mark("game made");
+  if (!started) {
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     Fail("The shop could not be opened (" + options.scene + ").");
     return;
@@ -429,6 +440,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   // ?decor=0: the scene without the shop's decor, to measure what it costs.
   page->game.ShowDecor(EM_ASM_INT({ return new URLSearchParams(location.search).get("decor") === "0" ? 0 : 1; }) != 0);
   emscripten_set_main_loop(Frame, 0, EM_FALSE);
+  js_mark("loop set");
 }
 
 // The page's own settings (sound 0, vibration 1), stored beside the game's
@@ -579,7 +591,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
 }
 
 int main() {
+  js_mark("main");
   page = new Page();
+  js_mark("page made");
   page->adapt = EM_ASM_INT({ return new URLSearchParams(location.search).get("adapt") === "0" ? 0 : 1; }) != 0;
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
@@ -591,18 +605,23 @@ int main() {
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer is plain WebGL2: turning on every extension the browser
+  // offers (emscripten's default) costs the start-up 10-20 ms for nothing.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     Fail("This browser cannot show WebGL 2.");
     return 1;
   }
   emscripten_webgl_make_context_current(context);
+  js_mark("context made");
   std::string error;
   if (!page->renderer.Init(error)) {
     std::fprintf(stderr, "renderer: %s\n", error.c_str());
     Fail("The renderer could not start.");
     return 1;
   }
+  js_mark("renderer ready");
   FitCanvas();
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
@@ -618,6 +637,7 @@ int main() {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 
   js_open_data_folder(kDataDir);
+  js_mark("main returns");
   return 0;
 }
 // clang-format on

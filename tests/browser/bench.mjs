@@ -5,6 +5,14 @@
 // Prints a JSON record; scripts/bench turns it into ratios. Never asserts.
 //
 //   node bench.mjs --minimal DIR [--game DIR] [--seconds 5] [--loads 5]
+//   node bench.mjs --timeline --minimal DIR [--game DIR] [--loads 9]
+//
+// --timeline: the start-up of each page instead, as the median time from
+// navigation of each step (loads alternating between the two pages, so an
+// A/B of two builds of the game passes the other build as --minimal): the
+// files' arrival, the wasm compiled, the WebGL context, the data folder's
+// lock and IndexedDB, the program's own marks (performance.mark names
+// starting "stockroom:") and the first frame.
 import { readdir, readFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import path from "node:path";
@@ -19,6 +27,7 @@ const minimalDir = option("--minimal");
 if (!minimalDir) throw new Error("--minimal DIR: the minimal page's folder is needed");
 const seconds = Number(option("--seconds", 5));
 const loads = Number(option("--loads", 5));
+const timeline = process.argv.includes("--timeline");
 const sizes = [
   { width: 390, height: 844, ratio: 2 },
   { width: 390, height: 844, ratio: 3 },
@@ -41,13 +50,81 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
-async function open(browser, url, size) {
+// Marks of the browser's calls that start-up waits for, as performance.mark
+// entries (the names in brackets): run in the page before its own scripts.
+function markCalls() {
+  const seen = {};  // a step seen again is marked "name #2", ...
+  const mark = (name) => {
+    seen[name] = (seen[name] || 0) + 1;
+    performance.mark("[" + name + (seen[name] > 1 ? " #" + seen[name] : "") + "]");
+  };
+  const wrapPromise = (owner, name, label) => {
+    const original = owner[name];
+    if (typeof original !== "function") return;
+    owner[name] = function (...args) {
+      mark(label + " asked");
+      const result = original.apply(this, args);
+      if (result && result.then) result.then(() => mark(label + " done"), () => {});
+      return result;
+    };
+  };
+  wrapPromise(WebAssembly, "instantiate", "wasm compile");
+  wrapPromise(WebAssembly, "instantiateStreaming", "wasm compile");
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...args) {
+    mark("getContext " + args[0] + " asked");
+    const context = getContext.apply(this, args);
+    mark("getContext " + args[0] + " done");
+    return context;
+  };
+  if (navigator.locks) {
+    const request = navigator.locks.request.bind(navigator.locks);
+    navigator.locks.request = (name, ...rest) => {
+      mark("lock asked");
+      const callback = rest.pop();
+      return request(name, ...rest, (lock) => {
+        mark(lock ? "lock granted" : "lock refused");
+        return callback(lock);
+      });
+    };
+  }
+  const open = indexedDB.open.bind(indexedDB);
+  indexedDB.open = (...args) => {
+    mark("indexedDB asked");
+    const request = open(...args);
+    request.addEventListener("success", () => mark("indexedDB open"));
+    return request;
+  };
+}
+
+// Every step of one load of a page: {name: ms from navigation}.
+async function startTimeline(browser, url) {
+  const { context, page } = await open(browser, url, sizes[0], markCalls);
+  const steps = await page.evaluate(() => {
+    const out = {};
+    const first = (name, ms) => { if (!(name in out)) out[name] = ms; };
+    for (const r of performance.getEntriesByType("resource")) {
+      const name = r.name.split("/").pop();
+      if (/\.(js|wasm)$/.test(name)) first(name + " arrived", r.responseEnd);
+    }
+    const nav = performance.getEntriesByType("navigation")[0];
+    if (nav) first("html parsed", nav.domInteractive);
+    for (const m of performance.getEntriesByType("mark")) first(m.name, m.startTime);
+    first("first frame", window.stockroom.firstFrameMs);
+    return out;
+  });
+  await context.close();
+  return steps;
+}
+
+async function open(browser, url, size, initScript) {
   const context = await browser.newContext({
     viewport: { width: size.width, height: size.height },
     deviceScaleFactor: size.ratio,
     hasTouch: true,
     isMobile: true,
   });
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   await page.goto(url);
   await waitForFrames(page, 1);
@@ -80,10 +157,33 @@ async function fps(browser, url, size) {
   return Math.round(rate * 10) / 10;
 }
 
-const game = await servePage(gameDir);
-const minimal = await servePage(path.resolve(minimalDir));
-const browser = await launchChromium();
-try {
+// The start-up steps of both pages, medians of `loads` loads each, as a table.
+async function printTimelines(browser, game, minimal) {
+  const runs = { game: [], minimal: [] };
+  for (let i = 0; i < loads; ++i) {
+    runs.game.push(await startTimeline(browser, game.url));
+    runs.minimal.push(await startTimeline(browser, minimal.url));
+  }
+  const medians = (list) => {
+    const out = {};
+    for (const name of new Set(list.flatMap((steps) => Object.keys(steps)))) {
+      out[name] = median(list.map((steps) => steps[name]).filter((v) => typeof v === "number"));
+    }
+    return out;
+  };
+  const a = medians(runs.game);
+  const b = medians(runs.minimal);
+  const names = [...new Set([...Object.keys(a), ...Object.keys(b)])].sort((x, y) => (a[x] ?? b[x]) - (a[y] ?? b[y]));
+  const cell = (v) => (v === undefined ? "" : v.toFixed(1)).padStart(9);
+  console.log(`median of ${loads} loads, ms from navigation`);
+  console.log("step".padEnd(34) + "game".padStart(9) + "minimal".padStart(9) + "diff".padStart(9));
+  for (const name of names) {
+    const diff = a[name] !== undefined && b[name] !== undefined ? a[name] - b[name] : undefined;
+    console.log(name.padEnd(34) + cell(a[name]) + cell(b[name]) + cell(diff));
+  }
+}
+
+async function printFigures(browser, game, minimal) {
   const result = {
     gzip: { game: await gzipTotal(gameDir), minimal: await gzipTotal(path.resolve(minimalDir)) },
     firstFrameMs: { game: [], minimal: [] },
@@ -99,6 +199,13 @@ try {
     result.fps.push({ ...size, game: await fps(browser, game.url, size), minimal: await fps(browser, minimal.url, size) });
   }
   console.log(JSON.stringify(result));
+}
+
+const game = await servePage(gameDir);
+const minimal = await servePage(path.resolve(minimalDir));
+const browser = await launchChromium();
+try {
+  await (timeline ? printTimelines : printFigures)(browser, game, minimal);
 } finally {
   await browser.close();
   await game.close();
