@@ -1,6 +1,8 @@
 // The player's data folder in the browser (linked into stockroom.js with
 // --pre-js). While the game runs the folder lives in memory (/data); this
-// keeps it in IndexedDB and reads it back before the world is made.
+// keeps it in IndexedDB and reads it back before the world is made. The
+// lock and the read start as soon as this script runs, while the program
+// downloads and compiles; the folder is filled once the program asks for it.
 //
 // The rules it keeps:
 // - One tab writes. The tab that holds the Web Lock "stockroom-data" reads
@@ -22,180 +24,184 @@
 // as they are.
 //
 //   Module.srOpenDataFolder("/data", start);  // once; start() when the folder is in
+//                                             // (at once when it was read meanwhile)
 //   Module.srPersist();                       // after writes (cheap, coalesced)
 //   Module.srSaved();                         // every write has reached IndexedDB
 //   Module.srDataState;                       // "opening", "elsewhere", "ready", "unsaved"
-Module.srOpenDataFolder = function (dir, start) {
-  const kLock = "stockroom-data";
-  const kStore = "FILE_DATA";
-  const kVersion = 21; // IDBFS's
-  const kElsewhere =
-    "Stockroom is open in another tab or window. Play there, or close it and the game goes on here.";
-  let db = null;
-  let writable = false; // this tab holds the lock and has read the folder
-  let scheduled = false; // a sync waits for the current call to return
-  let running = false; // a transaction is under way
-  let again = false; // asked for while one ran
-  let failed = false; // the last transaction did not go through
-  const stored = new Map(); // path -> the bytes IndexedDB holds for it
+(function () {
+  const openDataFolder = function (dir) {
+    const kLock = "stockroom-data";
+    const kStore = "FILE_DATA";
+    const kVersion = 21; // IDBFS's
+    const kElsewhere =
+      "Stockroom is open in another tab or window. Play there, or close it and the game goes on here.";
+    let db = null;
+    let writable = false; // this tab holds the lock and has read the folder
+    let scheduled = false; // a sync waits for the current call to return
+    let running = false; // a transaction is under way
+    let again = false; // asked for while one ran
+    let failed = false; // the last transaction did not go through
+    const stored = new Map(); // path -> the bytes IndexedDB holds for it
+    let read = null; // once the stored folder is read: {error} or {entries}
+    let start = null; // the program's start, once it asked for the folder
 
-  const warn = (text) => console.warn("Stockroom " + text);
-  const same = (a, b) => a !== undefined && a.length === b.length && a.every((v, i) => v === b[i]);
-  Module.srDataState = "opening";
+    const warn = (text) => console.warn("Stockroom " + text);
+    const same = (a, b) => a !== undefined && a.length === b.length && a.every((v, i) => v === b[i]);
+    Module.srDataState = "opening";
 
-  // Every regular file under the folder as {path, entry}. A write's
-  // temporary ".new" file is not part of the folder (and never outlives
-  // the write that made it).
-  const snapshot = () => {
-    const files = [];
-    const walk = (path) => {
-      for (const name of FS.readdir(path)) {
-        if (name === "." || name === "..") continue;
-        const full = path + "/" + name;
-        const stat = FS.stat(full);
-        if (FS.isDir(stat.mode)) walk(full);
-        else if (FS.isFile(stat.mode) && !name.endsWith(".new")) {
-          files.push({ path: full, entry: { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(full) } });
+    // Every regular file under the folder as {path, entry}. A write's
+    // temporary ".new" file is not part of the folder (and never outlives
+    // the write that made it).
+    const snapshot = () => {
+      const files = [];
+      const walk = (path) => {
+        for (const name of FS.readdir(path)) {
+          if (name === "." || name === "..") continue;
+          const full = path + "/" + name;
+          const stat = FS.stat(full);
+          if (FS.isDir(stat.mode)) walk(full);
+          else if (FS.isFile(stat.mode) && !name.endsWith(".new")) {
+            files.push({ path: full, entry: { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(full) } });
+          }
         }
+      };
+      walk(dir);
+      return files;
+    };
+
+    const finish = () => {
+      running = false;
+      if (again) {
+        again = false;
+        sync();
       }
     };
-    walk(dir);
-    return files;
-  };
 
-  const finish = () => {
-    running = false;
-    if (again) {
-      again = false;
-      sync();
-    }
-  };
-
-  const sync = () => {
-    scheduled = false;
-    if (!writable) return;
-    if (running) {
-      again = true;
-      return;
-    }
-    running = true;
-    let files;
-    let tx;
-    try {
-      files = snapshot();
-      tx = db.transaction([kStore], "readwrite", { durability: "strict" });
-    } catch (e) {
-      warn("could not save (" + e + "); the last save is kept");
-      failed = true;
-      running = false;
-      return;
-    }
-    const store = tx.objectStore(kStore);
-    const changed = files.filter((file) => !same(stored.get(file.path), file.entry.contents));
-    const present = new Set(files.map((file) => file.path));
-    const gone = Array.from(stored.keys()).filter((path) => !present.has(path));
-    for (const file of changed) store.put(file.entry, file.path);
-    for (const path of gone) store.delete(path);
-    tx.oncomplete = () => {
-      for (const file of changed) stored.set(file.path, file.entry.contents);
-      for (const path of gone) stored.delete(path);
-      failed = false;
-      finish();
-    };
-    tx.onabort = () => {
-      warn("could not save (" + (tx.error || "aborted") + "); the last save is kept");
-      failed = true;
-      finish();
-    };
-    if (typeof tx.commit === "function") tx.commit();
-  };
-
-  Module.srPersist = function () {
-    if (!writable || scheduled) return;
-    scheduled = true;
-    Promise.resolve().then(sync);
-  };
-  // A tab that does not write has nothing waiting; one that should and
-  // cannot ("unsaved") is never saved.
-  Module.srSaved = function () {
-    if (Module.srDataState === "unsaved") return false;
-    return !scheduled && !running && !again && !failed;
-  };
-
-  // The stored records, as {path, entry}.
-  const read = (done) => {
-    let request;
-    try {
-      request = indexedDB.open(dir, kVersion);
-    } catch (e) {
-      done(e);
-      return;
-    }
-    request.onupgradeneeded = () => {
-      const base = request.result;
-      const store = base.objectStoreNames.contains(kStore)
-        ? request.transaction.objectStore(kStore)
-        : base.createObjectStore(kStore);
-      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", { unique: false });
-    };
-    request.onerror = (e) => {
-      e.preventDefault();
-      done(request.error);
-    };
-    request.onsuccess = () => {
-      db = request.result;
-      const entries = [];
+    const sync = () => {
+      scheduled = false;
+      if (!writable) return;
+      if (running) {
+        again = true;
+        return;
+      }
+      running = true;
+      let files;
       let tx;
       try {
-        tx = db.transaction([kStore], "readonly");
+        files = snapshot();
+        tx = db.transaction([kStore], "readwrite", { durability: "strict" });
+      } catch (e) {
+        warn("could not save (" + e + "); the last save is kept");
+        failed = true;
+        running = false;
+        return;
+      }
+      const store = tx.objectStore(kStore);
+      const changed = files.filter((file) => !same(stored.get(file.path), file.entry.contents));
+      const present = new Set(files.map((file) => file.path));
+      const gone = Array.from(stored.keys()).filter((path) => !present.has(path));
+      for (const file of changed) store.put(file.entry, file.path);
+      for (const path of gone) store.delete(path);
+      tx.oncomplete = () => {
+        for (const file of changed) stored.set(file.path, file.entry.contents);
+        for (const path of gone) stored.delete(path);
+        failed = false;
+        finish();
+      };
+      tx.onabort = () => {
+        warn("could not save (" + (tx.error || "aborted") + "); the last save is kept");
+        failed = true;
+        finish();
+      };
+      if (typeof tx.commit === "function") tx.commit();
+    };
+
+    Module.srPersist = function () {
+      if (!writable || scheduled) return;
+      scheduled = true;
+      Promise.resolve().then(sync);
+    };
+    // A tab that does not write has nothing waiting; one that should and
+    // cannot ("unsaved") is never saved.
+    Module.srSaved = function () {
+      if (Module.srDataState === "unsaved") return false;
+      return !scheduled && !running && !again && !failed;
+    };
+
+    // The stored records, as {path, entry}.
+    const readStored = (done) => {
+      let request;
+      try {
+        request = indexedDB.open(dir, kVersion);
       } catch (e) {
         done(e);
         return;
       }
-      const cursor = tx.objectStore(kStore).openCursor();
-      cursor.onsuccess = () => {
-        const at = cursor.result;
-        if (!at) return;
-        entries.push({ path: at.key, entry: at.value });
-        at.continue();
+      request.onupgradeneeded = () => {
+        const base = request.result;
+        const store = base.objectStoreNames.contains(kStore)
+          ? request.transaction.objectStore(kStore)
+          : base.createObjectStore(kStore);
+        if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", { unique: false });
       };
-      tx.oncomplete = () => done(null, entries);
-      tx.onabort = () => done(tx.error || "aborted");
+      request.onerror = (e) => {
+        e.preventDefault();
+        done(request.error);
+      };
+      request.onsuccess = () => {
+        db = request.result;
+        const entries = [];
+        let tx;
+        try {
+          tx = db.transaction([kStore], "readonly");
+        } catch (e) {
+          done(e);
+          return;
+        }
+        const cursor = tx.objectStore(kStore).openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at) return;
+          entries.push({ path: at.key, entry: at.value });
+          at.continue();
+        };
+        tx.oncomplete = () => done(null, entries);
+        tx.onabort = () => done(tx.error || "aborted");
+      };
     };
-  };
 
-  // Writes the stored files into the folder. A record that is no file of
-  // this folder is left alone, in the store as in memory.
-  const restore = (entries) => {
-    for (const record of entries) {
-      const path = record.path;
-      const entry = record.entry;
-      const ours = typeof path === "string" && path.startsWith(dir + "/") && !path.includes("/../");
-      if (ours && entry && FS.isDir(entry.mode)) {
-        FS.mkdirTree(path);
-        continue;
+    // Writes the stored files into the folder. A record that is no file of
+    // this folder is left alone, in the store as in memory.
+    const restore = (entries) => {
+      for (const record of entries) {
+        const path = record.path;
+        const entry = record.entry;
+        const ours = typeof path === "string" && path.startsWith(dir + "/") && !path.includes("/../");
+        if (ours && entry && FS.isDir(entry.mode)) {
+          FS.mkdirTree(path);
+          continue;
+        }
+        if (!ours || !entry || !FS.isFile(entry.mode) || !(entry.contents instanceof Uint8Array)) {
+          warn("left a stored record alone that is no file of " + dir + ": " + String(path));
+          continue;
+        }
+        if (path.endsWith(".new")) continue;
+        FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+        FS.writeFile(path, entry.contents);
+        stored.set(path, entry.contents);
       }
-      if (!ours || !entry || !FS.isFile(entry.mode) || !(entry.contents instanceof Uint8Array)) {
-        warn("left a stored record alone that is no file of " + dir + ": " + String(path));
-        continue;
-      }
-      if (path.endsWith(".new")) continue;
-      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
-      FS.writeFile(path, entry.contents);
-      stored.set(path, entry.contents);
-    }
-  };
+    };
 
-  const begin = () => {
-    FS.mkdirTree(dir);
-    read((error, entries) => {
-      if (error) {
+    // The folder filled from what was read, then the program started.
+    const fill = () => {
+      if (read.error) {
         // Writing now could replace a save that is there but unreadable.
-        warn("could not read its saved data (" + error + "); nothing is saved while this page is open");
+        warn("could not read its saved data (" + read.error + "); nothing is saved while this page is open");
         Module.srDataState = "unsaved";
       } else {
         try {
-          restore(entries);
+          FS.mkdirTree(dir);
+          restore(read.entries);
           writable = true;
           Module.srDataState = "ready";
         } catch (e) {
@@ -204,28 +210,52 @@ Module.srOpenDataFolder = function (dir, start) {
         }
       }
       start();
-    });
+    };
+
+    const begin = () => {
+      readStored((error, entries) => {
+        read = error ? { error } : { entries };
+        if (start) fill();
+      });
+    };
+
+    const forever = new Promise(() => {});
+    if (!navigator.locks) {
+      // No Web Locks (an insecure address, an old browser): one tab cannot be
+      // told from two, so this one writes.
+      warn("cannot tell whether it is open in another tab (no Web Locks here)");
+      begin();
+    } else {
+      navigator.locks.request(kLock, { ifAvailable: true }, (lock) => {
+        if (lock) {
+          begin();
+          return forever; // held for the page's life
+        }
+        Module.srDataState = "elsewhere";
+        if (window.stockroom && window.stockroom.fail) window.stockroom.fail(kElsewhere);
+        navigator.locks.request(kLock, () => {
+          begin();
+          return forever;
+        });
+        return undefined;
+      });
+    }
+    return {
+      dir,
+      // start() once the folder is in: now if it was read, else when it is. Once.
+      open(then) {
+        if (start) return;
+        start = then;
+        if (read) fill();
+      },
+    };
   };
 
-  const forever = new Promise(() => {});
-  if (!navigator.locks) {
-    // No Web Locks (an insecure address, an old browser): one tab cannot be
-    // told from two, so this one writes.
-    warn("cannot tell whether it is open in another tab (no Web Locks here)");
-    begin();
-    return;
-  }
-  navigator.locks.request(kLock, { ifAvailable: true }, (lock) => {
-    if (lock) {
-      begin();
-      return forever; // held for the page's life
-    }
-    Module.srDataState = "elsewhere";
-    if (window.stockroom && window.stockroom.fail) window.stockroom.fail(kElsewhere);
-    navigator.locks.request(kLock, () => {
-      begin();
-      return forever;
-    });
-    return undefined;
-  });
-};
+  // The page's folder, asked for at once. A tab asks for the lock once: a
+  // second ask would wait for itself.
+  const folder = openDataFolder("/data");
+  Module.srOpenDataFolder = function (dir, start) {
+    if (dir !== folder.dir) throw new Error("the data folder is " + folder.dir + ", not " + dir);
+    folder.open(start);
+  };
+})();

@@ -70,7 +70,12 @@ struct Page {
   sr::render::Renderer renderer;
   sr::app::GameSession game;
   std::unique_ptr<sr::render::GameCues> cues;
-  sr::render::CueSounds sounds;  // synthesised at start-up, silent until a touch
+  // The game's sounds (Sounds()): synthesised once the first frame is up,
+  // or at once by the touch that opens the speakers, never later; nothing
+  // can be heard before that touch, so no cue goes unheard. While they are
+  // not made, soundOn holds the stored setting for them.
+  std::unique_ptr<sr::render::CueSounds> sounds;
+  bool soundOn = true;
   std::unique_ptr<sr::OpenAlDevice> speakers;
   bool speakersTried = false;
   sr::render::AdaptiveResolution resolution{1.0};
@@ -99,6 +104,23 @@ struct Page {
 };
 
 Page* page = nullptr;
+
+// A step of the start-up on the page's timeline (performance.mark), for
+// tests/browser/bench.mjs --timeline.
+EM_JS(void, js_mark, (const char* step), {
+  performance.mark("stockroom:" + UTF8ToString(step));
+});
+
+sr::render::CueSounds& Sounds() {
+  if (!page->sounds) {
+    js_mark("sounds begin");
+    page->sounds = std::make_unique<sr::render::CueSounds>();
+    page->sounds->Player().SetEnabled(page->soundOn);
+    page->sounds->Player().SetDevice(page->speakers.get());
+    js_mark("sounds made");
+  }
+  return *page->sounds;
+}
 
 glm::vec2 ToPixels(long x, long y) {
   return {static_cast<float>(static_cast<double>(x) * page->pixelRatio),
@@ -212,12 +234,6 @@ EM_JS(void, js_safe_insets, (float* out), {
   for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = insets ? Math.max(0, Number(insets[i]) || 0) : 0;
 });
 
-// A step of the start-up on the page's timeline (performance.mark), for
-// tests/browser/bench.mjs --timeline.
-EM_JS(void, js_mark, (const char* step), {
-  performance.mark("stockroom:" + UTF8ToString(step));
-});
-
 EM_JS(void, js_cue, (int bits), {
   if (window.stockroom && window.stockroom.cue) window.stockroom.cue(bits);
 });
@@ -281,7 +297,7 @@ void Frame() {
   FitCanvas();
   page->game.Frame(dt);
   if (const unsigned bits = page->cues->Update()) {
-    page->sounds.Play(bits, now / 1000.0);
+    if (page->sounds) page->sounds->Play(bits, now / 1000.0);
     js_cue(static_cast<int>(bits));
   }
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
@@ -297,6 +313,8 @@ void Frame() {
     page->firstFrameMs = now;
     EM_ASM({ if (window.stockroom && window.stockroom.ready) window.stockroom.ready(); });
     page->fpsWindowStart = now;
+    // The sounds in a task of their own, once this frame is on its way.
+    emscripten_async_call([](void*) { Sounds(); }, nullptr, 0);
   }
   ++page->fpsWindowFrames;
   if (now - page->fpsWindowStart >= 1000.0) {
@@ -436,7 +454,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
     EM_ASM({ Module.srPersist(); });
   };
   page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
-  page->sounds.Player().SetEnabled(sr_setting(0) != 0);
+  page->soundOn = sr_setting(0) != 0;
   // ?decor=0: the scene without the shop's decor, to measure what it costs.
   page->game.ShowDecor(EM_ASM_INT({ return new URLSearchParams(location.search).get("decor") === "0" ? 0 : 1; }) != 0);
   emscripten_set_main_loop(Frame, 0, EM_FALSE);
@@ -465,7 +483,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_set_setting(int which, int on) {
   const char* key = SettingKey(which);
   if (!page || !page->game.Started() || !key) return;
   page->game.GetWorld().GetStoredSettings().Set(key, on != 0 ? 1 : 0);
-  if (which == 0) page->sounds.Player().SetEnabled(on != 0);
+  if (which == 0) {
+    page->soundOn = on != 0;
+    if (page->sounds) page->sounds->Player().SetEnabled(page->soundOn);
+  }
 }
 
 // Called from the page's touch, click and key handlers until it answers 1:
@@ -479,7 +500,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sr_sound_start() {
     std::string problem;
     page->speakers = sr::OpenAlDevice::Open(sr::render::CueSounds::kVoices, problem);
     if (!page->speakers) std::fprintf(stderr, "stockroom: no sound (%s); playing silent\n", problem.c_str());
-    page->sounds.Player().SetDevice(page->speakers.get());
+    Sounds().Player().SetDevice(page->speakers.get());
   }
   if (!page->speakers) return 1;
   char state[16] = {};
@@ -496,7 +517,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_sound_json() {
   if (!page) return "null";
   char state[16] = {};
   js_audio_state(state, sizeof state);
-  const sr::SoundPlayer& player = page->sounds.Player();
+  const sr::SoundPlayer& player = Sounds().Player();
   char buffer[256];
   std::snprintf(buffer, sizeof buffer,
                 "{\"context\":\"%s\",\"audible\":%s,\"sound\":%s,\"played\":%ld,\"gain\":%.4f}", state,
