@@ -1,13 +1,14 @@
-# Writes the page's service worker (sw.js) into the page folder, with the list
-# of the page's files and a version made from their contents:
+# Writes the page's service worker (sw.js), with the list of the page's files
+# (in PAGE_DIR) and a version made from their contents, to OUTPUT (the build
+# minifies it from there into the page folder):
 #
 #   cmake -DPAGE_DIR=<page> -DFILES=index.html,stockroom.js,... -DTEMPLATE=<.js.in>
-#         -P ServiceWorker.cmake
+#         -DOUTPUT=<sw.js> -P ServiceWorker.cmake
 #
 # The version is the first 16 hex digits of a SHA-256 over each file's name
 # and SHA-256, so any changed byte in any file makes a new one. sw.js is
 # rewritten only when it changes.
-foreach(var PAGE_DIR FILES TEMPLATE)
+foreach(var PAGE_DIR FILES TEMPLATE OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ServiceWorker.cmake: ${var} is not set")
   endif()
@@ -28,4 +29,4 @@ foreach(name IN LISTS FILES)
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 SR_PAGE_VERSION)
-configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)
+configure_file(${TEMPLATE} ${OUTPUT} @ONLY)

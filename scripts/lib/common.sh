@@ -7,14 +7,14 @@ export SR_ROOT
 # Debian packages, by what needs them.
 #  build:   the native (desktop and headless) build, tests and benchmarks included,
 #           since the release preset also builds the test and benchmark programs
-#  web:     the browser build
+#  web:     the browser build (npm: its build tools, zlib: the icon baker)
 #  browser: the browser tests (Chromium under a virtual display, npm)
 #  tests:   what the unit tests need besides the build: the locale sources, from
 #           which a locale with a decimal comma is compiled (sr_comma_locale)
 SR_PACKAGES_BUILD=(g++ clang libclang-rt-dev python3 cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core)
 SR_PACKAGES_TESTS=(locales clang-format)
-SR_PACKAGES_WEB=(emscripten nodejs)
+SR_PACKAGES_WEB=(emscripten nodejs npm zlib1g-dev)
 SR_PACKAGES_BROWSER=(xvfb chromium nodejs npm)
 
 sr_section() {
@@ -92,6 +92,22 @@ sr_emscripten_env() {
       fi
     fi
   fi
+}
+
+# sr_web_tools: the web page's build tools (cmake/web/package.json: the
+# closure compiler and terser), installed by `npm ci` from the committed lock
+# whenever the lock differs from the one installed; configure the web build
+# after it (the build looks for them at configure time).
+sr_web_tools() {
+  local dir="$SR_ROOT/cmake/web"
+  if cmp -s "$dir/package-lock.json" "$dir/node_modules/.stockroom-lock" 2>/dev/null; then
+    sr_note "web build tools: installed"
+    return 0
+  fi
+  command -v npm >/dev/null 2>&1 || sr_die "no npm to install the web build tools (package npm)"
+  sr_note "web build tools: npm ci in cmake/web"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || sr_die "npm ci in $dir failed"
+  cp "$dir/package-lock.json" "$dir/node_modules/.stockroom-lock"
 }
 
 # sr_comma_locale: makes a locale whose decimal separator is a comma available

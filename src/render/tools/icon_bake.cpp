@@ -7,14 +7,21 @@
 // Writes icon-192.png and icon-512.png (the box fills most of a rounded
 // square) and icon-maskable-512.png (full-bleed green, the box inside the
 // central 80 % circle that every launcher mask keeps).
+//
+// The files are as small as zlib packs them: an indexed-colour PNG when the
+// icon has at most 256 colours (alpha included; the shapes are flat colours
+// with anti-aliased edges), else RGBA; every row filter is tried and the
+// smallest result kept.
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -39,9 +46,129 @@ float rounded_box(float x, float y, float cx, float cy, float hx, float hy, floa
   return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
+// A PNG file of straight-alpha RGBA pixels (size × size).
+class PngFile {
+ public:
+  PngFile(int size, const std::vector<unsigned char>& rgba) : size_(size) {
+    std::map<std::uint32_t, int> colours;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) colours.emplace(Key(&rgba[i]), 0);
+    // Palette entries with alpha first, so that tRNS lists only those.
+    std::vector<std::uint32_t> order;
+    for (const auto& entry : colours) order.push_back(entry.first);
+    std::stable_sort(order.begin(), order.end(), [](std::uint32_t a, std::uint32_t b) {
+      return (a & 0xff) != 0xff && (b & 0xff) == 0xff;
+    });
+    indexed_ = order.size() <= 256;
+    if (indexed_) {
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        colours[order[i]] = static_cast<int>(i);
+        for (int shift : {24, 16, 8}) palette_.push_back(static_cast<unsigned char>(order[i] >> shift));
+        if ((order[i] & 0xff) != 0xff) alpha_.push_back(static_cast<unsigned char>(order[i]));
+      }
+      for (std::size_t i = 0; i < rgba.size(); i += 4)
+        pixels_.push_back(static_cast<unsigned char>(colours[Key(&rgba[i])]));
+    } else {
+      pixels_ = rgba;
+    }
+  }
+
+  // The whole file, with the smallest image data of every row filter.
+  std::vector<unsigned char> Bytes() const {
+    std::vector<unsigned char> best;
+    for (int filter = 0; filter <= 4; ++filter) {
+      std::vector<unsigned char> packed = Deflate(Filtered(filter));
+      if (best.empty() || packed.size() < best.size()) best = std::move(packed);
+    }
+    std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> header;
+    Put32(header, static_cast<std::uint32_t>(size_));
+    Put32(header, static_cast<std::uint32_t>(size_));
+    header.insert(header.end(), {8, static_cast<unsigned char>(indexed_ ? 3 : 6), 0, 0, 0});
+    Chunk(file, "IHDR", header);
+    if (indexed_) {
+      Chunk(file, "PLTE", palette_);
+      if (!alpha_.empty()) Chunk(file, "tRNS", alpha_);
+    }
+    Chunk(file, "IDAT", best);
+    Chunk(file, "IEND", {});
+    return file;
+  }
+
+ private:
+  static std::uint32_t Key(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+  }
+
+  static void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<unsigned char>(v >> shift));
+  }
+
+  static void Chunk(std::vector<unsigned char>& out, const char* type,
+                    const std::vector<unsigned char>& data) {
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    Put32(out, static_cast<std::uint32_t>(crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
+  }
+
+  // The rows, each behind its filter byte (0 none, 1 sub, 2 up, 3 average,
+  // 4 Paeth; the same filter on every row).
+  std::vector<unsigned char> Filtered(int filter) const {
+    const int bpp = indexed_ ? 1 : 4;
+    const std::size_t stride = static_cast<std::size_t>(size_) * bpp;
+    std::vector<unsigned char> out;
+    out.reserve((stride + 1) * size_);
+    for (int y = 0; y < size_; ++y) {
+      const unsigned char* row = &pixels_[y * stride];
+      const unsigned char* up = y > 0 ? row - stride : nullptr;
+      out.push_back(static_cast<unsigned char>(filter));
+      for (std::size_t i = 0; i < stride; ++i) {
+        const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0;
+        const int b = up ? up[i] : 0;
+        const int c = up && i >= static_cast<std::size_t>(bpp) ? up[i - bpp] : 0;
+        int predict = 0;
+        switch (filter) {
+          case 1: predict = a; break;
+          case 2: predict = b; break;
+          case 3: predict = (a + b) / 2; break;
+          case 4: {
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            predict = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            break;
+          }
+          default: break;
+        }
+        out.push_back(static_cast<unsigned char>(row[i] - predict));
+      }
+    }
+    return out;
+  }
+
+  static std::vector<unsigned char> Deflate(const std::vector<unsigned char>& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::vector<unsigned char> out(size);
+    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) !=
+        Z_OK) {
+      std::fprintf(stderr, "icon_bake: zlib could not pack an image\n");
+      std::exit(1);
+    }
+    out.resize(size);
+    return out;
+  }
+
+  int size_;
+  bool indexed_ = false;
+  std::vector<unsigned char> palette_;  // RGB per entry
+  std::vector<unsigned char> alpha_;    // the entries' alpha, up to the last one below 255
+  std::vector<unsigned char> pixels_;   // palette indices, or RGBA
+};
+
 // Coverage of a shape from its signed distance in pixels (one pixel of
-// anti-aliasing at the edge).
-float cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+// anti-aliasing at the edge), in steps of 1/64: the edges look the same and
+// the icon keeps to 256 colours, one byte a pixel.
+float cover(float distance) { return std::round(std::clamp(0.5f - distance, 0.0f, 1.0f) * 64.0f) / 64.0f; }
 
 struct Canvas {
   int size;
@@ -74,7 +201,11 @@ struct Canvas {
     std::vector<unsigned char> bytes(rgba.size());
     for (std::size_t i = 0; i < rgba.size(); ++i)
       bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
-    return stbi_write_png(path.c_str(), size, size, 4, bytes.data(), size * 4) != 0;
+    const std::vector<unsigned char> file = PngFile(size, bytes).Bytes();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
   }
 };
 

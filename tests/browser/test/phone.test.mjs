@@ -73,9 +73,10 @@ describe("installable and offline", () => {
       const index = await readFile(path.join(dir, "index.html"), "utf8");
       await writeFile(path.join(dir, "index.html"), index.replace("<head>", '<head>\n<meta name="build" content="two">'));
       const worker = await readFile(path.join(dir, "sw.js"), "utf8");
-      assert.match(worker, /const VERSION = "[0-9a-f]{16}";/);
-      await writeFile(path.join(dir, "sw.js"), worker.replace(/const VERSION = "[0-9a-f]{16}";/,
-        'const VERSION = "0000000000000002";'));
+      // The build's sw.js is minified: `const VERSION="…"`, spaces or none.
+      const version = /const VERSION ?= ?"[0-9a-f]{16}"/;
+      assert.match(worker, version);
+      await writeFile(path.join(dir, "sw.js"), worker.replace(version, 'const VERSION = "0000000000000002"'));
 
       // The next start still runs build one while build two's worker fetches
       // its files and waits (the player switching away lets it finish).
