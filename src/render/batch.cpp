@@ -244,7 +244,8 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
 int FrameBatches::DrawCalls() const {
   int calls = static_cast<int>(
       std::count_if(shapes.begin(), shapes.end(), [](const auto& s) { return !s.empty(); }));
-  return calls + (world_quads.empty() ? 0 : 1) + (screen_quads.empty() ? 0 : 1);
+  return calls + (symbol_boxes.empty() ? 0 : 1) + (world_quads.empty() ? 0 : 1) +
+         (screen_quads.empty() ? 0 : 1);
 }
 
 void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, FrameBatches& out) {
@@ -252,6 +253,7 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   out.view = ViewMatrix(frame.camera);
   out.projection = ProjectionMatrix(frame.camera, screen.x / std::max(screen.y, 1.0f));
   for (auto& list : out.shapes) list.clear();
+  out.symbol_boxes.clear();
   out.world_quads.clear();
   out.screen_quads.clear();
 
@@ -271,8 +273,9 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   for (const auto& [depth, i] : order) {
     const WorldShape& s = frame.shapes[static_cast<std::size_t>(i)];
     const glm::quat r = glm::normalize(s.rotation);
-    out.shapes[static_cast<std::size_t>(s.kind)].push_back(
-        {s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});
+    const bool marked = s.kind == ShapeKind::Box && s.symbol != Symbol::None;
+    (marked ? out.symbol_boxes : out.shapes[static_cast<std::size_t>(s.kind)])
+        .push_back({s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});
   }
   thread_local TextLayout layout;
   AddShadows(frame, out.world_quads);

@@ -3,10 +3,10 @@
 //
 // This is the renderer's CPU half, kept free of GL so it can be tested: one
 // instance array per shape kind (one instanced draw each, however many boxes
-// there are), one array of world-space quads (blob shadows, world images,
-// lines, world-label glyphs, in that order) and one of screen-space quads
-// (screen images and label glyphs by layer, then the joystick). Quads share one
-// layout and one shader; `params.x` says what a quad is.
+// there are; boxes that print a symbol have an array and a draw of their
+// own, as their faces cost more to fill than plain ones), one array of world-space quads (blob shadows, world
+// images, lines, world-label glyphs, in that order) and one of screen-space quads (screen images and label
+// glyphs by layer, then the joystick). Quads share one layout and one shader; `params.x` says what a quad is.
 //
 //   FrameBatches batches;
 //   BuildBatches(frame, {780, 1688}, DefaultFont(), batches);
@@ -60,7 +60,8 @@ struct FrameBatches {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
   glm::vec2 screen{1.0f};
-  std::array<std::vector<ShapeInstance>, kShapeKindCount> shapes;
+  std::array<std::vector<ShapeInstance>, kShapeKindCount> shapes;  // boxes without a symbol
+  std::vector<ShapeInstance> symbol_boxes;                         // boxes with one
   std::vector<QuadInstance> world_quads;
   std::vector<QuadInstance> screen_quads;
   // Shapes by the depth of their farthest point, near to far (reused).

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -17,9 +18,11 @@
 namespace sr::render {
 namespace {
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+// A shader made of the version line, `defines` and `body`.
+GLuint Compile(GLenum type, const char* defines, const char* body, std::string& error) {
   const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {shaders::kVersion, defines, body};
+  glShaderSource(shader, 3, parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -34,10 +37,14 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
   return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!vs || !fs) return 0;
+GLuint Link(const char* vertex, const char* fragment, std::string& error, const char* defines = "") {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex, error);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragment, error);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
   const GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
@@ -89,10 +96,17 @@ struct Renderer::State {
     GLuint vao = 0, instances = 0;
     std::size_t capacity = 0;
   };
-  GLuint shape_program = 0, quad_program = 0;
-  GLint shape_view_projection = -1, to_light = -1, light = -1, sky = -1, ground = -1;
+  // The shape programs, one per entry of shaders::kShapeVariants.
+  enum ShapeProgramKind { kPlain, kRim, kSymbol, kShapeProgramCount };
+  struct ShapeProgram {
+    GLuint program = 0;
+    GLint view_projection = -1, to_light = -1, light = -1, sky = -1, ground = -1;
+  };
+  std::array<ShapeProgram, kShapeProgramCount> shape_programs;
+  GLuint quad_program = 0;
   GLint quad_matrix = -1, quad_atlas = -1;
-  std::array<ShapeBatch, kShapeKindCount> shapes;
+  // One per shape kind, then the boxes with a symbol (the box mesh again).
+  std::array<ShapeBatch, kShapeKindCount + 1> shapes;
   QuadBatch world, screen;
   GLuint corners = 0;
   GLuint atlas = 0;
@@ -107,21 +121,27 @@ const RenderStats& Renderer::Stats() const { return state_->stats; }
 
 bool Renderer::Init(std::string& error) {
   State& s = *state_;
-  s.shape_program = Link(shaders::kShapeVertex, shaders::kShapeFragment, error);
+  static_assert(std::size(shaders::kShapeVariants) == State::kShapeProgramCount);
+  for (int i = 0; i < State::kShapeProgramCount; ++i) {
+    State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(i)];
+    p.program = Link(shaders::kShapeVertex, shaders::kShapeFragment, error, shaders::kShapeVariants[i]);
+    if (!p.program) return false;
+    p.view_projection = glGetUniformLocation(p.program, "u_view_projection");
+    p.to_light = glGetUniformLocation(p.program, "u_to_light");
+    p.light = glGetUniformLocation(p.program, "u_light");
+    p.sky = glGetUniformLocation(p.program, "u_sky");
+    p.ground = glGetUniformLocation(p.program, "u_ground");
+  }
   s.quad_program = Link(shaders::kQuadVertex, shaders::kQuadFragment, error);
-  if (!s.shape_program || !s.quad_program) return false;
-  s.shape_view_projection = glGetUniformLocation(s.shape_program, "u_view_projection");
-  s.to_light = glGetUniformLocation(s.shape_program, "u_to_light");
-  s.light = glGetUniformLocation(s.shape_program, "u_light");
-  s.sky = glGetUniformLocation(s.shape_program, "u_sky");
-  s.ground = glGetUniformLocation(s.shape_program, "u_ground");
+  if (!s.quad_program) return false;
   s.quad_matrix = glGetUniformLocation(s.quad_program, "u_matrix");
   s.quad_atlas = glGetUniformLocation(s.quad_program, "u_atlas");
 
   struct PackedVertex {
     float position[3], normal[3], uv[2], extra[2];
   };
-  for (int kind = 0; kind < kShapeKindCount; ++kind) {
+  for (int batch = 0; batch <= kShapeKindCount; ++batch) {
+    const int kind = batch < kShapeKindCount ? batch : static_cast<int>(ShapeKind::Box);
     const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
     std::vector<PackedVertex> packed;
     for (const MeshVertex& v : mesh.vertices) {
@@ -130,7 +150,7 @@ bool Renderer::Init(std::string& error) {
                         {v.uv.x, v.uv.y},
                         {v.cap, v.symbol}});
     }
-    State::ShapeBatch& b = s.shapes[static_cast<std::size_t>(kind)];
+    State::ShapeBatch& b = s.shapes[static_cast<std::size_t>(batch)];
     b.vertices = static_cast<GLsizei>(packed.size());
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.mesh);
@@ -213,25 +233,41 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  glUseProgram(s.shape_program);
   const glm::mat4 view_projection = b.projection * b.view;
-  glUniformMatrix4fv(s.shape_view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
   const glm::vec3 to_light = -glm::normalize(frame.light.direction);
-  glUniform3fv(s.to_light, 1, glm::value_ptr(to_light));
   const glm::vec3 light = glm::vec3(frame.light.colour) * frame.light.intensity;
-  glUniform3fv(s.light, 1, glm::value_ptr(light));
-  glUniform3f(s.sky, frame.light.sky.x, frame.light.sky.y, frame.light.sky.z);
-  glUniform3f(s.ground, frame.light.ground.x, frame.light.ground.y, frame.light.ground.z);
-  for (int kind = 0; kind < kShapeKindCount; ++kind) {
-    const auto& instances = b.shapes[static_cast<std::size_t>(kind)];
-    if (instances.empty()) continue;
-    State::ShapeBatch& batch = s.shapes[static_cast<std::size_t>(kind)];
+  // The boxes with a symbol first: they mostly stand in front of the rest.
+  struct ShapeDraw {
+    const std::vector<ShapeInstance>* instances;
+    std::size_t batch;
+    int program;
+  };
+  constexpr std::size_t kSymbolBoxes = kShapeKindCount;
+  const auto box = static_cast<std::size_t>(ShapeKind::Box);
+  std::array<ShapeDraw, kShapeKindCount + 1> draws;
+  draws[0] = {&b.symbol_boxes, kSymbolBoxes, State::kSymbol};
+  for (std::size_t kind = 0; kind < kShapeKindCount; ++kind)
+    draws[kind + 1] = {&b.shapes[kind], kind, kind == box ? State::kRim : State::kPlain};
+  int current = -1;
+  for (const ShapeDraw& d : draws) {
+    if (d.instances->empty()) continue;
+    if (d.program != current) {
+      current = d.program;
+      const State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(current)];
+      glUseProgram(p.program);
+      glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+      glUniform3fv(p.to_light, 1, glm::value_ptr(to_light));
+      glUniform3fv(p.light, 1, glm::value_ptr(light));
+      glUniform3f(p.sky, frame.light.sky.x, frame.light.sky.y, frame.light.sky.z);
+      glUniform3f(p.ground, frame.light.ground.x, frame.light.ground.y, frame.light.ground.z);
+    }
+    State::ShapeBatch& batch = s.shapes[d.batch];
     glBindVertexArray(batch.vao);
-    Upload(batch.instances, instances, batch.capacity);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertices, static_cast<GLsizei>(instances.size()));
+    Upload(batch.instances, *d.instances, batch.capacity);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertices, static_cast<GLsizei>(d.instances->size()));
     s.stats.draw_calls += 1;
-    s.stats.shapes += static_cast<int>(instances.size());
-    s.stats.triangles += batch.vertices / 3 * static_cast<int>(instances.size());
+    s.stats.shapes += static_cast<int>(d.instances->size());
+    s.stats.triangles += batch.vertices / 3 * static_cast<int>(d.instances->size());
   }
 
   // Quads: blended, never writing depth; world ones still hide behind shapes.
@@ -277,7 +313,7 @@ void Renderer::Shutdown() {
   }
   glDeleteBuffers(1, &s.corners);
   glDeleteTextures(1, &s.atlas);
-  glDeleteProgram(s.shape_program);
+  for (State::ShapeProgram& p : s.shape_programs) glDeleteProgram(p.program);
   glDeleteProgram(s.quad_program);
   s.ready = false;
 }

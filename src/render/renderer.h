@@ -5,8 +5,8 @@
 // Rules: construct, then Init() with a current ES 3 context; Draw() once per
 // frame into the default framebuffer; destroy (or Shutdown()) while the
 // context is still current. Draw calls per frame are one per shape kind in
-// use, one for world quads and one for screen quads, whatever the number of
-// boxes, labels or images.
+// use (and one more for the boxes that print a symbol), one for world quads
+// and one for screen quads, whatever the number of boxes, labels or images.
 //
 //   Renderer renderer;
 //   if (!renderer.Init(error)) fail(error);

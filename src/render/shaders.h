@@ -1,11 +1,15 @@
 #pragma once
-// GLSL ES 3.00 sources of the renderer's two programs (see renderer.cpp).
+// GLSL ES 3.00 sources of the renderer's programs (see renderer.cpp).
 
 namespace sr::render::shaders {
 
-// Shapes: instanced unit meshes, lit per face (flat) in the vertex shader;
-// box faces print the instance's symbol and a thin dark rim.
-inline constexpr const char* kShapeVertex = R"(#version 300 es
+// Shapes: instanced unit meshes, lit per face (flat) in the vertex shader.
+// One source, three programs (kShapeVariants): every shape but a box is its
+// lit colour alone; box faces add a thin dark rim (RIM), and boxes that
+// print a symbol add it on every face (SYMBOL). A software renderer runs
+// every branch of a shader for every pixel, so what a face does not show is
+// left out of its program rather than skipped at run time.
+inline constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -22,11 +26,14 @@ uniform vec3 u_light;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 
-out vec3 v_light;
-out vec3 v_base;
+flat out vec3 v_colour;  // the face's colour, lit
+#ifdef RIM
 out vec2 v_uv;
+#endif
+#ifdef SYMBOL
+flat out float v_bright;  // how bright the symbol prints on this face
 flat out int v_symbol;
-flat out int v_rim;
+#endif
 
 vec3 rotate(vec4 q, vec3 v) {
   vec3 t = 2.0 * cross(q.xyz, v);
@@ -48,23 +55,31 @@ void main() {
   vec3 n = normalize(rotate(i_rotation, a_normal / max(abs(stretch), vec3(1e-4))));
   gl_Position = u_view_projection * vec4(i_position + rotate(i_rotation, local), 1.0);
   float sun = max(dot(n, u_to_light), 0.0);
-  v_light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light * sun;
-  v_base = i_colour.rgb;
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light * sun;
+  v_colour = i_colour.rgb * light;
+#ifdef RIM
   v_uv = a_uv;
-  v_symbol = a_extra.y > 0.5 ? int(i_symbol + 0.5) : 0;
-  v_rim = a_extra.y > 0.5 ? 1 : 0;
+#endif
+#ifdef SYMBOL
+  v_bright = max(max(light.r, light.g), 0.88);
+  v_symbol = int(i_symbol + 0.5);
+#endif
 }
 )";
 
-inline constexpr const char* kShapeFragment = R"(#version 300 es
+inline constexpr const char* kShapeFragment = R"(
 precision highp float;
-in vec3 v_light;
-in vec3 v_base;
+flat in vec3 v_colour;
+#ifdef RIM
 in vec2 v_uv;
+#endif
+#ifdef SYMBOL
+flat in float v_bright;
 flat in int v_symbol;
-flat in int v_rim;
+#endif
 out vec4 o_colour;
 
+#ifdef SYMBOL
 float box2(vec2 p, vec2 b) {
   vec2 d = abs(p) - b;
   return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
@@ -110,32 +125,37 @@ float symbol(int id, vec2 p) {
   if (id == 8) return plus(p, 0.55, 0.17);
   return hexagon(p.yx, 0.5);
 }
+#endif
 
 void main() {
-  vec3 colour = v_base;
-  if (v_rim == 1) {
-    // A thin dark rim along the face edges, about 1.5 pixels at any distance.
-    vec2 edge = min(v_uv, 1.0 - v_uv) / max(fwidth(v_uv), vec2(1e-5));
-    colour *= mix(0.72, 1.0, smoothstep(0.8, 2.0, min(edge.x, edge.y)));
-  }
-  colour *= v_light;
-  if (v_symbol > 0) {
-    // White with a dark border, kept bright on shaded faces so it reads.
-    vec2 p = v_uv * 2.0 - 1.0;
-    float d = symbol(v_symbol, p);
-    float aa = fwidth(d) * 0.75;
-    float inside = 1.0 - smoothstep(-aa, aa, d);
-    float border = 1.0 - smoothstep(-aa, aa, d - 0.09);
-    colour = mix(colour, colour * 0.45, border);
-    colour = mix(colour, vec3(0.97) * max(max(v_light.r, v_light.g), 0.88), inside);
-  }
+  vec3 colour = v_colour;
+#ifdef RIM
+  // A thin dark rim along the face edges, about 1.5 pixels at any distance.
+  vec2 edge = min(v_uv, 1.0 - v_uv) / max(fwidth(v_uv), vec2(1e-5));
+  colour *= mix(0.72, 1.0, smoothstep(0.8, 2.0, min(edge.x, edge.y)));
+#endif
+#ifdef SYMBOL
+  // White with a dark border, kept bright on shaded faces so it reads.
+  vec2 p = v_uv * 2.0 - 1.0;
+  float d = symbol(v_symbol, p);
+  float aa = fwidth(d) * 0.75;
+  float inside = 1.0 - smoothstep(-aa, aa, d);
+  float border = 1.0 - smoothstep(-aa, aa, d - 0.09);
+  colour = mix(colour, colour * 0.45, border);
+  colour = mix(colour, vec3(0.97) * v_bright, inside);
+#endif
   o_colour = vec4(colour, 1.0);
 }
 )";
 
+// What each shape program adds to the two sources above, after the version
+// line: the plain one, the box faces' rim, and the rim with the symbol.
+inline constexpr const char* kShapeVariants[] = {"", "#define RIM\n", "#define RIM\n#define SYMBOL\n"};
+inline constexpr const char* kVersion = "#version 300 es\n";
+
 // Quads: rounded rectangles with fills, distance-field glyphs, blob shadows,
 // rings; one layout for world and screen space (u_matrix picks which).
-inline constexpr const char* kQuadVertex = R"(#version 300 es
+inline constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec3 i_centre;
 layout(location = 2) in vec3 i_u;
@@ -165,7 +185,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kQuadFragment = R"(#version 300 es
+inline constexpr const char* kQuadFragment = R"(
 precision highp float;
 in vec2 v_local;
 in vec2 v_uv;

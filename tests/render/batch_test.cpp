@@ -28,10 +28,39 @@ TEST(Batch, DrawCallsDoNotGrowWithTheNumberOfThings) {
   FrameBatches few, many;
   BuildBatches(boxes(1), kScreen, DefaultFont(), few);
   BuildBatches(boxes(1000), kScreen, DefaultFont(), many);
-  EXPECT_EQ(few.DrawCalls(), 4);  // planes, boxes, world quads, screen quads
+  EXPECT_EQ(few.DrawCalls(), 4);  // planes, boxes with a symbol, world quads, screen quads
   EXPECT_EQ(many.DrawCalls(), few.DrawCalls());
-  EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)].size(), 1000u);
-  EXPECT_EQ(many.shapes[static_cast<int>(ShapeKind::Box)][0].symbol, static_cast<float>(Symbol::Star));
+  EXPECT_EQ(many.symbol_boxes.size(), 1000u);
+  EXPECT_EQ(many.symbol_boxes[0].symbol, static_cast<float>(Symbol::Star));
+}
+
+// Boxes that print a symbol have their own array (and draw, and shader);
+// every other shape stays with its kind, near to far in each.
+TEST(Batch, BoxesWithASymbolAreDrawnApart) {
+  DrawList frame;  // the camera looks along +z from z = -10
+  const struct {
+    ShapeKind kind;
+    Symbol symbol;
+    float z;
+  } shapes[] = {{ShapeKind::Box, Symbol::Star, 3},
+                {ShapeKind::Box, Symbol::None, 2},
+                {ShapeKind::Box, Symbol::Circle, 1},
+                {ShapeKind::Sphere, Symbol::Star, 0},
+                {ShapeKind::Box, Symbol::None, -1}};
+  for (const auto& s : shapes)
+    frame.shapes.push_back(
+        {.kind = s.kind, .position = {0, 0, s.z}, .size = glm::vec3(0.2f), .symbol = s.symbol});
+  FrameBatches b;
+  BuildBatches(frame, kScreen, DefaultFont(), b);
+  auto depths = [](const std::vector<ShapeInstance>& list) {
+    std::vector<float> z;
+    for (const ShapeInstance& s : list) z.push_back(s.position.z);
+    return z;
+  };
+  EXPECT_EQ(depths(b.symbol_boxes), (std::vector<float>{1, 3}));
+  EXPECT_EQ(depths(b.shapes[static_cast<int>(ShapeKind::Box)]), (std::vector<float>{-1, 2}));
+  EXPECT_EQ(depths(b.shapes[static_cast<int>(ShapeKind::Sphere)]), (std::vector<float>{0}));
+  EXPECT_EQ(b.DrawCalls(), 3);
 }
 
 // Opaque shapes go near to far by their farthest point, so that what stands
