@@ -19,8 +19,8 @@
 // ?seed=S sets the random seed (the address is read as the programs' shared
 // flags, see js_page_flags); ?decor=0 leaves out the shop's decor (to measure it).
 //
-// Sound: the cues of each frame (render/game_cues.h) play through OpenAL —
-// emscripten's, over Web Audio — once the player's first touch, click or key
+// Sound: the cues of each frame (render/game_cues.h) play through Web Audio
+// (platform/web_audio_device.h) once the player's first touch, click or key
 // has let the page make sound (assets/web/sound.js calls sr_sound_start from
 // those events); vibration stays with the page (stockroom.cue(bits)). The
 // audio is suspended while the page is hidden.
@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "app/game_session.h"
-#include "platform/openal_device.h"
+#include "platform/web_audio_device.h"
 #include "render/adaptive_resolution.h"
 #include "render/cue_sounds.h"
 #include "render/game_cues.h"
@@ -76,7 +76,7 @@ struct Page {
   // not made, soundOn holds the stored setting for them.
   std::unique_ptr<sr::render::CueSounds> sounds;
   bool soundOn = true;
-  std::unique_ptr<sr::OpenAlDevice> speakers;
+  std::unique_ptr<sr::WebAudioDevice> speakers;
   bool speakersTried = false;
   sr::render::AdaptiveResolution resolution{1.0};
   bool adapt = true;
@@ -238,21 +238,13 @@ EM_JS(void, js_cue, (int bits), {
   if (window.stockroom && window.stockroom.cue) window.stockroom.cue(bits);
 });
 
-// The state of emscripten's audio context: "none" before sound started.
-EM_JS(int, js_audio_state, (char* out, int size), {
-  const ctx = typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx : null;
-  const state = ctx ? String(ctx.state) : "none";
-  stringToUTF8(state, out, size);
-  return state === "running" ? 1 : 0;
-});
+// The state of the page's audio context: "none" before sound started.
+std::string AudioState() { return page->speakers ? page->speakers->State() : "none"; }
 
 // Hidden pages make no sound and keep no audio thread busy.
-EM_JS(void, js_audio_suspend, (int suspend), {
-  const ctx = typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx : null;
-  if (!ctx) return;
-  const done = suspend ? ctx.suspend() : ctx.resume();
-  if (done && done.catch) done.catch(function() {});
-});
+void SuspendAudio(bool suspend) {
+  if (page->speakers) page->speakers->Suspend(suspend);
+}
 
 EM_JS(void, js_persist, (), {
   if (typeof Module.srPersist === "function") Module.srPersist();
@@ -268,11 +260,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     page->hiddenAt = page->game.GetWorld().Time();
     page->game.GetInput().Reset();
     emscripten_pause_main_loop();
-    js_audio_suspend(1);
+    SuspendAudio(true);
     js_persist();
   } else if (!event->hidden && page->paused) {
     page->paused = false;
-    js_audio_suspend(0);
+    SuspendAudio(false);
     page->resuming = true;
     page->resolution.Restart();
     emscripten_resume_main_loop();
@@ -498,14 +490,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sr_sound_start() {
   if (!page->speakersTried) {
     page->speakersTried = true;
     std::string problem;
-    page->speakers = sr::OpenAlDevice::Open(sr::render::CueSounds::kVoices, problem);
+    page->speakers = sr::WebAudioDevice::Open(sr::render::CueSounds::kVoices, problem);
     if (!page->speakers) std::fprintf(stderr, "stockroom: no sound (%s); playing silent\n", problem.c_str());
     Sounds().Player().SetDevice(page->speakers.get());
   }
   if (!page->speakers) return 1;
-  char state[16] = {};
-  if (js_audio_state(state, sizeof state) != 0) return 1;
-  js_audio_suspend(0);
+  if (AudioState() == "running") return 1;
+  SuspendAudio(false);
   return 0;
 }
 
@@ -515,12 +506,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sr_sound_start() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_sound_json() {
   static std::string json;
   if (!page) return "null";
-  char state[16] = {};
-  js_audio_state(state, sizeof state);
+  const std::string state = AudioState();
   const sr::SoundPlayer& player = Sounds().Player();
   char buffer[256];
   std::snprintf(buffer, sizeof buffer,
-                "{\"context\":\"%s\",\"audible\":%s,\"sound\":%s,\"played\":%ld,\"gain\":%.4f}", state,
+                "{\"context\":\"%s\",\"audible\":%s,\"sound\":%s,\"played\":%ld,\"gain\":%.4f}", state.c_str(),
                 player.Audible() ? "true" : "false", player.Enabled() ? "true" : "false",
                 player.Audible() ? player.Played() : 0L,
                 player.Gain());

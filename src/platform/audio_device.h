@@ -2,7 +2,8 @@
 // AudioDevice: where sounds are played. This base class is the null sink —
 // it takes every clip and every play and makes no sound — and is what
 // headless runs, tests and a machine without a sound device use; the
-// speakers' device (OpenAlDevice) derives from it.
+// speakers' devices (OpenAlDevice on the desktop, WebAudioDevice in the
+// browser) derive from it.
 //
 // Rules: clips are loaded once, by index from 0, before they are played; a
 // play names a loaded clip and a gain 0..1; a play while every voice of the

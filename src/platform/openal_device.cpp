@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 // From the AL_SOFT_source_spatialize extension, which older headers lack.
 #ifndef AL_SOURCE_SPATIALIZE_SOFT
@@ -27,9 +25,6 @@ namespace {
 // OpenAL print a screenful about every backend that has no card; the caller
 // reports the outcome in one line instead.
 ALCdevice* OpenDefaultDevice() {
-#ifdef __EMSCRIPTEN__
-  return alcOpenDevice(nullptr);
-#else
   std::fflush(stderr);
   const int saved = dup(STDERR_FILENO);
   const int null = open("/dev/null", O_WRONLY);
@@ -41,7 +36,6 @@ ALCdevice* OpenDefaultDevice() {
     close(saved);
   }
   return device;
-#endif
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #pragma once
-// OpenAlDevice: the speakers, through OpenAL — the system's OpenAL on the
-// desktop, emscripten's OpenAL over Web Audio in the browser — so both
-// targets play sound the same way.
+// OpenAlDevice: the speakers on the desktop, through the system's OpenAL
+// (the browser page has its own, WebAudioDevice).
 //
 // Rules:
 // - Open() gives nothing, and the reason, when there is no device to open;
 //   the caller then plays on the null sink (AudioDevice) and the game goes on
 //   silent.
-// - In a browser, Open() must run inside a touch, click or key handler: a
-//   page may start sound only then.
 // - A fixed set of `voices` sources is made at opening; a play takes a free
 //   one and is dropped when none is. Sources are not placed in space: every
 //   sound is heard as it was made.
