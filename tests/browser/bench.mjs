@@ -1,7 +1,8 @@
 // The game's page beside the minimal WebGL2 page (bench/web), in one run of
 // headless Chromium with software GL: the gzip size of everything each page
-// loads, navigation to first frame (median of several loads), and frames per
-// second at phone and tablet sizes while a finger holds the game's stick.
+// loads (as the server sends it: a file's .gz copy when there is one),
+// navigation to first frame (median of several loads), and frames per second
+// at phone and tablet sizes while a finger holds the game's stick.
 // Prints a JSON record; scripts/bench turns it into ratios. Never asserts.
 //
 //   node bench.mjs --minimal DIR [--game DIR] [--seconds 5] [--loads 5]
@@ -13,7 +14,7 @@
 // files' arrival, the wasm compiled, the WebGL context, the data folder's
 // lock and IndexedDB, the program's own marks (performance.mark names
 // starting "stockroom:") and the first frame.
-import { readdir, readFile } from "node:fs/promises";
+import { readdir, readFile, stat } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import path from "node:path";
 import { launchChromium, pageDir, servePage, waitForFrames } from "./lib/harness.mjs";
@@ -35,11 +36,16 @@ const sizes = [
   { width: 820, height: 1180, ratio: 2 },
 ];
 
+// The bytes the page server sends for each file: its packed copy (NAME.gz,
+// as the build makes it) when there is one, else the file packed by gzip -9.
 async function gzipTotal(dir) {
+  const names = (await readdir(dir)).sort();
   let total = 0;
-  for (const name of (await readdir(dir)).sort()) {
-    if (name.endsWith(".gz")) continue;  // the build's packed copies of the files counted here
-    total += gzipSync(await readFile(path.join(dir, name)), { level: 9 }).length;
+  for (const name of names) {
+    if (name.endsWith(".gz")) continue;  // counted for the file it packs
+    total += names.includes(name + ".gz")
+      ? (await stat(path.join(dir, name + ".gz"))).size
+      : gzipSync(await readFile(path.join(dir, name)), { level: 9 }).length;
   }
   return total;
 }
