@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -86,6 +87,8 @@ struct Page {
   double pixelRatio = 1.0;
   // Backgrounding: paused while hidden; the first frame back has dt 0.
   bool paused = false;
+  unsigned loop = 0;  // the running frame loop's number; a stop or a new start makes a new one
+  bool looping = false;
   bool resuming = false;
   long pauses = 0;
   double hiddenAt = -1.0;   // world time when last hidden
@@ -250,6 +253,28 @@ EM_JS(void, js_persist, (), {
   if (typeof Module.srPersist === "function") Module.srPersist();
 });
 
+void Frame();
+
+// The frame loop: Frame() on each of the browser's animation frames, from
+// StartLoop() until StopLoop(). A loop of an earlier start ends at its next
+// frame, so one runs at a time.
+EM_BOOL OnAnimationFrame(double, void* loop) {
+  if (reinterpret_cast<std::uintptr_t>(loop) != page->loop) return EM_FALSE;
+  Frame();
+  return EM_TRUE;
+}
+
+void StartLoop() {
+  if (page->looping) return;
+  page->looping = true;
+  emscripten_request_animation_frame_loop(OnAnimationFrame, reinterpret_cast<void*>(std::uintptr_t{++page->loop}));
+}
+
+void StopLoop() {
+  page->looping = false;
+  ++page->loop;
+}
+
 // Hidden: pause the loop, let go of the stick, sync the data folder.
 // Visible again: resume; Frame() gives the first frame back no time.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -259,7 +284,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     ++page->pauses;
     page->hiddenAt = page->game.GetWorld().Time();
     page->game.GetInput().Reset();
-    emscripten_pause_main_loop();
+    StopLoop();
     SuspendAudio(true);
     js_persist();
   } else if (!event->hidden && page->paused) {
@@ -267,7 +292,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     SuspendAudio(false);
     page->resuming = true;
     page->resolution.Restart();
-    emscripten_resume_main_loop();
+    StartLoop();
   }
   return EM_FALSE;
 }
@@ -449,7 +474,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   page->soundOn = sr_setting(0) != 0;
   // ?decor=0: the scene without the shop's decor, to measure what it costs.
   page->game.ShowDecor(EM_ASM_INT({ return new URLSearchParams(location.search).get("decor") === "0" ? 0 : 1; }) != 0);
-  emscripten_set_main_loop(Frame, 0, EM_FALSE);
+  StartLoop();
   js_mark("loop set");
 }
 
@@ -524,7 +549,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_sound_json() {
 extern "C" EMSCRIPTEN_KEEPALIVE void sr_reset_progress() {
   if (!page || !page->game.Started()) return;
   page->game.ResetProgress();
-  emscripten_pause_main_loop();
+  StopLoop();
   js_persist();
 }
 
