@@ -32,13 +32,8 @@ SrStoredFile.timestamp;
 SrStoredFile.mode;
 SrStoredFile.contents;
 
-// The file system as the browser tests use it (web_file_system.js).
+// What the browser tests read and pass through window.FS
+// (web_file_system.js): analyzePath(path).exists, readFile(path, {encoding}).
 var SrFileSystem = {};
-SrFileSystem.analyzePath = function (path) {};
 SrFileSystem.exists;
-SrFileSystem.mkdirTree = function (path) {};
-SrFileSystem.readdir = function (path) {};
-SrFileSystem.readFile = function (path, options) {};
 SrFileSystem.encoding;
-SrFileSystem.rename = function (from, to) {};
-SrFileSystem.writeFile = function (path, data) {};
