@@ -35,6 +35,7 @@
 // screen without one); the screen items are laid out inside them and the
 // view is framed around them (render/view_framing.h).
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -331,7 +332,9 @@ void Frame() {
     EM_ASM({ if (window.stockroom && window.stockroom.ready) window.stockroom.ready(); });
     page->fpsWindowStart = now;
     // The sounds in a task of their own, once this frame is on its way.
-    emscripten_async_call([](void*) { Sounds(); }, nullptr, 0);
+    // (emscripten_set_timeout: emscripten_async_call would bring emscripten's
+    // whole Browser object, 3 KB gzip, into stockroom.js.)
+    emscripten_set_timeout([](void*) { Sounds(); }, 0, nullptr);
   }
   ++page->fpsWindowFrames;
   if (now - page->fpsWindowStart >= 1000.0) {
