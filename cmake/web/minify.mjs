@@ -8,13 +8,16 @@
 //   .html          comments and the whitespace between tags out, <style>
 //                  squeezed, each inline <script> through terser
 //   .webmanifest   JSON without the spaces
+//   .png           the image data packed again by zopfli (the same pixels,
+//                  the same chunks, a smaller zlib stream)
 //   anything else  copied as it is
 //
 // A file is written only when its bytes change, so an unchanged page keeps
-// its files' times. Without terser (cmake/web: npm ci) the files are copied
-// as they are, with a warning.
+// its files' times. Without terser or zopfli (cmake/web: npm ci) the files
+// they would minify are copied as they are, with a warning.
 import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
+import { inflateSync } from "node:zlib";
 
 const [pageDir, ...files] = process.argv.slice(2);
 if (!pageDir || files.length === 0) {
@@ -28,6 +31,56 @@ try {
 } catch {
   console.warn("minify.mjs: no terser (run `npm ci --prefix cmake/web`): the page's files are copied unminified");
 }
+
+let zopfli = null;
+try {
+  zopfli = (await import("@gfx/zopfli")).default;
+} catch {
+  console.warn("minify.mjs: no zopfli (run `npm ci --prefix cmake/web`): the icons are copied as they are");
+}
+
+// A PNG chunk's CRC-32 (zlib's crc32 is in Node.js 20.15 and later only).
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+const crc32 = (bytes) => {
+  let c = 0xffffffff;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+};
+
+// The PNG with its IDAT chunks' zlib stream packed again by zopfli into one
+// IDAT where the first one was; every other chunk stays as it is.
+const png = async (bytes, where) => {
+  const signature = bytes.subarray(0, 8);
+  const chunks = [];
+  for (let at = 8; at < bytes.length; ) {
+    if (at + 12 > bytes.length) throw new Error(where + ": a PNG chunk runs past the end");
+    const size = bytes.readUInt32BE(at);
+    if (at + 12 + size > bytes.length) throw new Error(where + ": a PNG chunk runs past the end");
+    chunks.push({ type: bytes.toString("latin1", at + 4, at + 8), data: bytes.subarray(at + 8, at + 8 + size) });
+    at += 12 + size;
+  }
+  const idat = chunks.filter((c) => c.type === "IDAT");
+  if (idat.length === 0) throw new Error(where + ": a PNG without image data");
+  const pixels = inflateSync(Buffer.concat(idat.map((c) => c.data)));
+  const packed = Buffer.from(await zopfli.zlibAsync(pixels, { numiterations: 15 }));
+  const out = [signature];
+  for (const c of chunks) {
+    if (c.type === "IDAT" && c !== idat[0]) continue;
+    const data = c.type === "IDAT" ? packed : c.data;
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(c.type, 4, "latin1");
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+    out.push(head, data, tail);
+  }
+  const result = Buffer.concat(out);
+  return result.length < bytes.length ? result : bytes;
+};
 
 const script = async (code, where) => {
   const result = await terser.minify(code, {
@@ -76,6 +129,7 @@ const page = async (html, where) => {
 };
 
 const minified = async (file, bytes) => {
+  if (path.extname(file) === ".png") return zopfli ? png(bytes, file) : bytes;
   if (!terser) return bytes;
   const text = bytes.toString("utf8");
   switch (path.extname(file)) {
