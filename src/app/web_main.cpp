@@ -47,6 +47,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/embedded_files.h"
 #include "app/game_session.h"
 #include "platform/web_audio_device.h"
 #include "render/adaptive_resolution.h"
@@ -631,6 +632,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
 
 int main() {
   js_mark("main");
+  std::string problem;
+  if (!sr::app::WriteEmbeddedFiles(problem)) {
+    std::fprintf(stderr, "stockroom: %s\n", problem.c_str());
+    Fail("The shop's files could not be unpacked.");
+    return 1;
+  }
   page = new Page();
   js_mark("page made");
   page->adapt = EM_ASM_INT({ return new URLSearchParams(location.search).get("adapt") === "0" ? 0 : 1; }) != 0;
