@@ -239,13 +239,26 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
   }
 }
 
+// Splits `quads` into runs of one program each, keeping their order.
+void MakeRuns(const std::vector<QuadInstance>& quads, std::vector<QuadRun>& runs) {
+  runs.clear();
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const glm::vec4& p = quads[i].params;
+    const int mode = std::clamp(static_cast<int>(p.x + 0.5f), 0, kQuadProgramCount / 2 - 1);
+    // A fill of the whole quad cuts nothing.
+    const bool cut = static_cast<int>(p.z + 0.5f) != static_cast<int>(Fill::None) && p.y < 1.0f;
+    const int program = 2 * mode + (cut ? 1 : 0);
+    if (runs.empty() || runs.back().program != program) runs.push_back({program, static_cast<int>(i), 0});
+    ++runs.back().count;
+  }
+}
+
 }  // namespace
 
 int FrameBatches::DrawCalls() const {
   int calls = static_cast<int>(
       std::count_if(shapes.begin(), shapes.end(), [](const auto& s) { return !s.empty(); }));
-  return calls + (symbol_boxes.empty() ? 0 : 1) + (world_quads.empty() ? 0 : 1) +
-         (screen_quads.empty() ? 0 : 1);
+  return calls + (symbol_boxes.empty() ? 0 : 1) + static_cast<int>(world_runs.size() + screen_runs.size());
 }
 
 void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, FrameBatches& out) {
@@ -283,6 +296,8 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   AddLines(frame, out.world_quads);
   AddWorldLabels(frame, font, layout, out.world_quads);
   AddScreenItems(frame, screen, font, layout, out.screen_quads);
+  MakeRuns(out.world_quads, out.world_runs);
+  MakeRuns(out.screen_quads, out.screen_runs);
 }
 
 }  // namespace sr::render

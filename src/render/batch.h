@@ -56,6 +56,14 @@ struct QuadInstance {
 };
 static_assert(sizeof(QuadInstance) == 25 * sizeof(float), "uploaded as tightly packed floats");
 
+// Consecutive quads of one kind: one QuadMode, with or without a fill.
+struct QuadRun {
+  int program = 0;  // 2 * QuadMode, + 1 when a fill may cut the quads
+  int first = 0;
+  int count = 0;
+};
+inline constexpr int kQuadProgramCount = 8;
+
 struct FrameBatches {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
@@ -64,6 +72,8 @@ struct FrameBatches {
   std::vector<ShapeInstance> symbol_boxes;                         // boxes with one
   std::vector<QuadInstance> world_quads;
   std::vector<QuadInstance> screen_quads;
+  std::vector<QuadRun> world_runs;  // world_quads in runs, in order
+  std::vector<QuadRun> screen_runs;
   // Shapes by the depth of their farthest point, near to far (reused).
   std::vector<std::pair<float, int>> shape_order;
 

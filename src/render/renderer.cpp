@@ -73,6 +73,19 @@ void Attribute(GLuint location, int count, std::size_t stride, std::size_t offse
   glVertexAttribDivisor(location, divisor);
 }
 
+// The quad instance attributes, from quad `first` of the bound buffer on.
+void QuadAttributes(std::size_t first) {
+  constexpr std::size_t is = sizeof(QuadInstance);
+  const std::size_t at = first * is;
+  Attribute(1, 3, is, at + offsetof(QuadInstance, centre), 1);
+  Attribute(2, 3, is, at + offsetof(QuadInstance, u), 1);
+  Attribute(3, 3, is, at + offsetof(QuadInstance, v), 1);
+  Attribute(4, 4, is, at + offsetof(QuadInstance, uv), 1);
+  Attribute(5, 4, is, at + offsetof(QuadInstance, colour), 1);
+  Attribute(6, 4, is, at + offsetof(QuadInstance, outline), 1);
+  Attribute(7, 4, is, at + offsetof(QuadInstance, params), 1);
+}
+
 // A growing stream buffer: re-specified each frame so the driver never waits
 // on last frame's draw.
 template <typename T>
@@ -103,8 +116,12 @@ struct Renderer::State {
     GLint view_projection = -1, to_light = -1, light = -1, sky = -1, ground = -1;
   };
   std::array<ShapeProgram, kShapeProgramCount> shape_programs;
-  GLuint quad_program = 0;
-  GLint quad_matrix = -1, quad_atlas = -1;
+  // The quad programs, by QuadRun::program (shaders::kQuadVariants).
+  struct QuadProgram {
+    GLuint program = 0;
+    GLint matrix = -1;
+  };
+  std::array<QuadProgram, kQuadProgramCount> quad_programs;
   // One per shape kind, then the boxes with a symbol (the box mesh again).
   std::array<ShapeBatch, kShapeKindCount + 1> shapes;
   QuadBatch world, screen;
@@ -132,10 +149,16 @@ bool Renderer::Init(std::string& error) {
     p.sky = glGetUniformLocation(p.program, "u_sky");
     p.ground = glGetUniformLocation(p.program, "u_ground");
   }
-  s.quad_program = Link(shaders::kQuadVertex, shaders::kQuadFragment, error);
-  if (!s.quad_program) return false;
-  s.quad_matrix = glGetUniformLocation(s.quad_program, "u_matrix");
-  s.quad_atlas = glGetUniformLocation(s.quad_program, "u_atlas");
+  static_assert(std::size(shaders::kQuadVariants) == kQuadProgramCount);
+  for (int i = 0; i < kQuadProgramCount; ++i) {
+    State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(i)];
+    p.program = Link(shaders::kQuadVertex, shaders::kQuadFragment, error, shaders::kQuadVariants[i]);
+    if (!p.program) return false;
+    p.matrix = glGetUniformLocation(p.program, "u_matrix");
+    glUseProgram(p.program);
+    glUniform1i(glGetUniformLocation(p.program, "u_atlas"), 0);  // the glyph atlas on unit 0
+  }
+  glUseProgram(0);
 
   struct PackedVertex {
     float position[3], normal[3], uv[2], extra[2];
@@ -184,14 +207,7 @@ bool Renderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, s.corners);
     Attribute(0, 2, 2 * sizeof(float), 0, 0);
     glBindBuffer(GL_ARRAY_BUFFER, b->instances);
-    constexpr std::size_t is = sizeof(QuadInstance);
-    Attribute(1, 3, is, offsetof(QuadInstance, centre), 1);
-    Attribute(2, 3, is, offsetof(QuadInstance, u), 1);
-    Attribute(3, 3, is, offsetof(QuadInstance, v), 1);
-    Attribute(4, 4, is, offsetof(QuadInstance, uv), 1);
-    Attribute(5, 4, is, offsetof(QuadInstance, colour), 1);
-    Attribute(6, 4, is, offsetof(QuadInstance, outline), 1);
-    Attribute(7, 4, is, offsetof(QuadInstance, params), 1);
+    QuadAttributes(0);
   }
   glBindVertexArray(0);
 
@@ -275,26 +291,31 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glUseProgram(s.quad_program);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.atlas);
-  glUniform1i(s.quad_atlas, 0);
+  // Each run with its own program; the instance attributes point at the
+  // run's first quad (WebGL 2 has no base instance).
   auto draw_quads = [&](State::QuadBatch& batch, const std::vector<QuadInstance>& quads,
-                        const glm::mat4& matrix) {
+                        const std::vector<QuadRun>& runs, const glm::mat4& matrix) {
     if (quads.empty()) return;
-    glUniformMatrix4fv(s.quad_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
     glBindVertexArray(batch.vao);
     Upload(batch.instances, quads, batch.capacity);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
-    s.stats.draw_calls += 1;
+    for (const QuadRun& run : runs) {
+      const State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(run.program)];
+      glUseProgram(p.program);
+      glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+      QuadAttributes(static_cast<std::size_t>(run.first));
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
+      s.stats.draw_calls += 1;
+    }
     s.stats.quads += static_cast<int>(quads.size());
     s.stats.triangles += 2 * static_cast<int>(quads.size());
   };
-  draw_quads(s.world, b.world_quads, view_projection);
+  draw_quads(s.world, b.world_quads, b.world_runs, view_projection);
   glDisable(GL_DEPTH_TEST);
   const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
                                       -1.0f, 1.0f);
-  draw_quads(s.screen, b.screen_quads, pixels);
+  draw_quads(s.screen, b.screen_quads, b.screen_runs, pixels);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
 }
@@ -314,7 +335,7 @@ void Renderer::Shutdown() {
   glDeleteBuffers(1, &s.corners);
   glDeleteTextures(1, &s.atlas);
   for (State::ShapeProgram& p : s.shape_programs) glDeleteProgram(p.program);
-  glDeleteProgram(s.quad_program);
+  for (State::QuadProgram& p : s.quad_programs) glDeleteProgram(p.program);
   s.ready = false;
 }
 

@@ -154,7 +154,10 @@ inline constexpr const char* kShapeVariants[] = {"", "#define RIM\n", "#define R
 inline constexpr const char* kVersion = "#version 300 es\n";
 
 // Quads: rounded rectangles with fills, distance-field glyphs, blob shadows,
-// rings; one layout for world and screen space (u_matrix picks which).
+// rings; one layout for world and screen space (u_matrix picks which). One
+// source, a program per kind of quad (MODE, a QuadMode) with or without a
+// fill (FILL), so that a pixel pays for its own kind only: the renderer
+// draws each run of quads of one kind with that kind's program.
 inline constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec3 i_centre;
@@ -168,36 +171,45 @@ layout(location = 7) in vec4 i_params;
 uniform mat4 u_matrix;
 
 out vec2 v_local;
-out vec2 v_uv;
-flat out vec2 v_half;
 flat out vec4 v_colour;
-flat out vec4 v_outline;
 flat out vec4 v_params;
+#if MODE == 0
+flat out vec2 v_half;
+#elif MODE == 1
+out vec2 v_uv;
+flat out vec4 v_outline;
+#endif
 
 void main() {
   gl_Position = u_matrix * vec4(i_centre + i_u * a_corner.x + i_v * a_corner.y, 1.0);
   v_local = a_corner;
-  v_uv = mix(i_uv.xy, i_uv.zw, a_corner * 0.5 + 0.5);
-  v_half = vec2(length(i_u), length(i_v));
   v_colour = i_colour;
-  v_outline = i_outline;
   v_params = i_params;
+#if MODE == 0
+  v_half = vec2(length(i_u), length(i_v));
+#elif MODE == 1
+  v_uv = mix(i_uv.xy, i_uv.zw, a_corner * 0.5 + 0.5);
+  v_outline = i_outline;
+#endif
 }
 )";
 
 inline constexpr const char* kQuadFragment = R"(
 precision highp float;
 in vec2 v_local;
-in vec2 v_uv;
-flat in vec2 v_half;
 flat in vec4 v_colour;
-flat in vec4 v_outline;
 flat in vec4 v_params;
+#if MODE == 0
+flat in vec2 v_half;
+#elif MODE == 1
+in vec2 v_uv;
+flat in vec4 v_outline;
 uniform sampler2D u_atlas;
+#endif
 out vec4 o_colour;
 
 void main() {
-  int mode = int(v_params.x + 0.5);
+#ifdef FILL
   int fill = int(v_params.z + 0.5);
   vec2 t = v_local * 0.5 + 0.5;
   if (fill == 1 && t.x > v_params.y) discard;
@@ -207,32 +219,40 @@ void main() {
     if (a < 0.0) a += 6.2831853;
     if (a > v_params.y * 6.2831853) discard;
   }
+#endif
   vec4 c = v_colour;
-  if (mode == 0) {
-    vec2 p = v_local * v_half;
-    float r = min(v_params.w, min(v_half.x, v_half.y));
-    vec2 q = abs(p) - v_half + r;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    c.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
-  } else if (mode == 1) {
-    float dist = texture(u_atlas, v_uv).r;
-    float w = max(fwidth(dist) * 0.6, 1e-3);
-    float body = smoothstep(0.5 - w, 0.5 + w, dist);
-    float rim = smoothstep(0.5 - v_params.w - w, 0.5 - v_params.w + w, dist) * v_outline.a;
-    float a = body * c.a + (1.0 - body) * rim;
-    vec3 rgb = mix(v_outline.rgb, c.rgb, body * c.a / max(a, 1e-4));
-    c = vec4(rgb, a);
-  } else if (mode == 2) {
-    float r = length(v_local);
-    c.a *= 1.0 - smoothstep(0.25, 1.0, r);
-  } else {
-    float r = length(v_local);
-    float aa = max(fwidth(r), 1e-5);
-    c.a *= clamp((1.0 - r) / aa, 0.0, 1.0) * clamp((r - v_params.w) / aa, 0.0, 1.0);
-  }
+#if MODE == 0
+  vec2 p = v_local * v_half;
+  float r = min(v_params.w, min(v_half.x, v_half.y));
+  vec2 q = abs(p) - v_half + r;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  c.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+#elif MODE == 1
+  float dist = texture(u_atlas, v_uv).r;
+  float w = max(fwidth(dist) * 0.6, 1e-3);
+  float body = smoothstep(0.5 - w, 0.5 + w, dist);
+  float rim = smoothstep(0.5 - v_params.w - w, 0.5 - v_params.w + w, dist) * v_outline.a;
+  float a = body * c.a + (1.0 - body) * rim;
+  vec3 rgb = mix(v_outline.rgb, c.rgb, body * c.a / max(a, 1e-4));
+  c = vec4(rgb, a);
+#elif MODE == 2
+  float r = length(v_local);
+  c.a *= 1.0 - smoothstep(0.25, 1.0, r);
+#else
+  float r = length(v_local);
+  float aa = max(fwidth(r), 1e-5);
+  c.a *= clamp((1.0 - r) / aa, 0.0, 1.0) * clamp((r - v_params.w) / aa, 0.0, 1.0);
+#endif
   if (c.a < 0.004) discard;
   o_colour = c;
 }
 )";
+
+// What each quad program adds to the two sources above, by QuadRun::program:
+// QuadMode times two, plus one with a fill.
+inline constexpr const char* kQuadVariants[] = {"#define MODE 0\n", "#define MODE 0\n#define FILL\n",
+                                                "#define MODE 1\n", "#define MODE 1\n#define FILL\n",
+                                                "#define MODE 2\n", "#define MODE 2\n#define FILL\n",
+                                                "#define MODE 3\n", "#define MODE 3\n#define FILL\n"};
 
 }  // namespace sr::render::shaders

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "render/batch.h"
@@ -28,7 +29,8 @@ TEST(Batch, DrawCallsDoNotGrowWithTheNumberOfThings) {
   FrameBatches few, many;
   BuildBatches(boxes(1), kScreen, DefaultFont(), few);
   BuildBatches(boxes(1000), kScreen, DefaultFont(), many);
-  EXPECT_EQ(few.DrawCalls(), 4);  // planes, boxes with a symbol, world quads, screen quads
+  // Planes, boxes with a symbol, the world quads' shadows and glyphs, the screen glyphs.
+  EXPECT_EQ(few.DrawCalls(), 5);
   EXPECT_EQ(many.DrawCalls(), few.DrawCalls());
   EXPECT_EQ(many.symbol_boxes.size(), 1000u);
   EXPECT_EQ(many.symbol_boxes[0].symbol, static_cast<float>(Symbol::Star));
@@ -82,6 +84,38 @@ TEST(Batch, ShapesGoNearToFarByTheirFarthestPoint) {
   for (const ShapeInstance& s : b.shapes[static_cast<int>(ShapeKind::Box)]) reds.push_back(s.colour.x);
   EXPECT_EQ(reds, (std::vector<float>{0.2f, 0.4f, 0.1f, 0.3f}));
   EXPECT_EQ(b.shapes[static_cast<int>(ShapeKind::Sphere)].size(), 1u) << "each kind keeps its own";
+}
+
+// Each run of quads of one kind (and fill) is one draw with that kind's
+// program; runs keep the quads' order, so what is drawn over what is unchanged.
+TEST(Batch, QuadsAreDrawnInRunsOfOneKindInOrder) {
+  DrawList frame;
+  frame.shapes.push_back({.position = {0, 0.5f, 0}, .shadow = 1});
+  frame.shapes.push_back({.position = {2, 0.5f, 0}, .shadow = 1});
+  frame.world_images.push_back({.fill_method = Fill::Horizontal, .fill = 0.5f});
+  frame.world_images.push_back({.fill_method = Fill::Radial, .fill = 0.25f});
+  frame.world_images.push_back({.fill_method = Fill::Vertical, .fill = 1.0f});  // cuts nothing
+  frame.world_images.push_back({});
+  frame.world_labels.push_back({.text = "AB"});
+  frame.screen_images.push_back({.layer = 0});
+  frame.screen_labels.push_back({.text = "C", .layer = 0});
+  frame.screen_images.push_back({.layer = 1});
+  frame.joystick.visible = true;
+  FrameBatches b;
+  BuildBatches(frame, kScreen, DefaultFont(), b);
+  auto runs = [](const std::vector<QuadRun>& list) {
+    std::vector<std::array<int, 3>> out;
+    for (const QuadRun& r : list) out.push_back({r.program, r.first, r.count});
+    return out;
+  };
+  constexpr int rect = 2 * static_cast<int>(QuadMode::Rect), glyph = 2 * static_cast<int>(QuadMode::Glyph);
+  constexpr int shadow = 2 * static_cast<int>(QuadMode::Shadow), ring = 2 * static_cast<int>(QuadMode::Ring);
+  EXPECT_EQ(runs(b.world_runs),
+            (std::vector<std::array<int, 3>>{{shadow, 0, 2}, {rect + 1, 2, 2}, {rect, 4, 2}, {glyph, 6, 2}}));
+  // Layer 0's image and label, layer 1's image, the stick's ring, base and knob.
+  EXPECT_EQ(runs(b.screen_runs), (std::vector<std::array<int, 3>>{
+                                     {rect, 0, 1}, {glyph, 1, 1}, {rect, 2, 1}, {ring, 3, 1}, {rect, 4, 2}}));
+  EXPECT_EQ(b.DrawCalls(), 1 + 4 + 5);
 }
 
 TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {

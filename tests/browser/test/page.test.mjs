@@ -98,7 +98,8 @@ describe("the shop page", () => {
     // shading, labels and symbols.
     assert.ok((await distinctColours(png)) > 200, "the screenshot shows a drawn scene");
     const s = await game.info();
-    assert.ok(s.draw.calls > 0 && s.draw.calls <= 8, `draw calls: ${s.draw.calls}`);
+    // One draw per shape program and per run of one kind of quad, however many boxes.
+    assert.ok(s.draw.calls > 0 && s.draw.calls <= 20, `draw calls: ${s.draw.calls}`);
     assert.ok(s.draw.shapes > 10, `shapes: ${s.draw.shapes}`);
   });
 
