@@ -141,6 +141,7 @@ void FitCanvas() {
     page->resolution = sr::render::AdaptiveResolution(device);
     page->resolution.SetEnabled(page->adapt);
   }
+  page->resolution.SetArea(cssWidth, cssHeight);  // a resize keeps the pixel budget
   const double ratio = page->resolution.Ratio();
   const bool started = page->game.Started();
   if (cssWidth != page->cssWidth || cssHeight != page->cssHeight) {

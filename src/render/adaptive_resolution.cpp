@@ -1,6 +1,7 @@
 #include "render/adaptive_resolution.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sr::render {
 
@@ -23,10 +24,29 @@ void AdaptiveResolution::Restart() { StartWindow(true); }
 void AdaptiveResolution::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!enabled) {
-    ratio_ = device_ratio_;
+    budget_ = 0.0;
     steps_ = 0;
   }
+  Refit();
   StartWindow(true);
+}
+
+bool AdaptiveResolution::SetArea(double css_width, double css_height) {
+  const double area = std::max(css_width, 0.0) * std::max(css_height, 0.0);
+  if (area == area_) return false;
+  area_ = area;
+  StartWindow(true);  // frames of the old size say nothing of the new
+  return Refit();
+}
+
+bool AdaptiveResolution::Refit() {
+  double ratio = device_ratio_;
+  if (enabled_ && budget_ > 0.0 && area_ > 0.0)
+    ratio = std::clamp(std::sqrt(budget_ / area_), floor_, device_ratio_);
+  if (ratio == ratio_) return false;
+  ratio_ = ratio;
+  StartWindow(true);
+  return true;
 }
 
 bool AdaptiveResolution::Frame(double seconds) {
@@ -44,13 +64,19 @@ bool AdaptiveResolution::Frame(double seconds) {
   if (window_time_ < settings_.window_seconds) return false;
   measured_fps_ = static_cast<double>(window_frames_) / window_time_;
   const bool slow = measured_fps_ < settings_.target_fps;
-  if (!slow || ratio_ <= floor_) {
+  if (!slow || ratio_ <= floor_ || area_ <= 0.0) {
     StartWindow(false);
     return false;
   }
-  ratio_ = std::max(floor_, ratio_ * settings_.step);
+  // The pixels that would have held the display's rate, a little under.
+  const double share = std::clamp(settings_.margin * measured_fps_ / settings_.display_fps,
+                                  settings_.largest_cut, settings_.smallest_cut);
+  budget_ = area_ * ratio_ * ratio_ * share;
+  if (!Refit()) {
+    StartWindow(false);
+    return false;
+  }
   ++steps_;
-  StartWindow(true);
   return true;
 }
 
