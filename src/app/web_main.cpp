@@ -14,7 +14,7 @@
 // Start-up: the player's data folder /data is read from IndexedDB before the
 // World is made (it reads its stored settings when made), in the one tab of
 // the game that may write it; every write to the folder is synced back out
-// (web_data_folder.js). The scene comes from the files embedded at /scenes:
+// (assets/web/data_folder.js). The scene comes from the files embedded at /scenes:
 // shop.json, or ?scene=NAME for NAME.json;
 // ?seed=S sets the random seed (the address is read as the programs' shared
 // flags, see js_page_flags); ?decor=0 leaves out the shop's decor (to measure it).
@@ -437,7 +437,7 @@ EM_JS(void, js_fail, (const char* text), {
 void Fail(const std::string& text) { js_fail(text.c_str()); }
 
 // The data folder from IndexedDB first, then sr_start(); every write asks
-// for a sync (web_data_folder.js: one writing tab, whole-or-nothing syncs).
+// for a sync (assets/web/data_folder.js: one writing tab, whole-or-nothing syncs).
 EM_JS(void, js_open_data_folder, (const char* folder), {
   Module.srOpenDataFolder(UTF8ToString(folder), function() { Module._sr_start(); });
 });
@@ -652,6 +652,9 @@ int main() {
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The canvas at its drawing size first: the context's buffers are made
+  // once, at that size.
+  FitCanvas();
   // The renderer is plain WebGL2: turning on every extension the browser
   // offers (emscripten's default) costs the start-up 10-20 ms for nothing.
   attributes.enableExtensionsByDefault = EM_FALSE;
@@ -669,7 +672,6 @@ int main() {
     return 1;
   }
   js_mark("renderer ready");
-  FitCanvas();
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);

@@ -94,6 +94,7 @@ function markCalls() {
       });
     };
   }
+  wrapPromise(indexedDB, "databases", "indexedDB list");
   const open = indexedDB.open.bind(indexedDB);
   indexedDB.open = (...args) => {
     mark("indexedDB asked");
@@ -116,6 +117,7 @@ async function startTimeline(browser, url) {
     const nav = performance.getEntriesByType("navigation")[0];
     if (nav) first("html parsed", nav.domInteractive);
     for (const m of performance.getEntriesByType("mark")) first(m.name, m.startTime);
+    for (const p of performance.getEntriesByType("paint")) first(p.name, p.startTime);
     first("first frame", window.stockroom.firstFrameMs);
     return out;
   });

@@ -1,8 +1,10 @@
-// The player's data folder in the browser (linked into stockroom.js with
-// --pre-js). While the game runs the folder lives in memory (/data); this
-// keeps it in IndexedDB and reads it back before the world is made. The
-// lock and the read start as soon as this script runs, while the program
-// downloads and compiles; the folder is filled once the program asks for it.
+// The player's data folder in the browser (index.html loads this before
+// the program). While the game runs the folder lives in memory (/data, the
+// program's file system FS); this keeps it in IndexedDB and reads it back
+// before the world is made. The lock and the read start as soon as this
+// script runs, while the program downloads and compiles; the folder is
+// filled once the program asks for it. Its calls hang on the page's Module
+// (made here when this runs first; the program's glue takes it over).
 //
 // The rules it keeps:
 // - One tab writes. The tab that holds the Web Lock "stockroom-data" reads
@@ -29,6 +31,7 @@
 //   Module.srSaved();                         // every write has reached IndexedDB
 //   Module.srDataState;                       // "opening", "elsewhere", "ready", "unsaved"
 (function () {
+  const Module = (window.Module = window.Module || {});
   const openDataFolder = function (dir) {
     const kLock = "stockroom-data";
     const kStore = "FILE_DATA";
@@ -85,6 +88,20 @@
         return;
       }
       running = true;
+      if (!db) {
+        // Still being made (a first start): the sync runs once it is open.
+        withDb((error) => {
+          if (error) {
+            warn("could not save (" + error + "); the last save is kept");
+            failed = true;
+            running = false;
+            return;
+          }
+          running = false;
+          sync();
+        });
+        return;
+      }
       let files;
       let tx;
       try {
@@ -128,13 +145,31 @@
       return !scheduled && !running && !again && !failed;
     };
 
-    // The stored records, as {path, entry}.
-    const readStored = (done) => {
+    // The database, opened (and made, the first time) once: then(error)
+    // when it is open or could not be.
+    let opening = null; // the callbacks waiting for it
+    let openError = null;
+    const withDb = (then) => {
+      if (db || openError) {
+        then(openError);
+        return;
+      }
+      if (opening) {
+        opening.push(then);
+        return;
+      }
+      opening = [then];
+      const opened = (error) => {
+        openError = error;
+        const waiting = opening;
+        opening = null;
+        for (const callback of waiting) callback(error);
+      };
       let request;
       try {
         request = indexedDB.open(dir, kVersion);
       } catch (e) {
-        done(e);
+        opened(e);
         return;
       }
       request.onupgradeneeded = () => {
@@ -146,10 +181,21 @@
       };
       request.onerror = (e) => {
         e.preventDefault();
-        done(request.error);
+        opened(request.error || "not opened");
       };
       request.onsuccess = () => {
         db = request.result;
+        opened(null);
+      };
+    };
+
+    // The stored records, as {path, entry}.
+    const readRecords = (done) => {
+      withDb((error) => {
+        if (error) {
+          done(error);
+          return;
+        }
         const entries = [];
         let tx;
         try {
@@ -167,7 +213,36 @@
         };
         tx.oncomplete = () => done(null, entries);
         tx.onabort = () => done(tx.error || "aborted");
-      };
+      });
+    };
+
+    // A first start (no database of the folder's yet) has nothing to read:
+    // the list of databases says so at once, where making the database
+    // takes several round trips; it is made meanwhile, for the first save.
+    // A list that cannot be had reads the database.
+    const readStored = (done) => {
+      if (typeof indexedDB.databases !== "function") {
+        readRecords(done);
+        return;
+      }
+      let listed;
+      try {
+        listed = indexedDB.databases();
+      } catch (e) {
+        readRecords(done);
+        return;
+      }
+      listed.then(
+        (list) => {
+          if (list.some((base) => base.name === dir)) {
+            readRecords(done);
+          } else {
+            done(null, []);
+            withDb(() => {});
+          }
+        },
+        () => readRecords(done),
+      );
     };
 
     // Writes the stored files into the folder. A record that is no file of
