@@ -1,8 +1,7 @@
 // The names the program's JavaScript shares with the page (assets/web,
 // window.stockroom and Module) and with its browser tests (window.FS).
-// stockroom.js is shrunk by
-// the closure compiler, which renames every property it does not know from
-// the browser: the names here keep theirs.
+// stockroom.js is shrunk by the closure compiler, which renames every
+// property it does not know from the browser: the names here keep theirs.
 /** @externs */
 
 // The page's hooks, called by the program (index.html).
