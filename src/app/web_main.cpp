@@ -349,21 +349,51 @@ void Frame() {
 // Multisampling costs a software renderer (SwiftShader, llvmpipe) about a
 // third of its frame rate at phone resolutions and a phone's GPU next to
 // nothing, so it is on unless GL is software; ?antialias=0 or 1 decides.
-bool WantAntialias() {
-  return EM_ASM_INT({
-    const asked = new URLSearchParams(location.search).get("antialias");
-    if (asked !== null) return asked !== "0";
-    let renderer = "";
-    try {
-      const gl = document.createElement("canvas").getContext("webgl2");
-      const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
-      renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
-      const lose = gl && gl.getExtension("WEBGL_lose_context");
-      if (lose) lose.loseContext();
-    } catch (e) {
-    }
-    return /swiftshader|llvmpipe|software/i.test(renderer) ? 0 : 1;
-  }) != 0;
+// Without ?antialias the context is made without it first and asked what
+// draws it (no second context where that is software); on a GPU it is
+// made again, multisampled, on a fresh canvas (a canvas keeps its first
+// context).
+
+// ?antialias: 0 or 1, or -1 when the address does not say.
+EM_JS(int, js_antialias_asked, (), {
+  const asked = new URLSearchParams(location.search).get("antialias");
+  return asked === null ? -1 : asked !== "0" ? 1 : 0;
+});
+
+// Whether the current context is drawn in software (as far as it says).
+EM_JS(int, js_software_gl, (), {
+  let renderer = "";
+  try {
+    const info = GLctx.getExtension("WEBGL_debug_renderer_info");
+    renderer = info ? String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+  } catch (e) {
+  }
+  return /swiftshader|llvmpipe|software/i.test(renderer) ? 1 : 0;
+});
+
+// The page's canvas swapped for a fresh copy (same id, class and handlers).
+EM_JS(void, js_fresh_canvas, (), {
+  const old = document.getElementById("canvas");
+  const fresh = old.cloneNode(false);
+  old.replaceWith(fresh);
+  Module["canvas"] = fresh;
+});
+
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeContext(EmscriptenWebGLContextAttributes& attributes) {
+  const int asked = js_antialias_asked();
+  attributes.antialias = asked == 1 ? EM_TRUE : EM_FALSE;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+  if (context <= 0 || asked >= 0) return context;
+  emscripten_webgl_make_context_current(context);
+  if (js_software_gl() != 0) return context;
+  emscripten_webgl_make_context_current(0);
+  emscripten_webgl_destroy_context(context);
+  js_fresh_canvas();
+  attributes.antialias = EM_TRUE;
+  context = emscripten_webgl_create_context(kCanvas, &attributes);
+  if (context > 0) return context;
+  attributes.antialias = EM_FALSE;  // a GPU that cannot multisample
+  return emscripten_webgl_create_context(kCanvas, &attributes);
 }
 
 // The page's address parameters, read as the programs' shared flags (see
@@ -647,8 +677,6 @@ int main() {
   attributes.majorVersion = 2;
   attributes.minorVersion = 0;
   attributes.alpha = EM_FALSE;
-  page->antialias = WantAntialias();
-  attributes.antialias = page->antialias ? EM_TRUE : EM_FALSE;
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
@@ -658,7 +686,8 @@ int main() {
   // The renderer is plain WebGL2: turning on every extension the browser
   // offers (emscripten's default) costs the start-up 10-20 ms for nothing.
   attributes.enableExtensionsByDefault = EM_FALSE;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = MakeContext(attributes);
+  page->antialias = attributes.antialias != EM_FALSE;
   if (context <= 0) {
     Fail("This browser cannot show WebGL 2.");
     return 1;
