@@ -18,50 +18,60 @@
 namespace sr::render {
 namespace {
 
-// A shader made of the version line, `defines` and `body`.
-GLuint Compile(GLenum type, const char* defines, const char* body, std::string& error) {
+// A shader made of the version line, `defines` and `body`, compiling.
+GLuint Compile(GLenum type, const char* defines, const char* body) {
   const GLuint shader = glCreateShader(type);
   const char* parts[] = {shaders::kVersion, defines, body};
   glShaderSource(shader, 3, parts, nullptr);
   glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error += (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ");
-    error += log;
-    glDeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error, const char* defines = "") {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex, error);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragment, error);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
+// A program on its way: compiled and linked with no question asked, so that
+// the GL works on it while the rest is set up (asking waits for it).
+struct PendingProgram {
+  GLuint vertex = 0, fragment = 0, program = 0;
+};
+
+PendingProgram StartProgram(const char* vertex, const char* fragment, const char* defines = "") {
+  PendingProgram p;
+  p.vertex = Compile(GL_VERTEX_SHADER, defines, vertex);
+  p.fragment = Compile(GL_FRAGMENT_SHADER, defines, fragment);
+  p.program = glCreateProgram();
+  glAttachShader(p.program, p.vertex);
+  glAttachShader(p.program, p.fragment);
+  glLinkProgram(p.program);
+  return p;
+}
+
+// The linked program, or 0 with the shaders' compile logs in `error`, or
+// else the link's.
+GLuint FinishProgram(const PendingProgram& p, std::string& error) {
+  GLint linked = GL_FALSE;
+  glGetProgramiv(p.program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    bool compiled = true;
+    for (const GLuint shader : {p.vertex, p.fragment}) {
+      GLint ok = GL_FALSE;
+      glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+      if (ok) continue;
+      compiled = false;
+      char log[2048] = {};
+      glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+      error += (shader == p.vertex ? "vertex shader: " : "fragment shader: ");
+      error += log;
+    }
+    if (compiled) {
+      char log[2048] = {};
+      glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
+      error += "link: ";
+      error += log;
+    }
+    glDeleteProgram(p.program);
   }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error += "link: ";
-    error += log;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  glDeleteShader(p.vertex);
+  glDeleteShader(p.fragment);
+  return linked ? p.program : 0;
 }
 
 // A float attribute of `count` components at `offset` in a `stride` record;
@@ -139,26 +149,19 @@ const RenderStats& Renderer::Stats() const { return state_->stats; }
 bool Renderer::Init(std::string& error) {
   State& s = *state_;
   static_assert(std::size(shaders::kShapeVariants) == State::kShapeProgramCount);
+  // The programs first; they are asked for at the end, after the meshes,
+  // buffers and atlas (a browser compiles them meanwhile).
+  std::array<PendingProgram, State::kShapeProgramCount> shape_programs;
   for (int i = 0; i < State::kShapeProgramCount; ++i) {
-    State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(i)];
-    p.program = Link(shaders::kShapeVertex, shaders::kShapeFragment, error, shaders::kShapeVariants[i]);
-    if (!p.program) return false;
-    p.view_projection = glGetUniformLocation(p.program, "u_view_projection");
-    p.to_light = glGetUniformLocation(p.program, "u_to_light");
-    p.light = glGetUniformLocation(p.program, "u_light");
-    p.sky = glGetUniformLocation(p.program, "u_sky");
-    p.ground = glGetUniformLocation(p.program, "u_ground");
+    shape_programs[static_cast<std::size_t>(i)] = StartProgram(shaders::kShapeVertex, shaders::kShapeFragment,
+                                                               shaders::kShapeVariants[i]);
   }
   static_assert(std::size(shaders::kQuadVariants) == kQuadProgramCount);
+  std::array<PendingProgram, kQuadProgramCount> quad_programs;
   for (int i = 0; i < kQuadProgramCount; ++i) {
-    State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(i)];
-    p.program = Link(shaders::kQuadVertex, shaders::kQuadFragment, error, shaders::kQuadVariants[i]);
-    if (!p.program) return false;
-    p.matrix = glGetUniformLocation(p.program, "u_matrix");
-    glUseProgram(p.program);
-    glUniform1i(glGetUniformLocation(p.program, "u_atlas"), 0);  // the glyph atlas on unit 0
+    quad_programs[static_cast<std::size_t>(i)] = StartProgram(shaders::kQuadVertex, shaders::kQuadFragment,
+                                                              shaders::kQuadVariants[i]);
   }
-  glUseProgram(0);
 
   struct PackedVertex {
     float position[3], normal[3], uv[2], extra[2];
@@ -220,6 +223,26 @@ bool Renderer::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  for (int i = 0; i < State::kShapeProgramCount; ++i) {
+    State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(i)];
+    p.program = FinishProgram(shape_programs[static_cast<std::size_t>(i)], error);
+    if (!p.program) return false;
+    p.view_projection = glGetUniformLocation(p.program, "u_view_projection");
+    p.to_light = glGetUniformLocation(p.program, "u_to_light");
+    p.light = glGetUniformLocation(p.program, "u_light");
+    p.sky = glGetUniformLocation(p.program, "u_sky");
+    p.ground = glGetUniformLocation(p.program, "u_ground");
+  }
+  for (int i = 0; i < kQuadProgramCount; ++i) {
+    State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(i)];
+    p.program = FinishProgram(quad_programs[static_cast<std::size_t>(i)], error);
+    if (!p.program) return false;
+    p.matrix = glGetUniformLocation(p.program, "u_matrix");
+    glUseProgram(p.program);
+    glUniform1i(glGetUniformLocation(p.program, "u_atlas"), 0);  // the glyph atlas on unit 0
+  }
+  glUseProgram(0);
 
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up the renderer";
