@@ -2,7 +2,9 @@
 // headless Chromium with software GL: the gzip size of everything each page
 // loads (as the server sends it: a file's .gz copy when there is one),
 // navigation to first frame (median of several loads), and frames per second
-// at phone and tablet sizes while a finger holds the game's stick.
+// at phone and tablet sizes while a finger holds the game's stick, with the
+// GPU process's CPU time a frame (SwiftShader's drawing: it stands in for the
+// GPU time) and the drawing ratio the game's adaptive resolution ended at.
 // Prints a JSON record; scripts/bench turns it into ratios. Never asserts.
 //
 //   node bench.mjs --minimal DIR [--game DIR] [--seconds 5] [--loads 5]
@@ -15,6 +17,7 @@
 // lock and IndexedDB, the program's own marks (performance.mark names
 // starting "stockroom:") and the first frame.
 import { readdir, readFile, stat } from "node:fs/promises";
+import { readdirSync, readFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import path from "node:path";
 import { launchChromium, pageDir, servePage, waitForFrames } from "./lib/harness.mjs";
@@ -146,6 +149,39 @@ async function firstFrame(browser, url) {
   return ms;
 }
 
+// CPU time (clock ticks) of this program's Chromium GPU processes, where
+// SwiftShader draws: with software GL it stands in for the GPU time a frame
+// takes (no timer queries there). Summed over every thread, so it counts all
+// of the drawing, and any spinning of its idle workers.
+function gpuProcessTicks() {
+  const processes = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      processes.push({ pid: Number(name), parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]),
+        gpu: readFileSync(`/proc/${name}/cmdline`, "utf8").includes("--type=gpu-process") });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const ours = new Set([process.pid]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const p of processes) {
+      if (!ours.has(p.pid) && ours.has(p.parent)) {
+        ours.add(p.pid);
+        grown = true;
+      }
+    }
+  }
+  return processes.filter((p) => p.gpu && ours.has(p.pid)).reduce((sum, p) => sum + p.ticks, 0);
+}
+const msPerTick = 10;  // Linux's USER_HZ is 100
+
+// Frames per second while a finger holds the stick, the GPU process's CPU
+// milliseconds a frame meanwhile, and the drawing ratio the page ended at.
 async function fps(browser, url, size) {
   const { context, page } = await open(browser, url, size);
   const session = await context.newCDPSession(page);
@@ -156,13 +192,16 @@ async function fps(browser, url, size) {
   await page.waitForTimeout(500);
   const frameNow = () => page.evaluate(() => window.stockroom.page().frame);
   const before = await frameNow();
+  const ticks = gpuProcessTicks();
   const t0 = Date.now();
   await page.waitForTimeout(seconds * 1000);
   const after = await frameNow();
   const rate = ((after - before) * 1000) / (Date.now() - t0);
+  const gpuMs = ((gpuProcessTicks() - ticks) * msPerTick) / Math.max(after - before, 1);
+  const drawn = await page.evaluate(() => window.stockroom.page().resolution?.ratio ?? null);
   await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await context.close();
-  return Math.round(rate * 10) / 10;
+  return { fps: Math.round(rate * 10) / 10, gpuMs: Math.round(gpuMs * 100) / 100, drawn };
 }
 
 // The start-up steps of both pages, medians of `loads` loads each, as a table.
@@ -204,7 +243,8 @@ async function printFigures(browser, game, minimal) {
   result.firstFrameMs.gameMedian = median(result.firstFrameMs.game);
   result.firstFrameMs.minimalMedian = median(result.firstFrameMs.minimal);
   for (const size of sizes) {
-    result.fps.push({ ...size, game: await fps(browser, game.url, size), minimal: await fps(browser, minimal.url, size) });
+    const [g, m] = [await fps(browser, game.url, size), await fps(browser, minimal.url, size)];
+    result.fps.push({ ...size, game: g.fps, minimal: m.fps, gpuMs: { game: g.gpuMs, minimal: m.gpuMs }, drawnRatio: g.drawn });
   }
   console.log(JSON.stringify(result));
 }
