@@ -28,7 +28,7 @@
 // The page reads two read-only views through window.stockroom:
 //   state()  sr_state_json(): the world as `stockroom --headless --dump-state` writes it;
 //   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves;
-//   frame()  sr_frame_json(): the last draw list's view, safe area and label boxes.
+//   frame()  sr_frame_json(): the last draw list's view, safe area, label boxes and screen images.
 //
 // The screen's safe area: window.stockroom.safeInsets() gives the CSS
 // safe-area insets (or ?insets=T,R,B,L in CSS pixels, to try a notch on a
@@ -657,6 +657,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
                       {"lineHeight", b.line_height}});
   }
   out["labels"] = labels;
+  sr::Json images = sr::Json::array();
+  const sr::render::PixelRect safe = sr::render::SafeRect(screen, frame.safe);
+  for (const sr::render::ScreenImage& i : frame.screen_images) {
+    const sr::render::PixelRect r = sr::render::PlaceRect(frame.canvas, safe, i.anchor, i.offset, i.size);
+    images.push_back({{"rect", {r.min.x, r.min.y, r.max.x, r.max.y}}});
+  }
+  out["images"] = images;
   page->frameState = out.dump();
   return page->frameState.c_str();
 }

@@ -22,6 +22,7 @@
 #include "platform/world.h"
 #include "player/camera_follow.h"
 #include "render/font.h"
+#include "render/screen_placement.h"
 #include "render/view_framing.h"
 
 namespace sr::render {
@@ -79,7 +80,6 @@ static_assert(SameValues<VisualSymbol, Symbol>({{VisualSymbol::None, Symbol::Non
                                                 {VisualSymbol::Hexagon, Symbol::Hexagon}}));
 static_assert(static_cast<int>(VisualSymbol::Hexagon) + 1 == kSymbolCount);
 
-ScreenAnchor AnchorOf(sr::Anchor a) { return static_cast<ScreenAnchor>(static_cast<int>(a)); }
 Fill FillOf(FillMethod f) { return static_cast<Fill>(static_cast<int>(f)); }
 ShapeKind KindOf(VisualShapeKind k) { return static_cast<ShapeKind>(static_cast<int>(k)); }
 Symbol SymbolOf(VisualSymbol s) { return static_cast<Symbol>(static_cast<int>(s)); }
@@ -201,9 +201,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
 }
 
 SceneView::CanvasInfo SceneView::CanvasInfoOf(const sr::Canvas& canvas) const {
-  const float own = CanvasScale(ListCanvas(canvas), safe_rect_.Size());
-  const float list = CanvasScale(frame_.canvas, safe_rect_.Size());
-  return {&canvas, list > 0.0f ? own / list : 1.0f, canvas.sortOrder * kLayersPerCanvas};
+  return {&canvas, canvas.sortOrder * kLayersPerCanvas};
 }
 
 void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
@@ -349,24 +347,29 @@ void SceneView::AddFigure(const Object& object, const Visual& scene_visual, cons
 }
 
 void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas, bool decor_labels) {
-  const float ratio = canvas.ratio;
   const auto* image = object.Get<Image>();
   const auto* label = object.Get<TextLabel>();
+  // Placed for this screen's shape (a wide screen may move the item's group).
+  ScreenPlacement image_at, label_at;
   if (image && image->enabled) {
-    frame_.screen_images.push_back({.anchor = AnchorOf(image->anchor),
-                                    .offset = image->offset * ratio,
-                                    .size = image->size * ratio,
+    image_at = PlaceItem(object, ItemKind::Image, frame_.canvas, safe_rect_);
+    const float grow = image_at.ratio * image_at.scale;
+    frame_.screen_images.push_back({.anchor = image_at.anchor,
+                                    .offset = image_at.offset,
+                                    .size = image->size * grow,
                                     .colour = ColourOf(image->colour),
                                     .fill_method = FillOf(image->fillMethod),
                                     .fill = image->FillAmount(),
-                                    .corner_radius = image->cornerRadius * ratio,
+                                    .corner_radius = image->cornerRadius * grow,
                                     .layer = canvas.layer_base + image->layer});
   }
-  if (label && label->enabled && !label->text.empty() && !decor_labels) {
+  const bool shows_label = label && label->enabled && !label->text.empty();
+  if (shows_label) label_at = PlaceItem(object, ItemKind::Label, frame_.canvas, safe_rect_);
+  if (shows_label && !decor_labels) {
     frame_.screen_labels.push_back({.text = label->text,
-                                    .anchor = AnchorOf(label->anchor),
-                                    .offset = label->offset * ratio,
-                                    .size = label->size * ratio,
+                                    .anchor = label_at.anchor,
+                                    .offset = label_at.offset,
+                                    .size = label->size * label_at.ratio * label_at.scale,
                                     .colour = ColourOf(label->colour),
                                     .outline = ColourOf(label->outline),
                                     .layer = canvas.layer_base + label->layer});
@@ -375,15 +378,15 @@ void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas, b
   if (!button) return;
   if (image && image->enabled) {
     buttons_.push_back({button,
-                        PlaceRect(frame_.canvas, safe_rect_, AnchorOf(image->anchor), image->offset * ratio,
-                                  image->size * ratio),
+                        PlaceRect(frame_.canvas, safe_rect_, image_at.anchor, image_at.offset,
+                                  image->size * image_at.ratio * image_at.scale),
                         canvas.layer_base + image->layer});
-  } else if (label && label->enabled && !label->text.empty()) {
+  } else if (shows_label) {
     TextLayout layout;
     LayoutText(DefaultFont(), label->text, 0.5f, layout);
     buttons_.push_back({button,
-                        PlaceRect(frame_.canvas, safe_rect_, AnchorOf(label->anchor), label->offset * ratio,
-                                  layout.size * label->size * ratio),
+                        PlaceRect(frame_.canvas, safe_rect_, label_at.anchor, label_at.offset,
+                                  layout.size * label->size * label_at.ratio * label_at.scale),
                         canvas.layer_base + label->layer});
   }
 }

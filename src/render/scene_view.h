@@ -7,7 +7,9 @@
 //   object's world pose and lossy scale; a Visual's shadow goes under its
 //   widest shape only, so a figure of several shapes casts one blob;
 // - TextLabel and Image: under a Canvas they are screen items (their
-//   canvas's sortOrder puts whole canvases over each other), elsewhere world
+//   canvas's sortOrder puts whole canvases over each other) placed for the
+//   screen's shape (render/screen_placement.h: a group with a WideLayout
+//   takes its compact place on a screen wider than tall), elsewhere world
 //   labels and flat world images at their object's pose;
 // - LineRenderer: one band per segment; Camera::Main: the view (a default
 //   view over the origin without one).
@@ -133,7 +135,6 @@ class SceneView {
   };
   struct CanvasInfo {
     const sr::Canvas* canvas;
-    float ratio;  // its pixels per reference pixel over the list's
     int layer_base;
   };
 

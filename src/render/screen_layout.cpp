@@ -49,4 +49,20 @@ PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor 
   return PlaceRect(canvas, PixelRect{{0.0f, 0.0f}, screen}, anchor, offset, size);
 }
 
+ScreenMove MoveTo(const CanvasScaling& canvas, const PixelRect& area, const PixelRect& box,
+                  ScreenAnchor anchor, glm::vec2 offset, float scale) {
+  const float s = CanvasScale(canvas, area.Size());
+  const PixelRect target = PlaceRect(canvas, area, anchor, offset, box.Size() / s * scale);
+  return {.from = box.min, .to = target.min, .scale = scale};
+}
+
+glm::vec2 MovedOffset(const CanvasScaling& canvas, const PixelRect& area, ScreenAnchor anchor,
+                      glm::vec2 offset, const ScreenMove& move) {
+  const float s = CanvasScale(canvas, area.Size());
+  const glm::vec2 point = area.min + AnchorFraction(anchor) * area.Size();
+  const glm::vec2 pivot = point + glm::vec2(offset.x, -offset.y) * s;
+  const glm::vec2 moved = move.Apply(pivot) - point;
+  return glm::vec2(moved.x, -moved.y) / s;
+}
+
 }  // namespace sr::render

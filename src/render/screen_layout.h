@@ -44,4 +44,24 @@ PixelRect PlaceRect(const CanvasScaling& canvas, const PixelRect& area, ScreenAn
 PixelRect PlaceRect(const CanvasScaling& canvas, glm::vec2 screen, ScreenAnchor anchor, glm::vec2 offset,
                     glm::vec2 size);
 
+// A group of items moved as one: a framebuffer point p goes to
+// to + (p - from) * scale, and sizes grow by scale.
+struct ScreenMove {
+  glm::vec2 from{0.0f};
+  glm::vec2 to{0.0f};
+  float scale = 1.0f;
+  glm::vec2 Apply(glm::vec2 p) const { return to + (p - from) * scale; }
+};
+
+// The move that takes `box` (framebuffer pixels) to where an item of its
+// size times `scale` lands at `anchor` and `offset` (reference pixels) of `area`.
+ScreenMove MoveTo(const CanvasScaling& canvas, const PixelRect& area, const PixelRect& box,
+                  ScreenAnchor anchor, glm::vec2 offset, float scale);
+
+// The offset that puts an item placed at `anchor` and `offset` of `area`
+// where `move` takes it, keeping its anchor (its size then grows by the
+// move's scale).
+glm::vec2 MovedOffset(const CanvasScaling& canvas, const PixelRect& area, ScreenAnchor anchor,
+                      glm::vec2 offset, const ScreenMove& move);
+
 }  // namespace sr::render

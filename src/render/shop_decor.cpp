@@ -21,6 +21,7 @@
 #include "platform/world.h"
 #include "render/font.h"
 #include "render/screen_layout.h"
+#include "render/screen_placement.h"
 #include "robots/robot.h"
 
 namespace sr::render {
@@ -383,7 +384,11 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   // The money counter: a coin, then the amount, where the wallet's label is.
   if (const Wallet* wallet = wallet_.Get()) {
     const TextLabel* label = wallet->moneyText.Get();
-    if (label && label->enabled && label->GetObject().ActiveInHierarchy()) AddCounter(frame, *label, time);
+    if (label && label->enabled && label->GetObject().ActiveInHierarchy()) {
+      const ScreenPlacement at = PlaceItem(label->GetObject(), ItemKind::Label, frame.canvas,
+                                           SafeRect(screen, frame.safe));
+      AddCounter(frame, *label, at, time);
+    }
   }
 
   // "+N" over a collected pile, rising and fading.
@@ -471,26 +476,28 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   }
 }
 
-void ShopDecor::AddCounter(DrawList& frame, const TextLabel& label, double time) const {
+void ShopDecor::AddCounter(DrawList& frame, const TextLabel& label, const ScreenPlacement& at,
+                           double time) const {
   const double progress = counter_.Progress(time);
   const float pulse = progress < 1.0 ? 1.0f + 0.12f * std::sin(static_cast<float>(progress) * kPi) : 1.0f;
   const std::string text = CompactMoney(counter_.Shown(time), world_.GetDeviceLocale().decimalSeparator);
   thread_local TextLayout layout;
   LayoutText(DefaultFont(), text, 0.5f, layout);
-  const float size = label.size * pulse;
-  const float coin = label.size * 0.86f;
-  const float gap = label.size * 0.18f;
+  const float line = label.size * at.ratio * at.scale;  // as the label is drawn on this screen
+  const float size = line * pulse;
+  const float coin = line * 0.86f;
+  const float gap = line * 0.18f;
   // The width of the text at rest, so the coin stays put while the number pulses.
-  const float width = layout.size.x * label.size;
+  const float width = layout.size.x * line;
   const float whole = coin + gap + width;
-  const auto anchor = static_cast<ScreenAnchor>(static_cast<int>(label.anchor));
+  const ScreenAnchor anchor = at.anchor;
   const glm::vec2 f = AnchorFraction(anchor);
   // Where the item of `size` must be put (offset from the anchor, y up) for its centre to be `centre`.
   auto offset_for = [&](glm::vec2 centre, glm::vec2 item) {
     return centre - glm::vec2((0.5f - f.x) * item.x, -(0.5f - f.y) * item.y);
   };
   // The group sits where a label as wide as the group would.
-  const glm::vec2 middle = label.offset + glm::vec2((0.5f - f.x) * whole, -(0.5f - f.y) * label.size);
+  const glm::vec2 middle = at.offset + glm::vec2((0.5f - f.x) * whole, -(0.5f - f.y) * line);
   const glm::vec2 coin_centre = middle + glm::vec2(-whole * 0.5f + coin * 0.5f, 0.0f);
   const glm::vec2 text_centre = middle + glm::vec2(-whole * 0.5f + coin + gap + width * 0.5f, 0.0f);
   const float inner = coin * 0.8f;

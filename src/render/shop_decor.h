@@ -34,6 +34,7 @@
 #include "platform/ref.h"
 #include "render/money_counter.h"
 #include "render/scene_view.h"
+#include "render/screen_placement.h"
 
 namespace sr {
 class Object;
@@ -138,7 +139,7 @@ class ShopDecor : public SceneDecor {
   DisplayTweak& TweakFor(const Object& object);
   // A world line height that is at least `least` reference pixels high on screen at `at`.
   float LeastSize(const DrawList& frame, glm::vec2 screen, glm::vec3 at, float size, float least) const;
-  void AddCounter(DrawList& frame, const TextLabel& label, double time) const;
+  void AddCounter(DrawList& frame, const TextLabel& label, const ScreenPlacement& at, double time) const;
   void AddCoinAndText(DrawList& frame, glm::vec3 at, const std::string& text, float size, Colour colour,
                       Colour outline) const;
 

@@ -11,7 +11,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { mkdir, stat } from "node:fs/promises";
 import path from "node:path";
-import { frames, openGame, pageAndChromium, pageDir, repoRoot, screenshotDir } from "../lib/harness.mjs";
+import { frames, objectAt, openGame, pageAndChromium, pageDir, repoRoot, screenshotDir } from "../lib/harness.mjs";
 
 const env = pageAndChromium();
 
@@ -19,8 +19,14 @@ const viewports = [
   { name: "phone-390x844-dpr2", viewport: { width: 390, height: 844 }, ratio: 2, insets: [47, 0, 34, 0] },
   { name: "phone-390x844-dpr3", viewport: { width: 390, height: 844 }, ratio: 3, insets: [47, 0, 34, 0] },
   { name: "phone-844x390-dpr2", viewport: { width: 844, height: 390 }, ratio: 2, insets: [0, 47, 21, 47] },
+  { name: "phone-932x430-dpr3", viewport: { width: 932, height: 430 }, ratio: 3, insets: [0, 59, 21, 59] },
   { name: "tablet-820x1180-dpr2", viewport: { width: 820, height: 1180 }, ratio: 2, insets: [24, 0, 20, 0] },
 ];
+const sideways = (v) => v.viewport.width > v.viewport.height;
+
+// On a screen held sideways the interface keeps to a strip this deep at the
+// top of the safe area (a share of its height), clear of the view ahead.
+const kSidewaysStrip = 0.15;
 
 // A rotation (x, y, z, w) applied to a vector.
 function rotate([x, y, z, w], [vx, vy, vz]) {
@@ -62,6 +68,25 @@ function shareOutside(frame) {
   });
   return 1 - Math.abs(twice) / 2 / (w * h);
 }
+
+// A world point on the screen (framebuffer pixels), or null behind the camera.
+function project(frame, [px, py, pz]) {
+  const [w, h] = frame.screen;
+  const { position, rotation, fov, near } = frame.camera;
+  const inverse = [-rotation[0], -rotation[1], -rotation[2], rotation[3]];
+  const [x, y, z] = rotate(inverse, [px - position[0], py - position[1], pz - position[2]]);
+  if (z < near) return null;
+  const ty = Math.tan((fov * Math.PI) / 360), tx = (ty * w) / h;
+  return [((x / (z * tx)) * 0.5 + 0.5) * w, (0.5 - (y / (z * ty)) * 0.5) * h];
+}
+
+// Every rectangle of the interface drawn on the screen: labels and images.
+const screenRects = (frame) => [
+  ...frame.labels.filter((l) => l.screen).map((l) => ({ what: `"${l.text}"`, rect: l.rect })),
+  ...frame.images.map((i, n) => ({ what: `image ${n}`, rect: i.rect })),
+];
+const covers = ([x0, y0, x1, y1], [x, y]) => x >= x0 && x <= x1 && y >= y0 && y <= y1;
+const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
 
 function safeRect(frame) {
   const [w, h] = frame.screen;
@@ -109,6 +134,38 @@ describe("the shop framed for the screen", () => {
         for (const l of shown) {
           assert.ok(l.lineHeight / frame.pixelsPerCss >= 14,
             `"${l.text}" is ${(l.lineHeight / frame.pixelsPerCss).toFixed(1)} CSS px high`);
+        }
+
+        // The page's own gear button (the settings) is clear of the game's interface.
+        const gear = await game.page.evaluate(() => {
+          const r = document.getElementById("gear").getBoundingClientRect();
+          return [r.left, r.top, r.right, r.bottom];
+        });
+        for (const item of screenRects(frame)) {
+          assert.ok(!overlap(item.rect, gear.map((c) => c * v.ratio)),
+            `${item.what} ${item.rect.map(Math.round)} is clear of the settings gear`);
+        }
+
+        if (sideways(v)) {
+          // The interface keeps to a thin strip at the top, and the station
+          // ahead of the player (up the screen) stays in view.
+          const strip = safe.top + kSidewaysStrip * (safe.bottom - safe.top);
+          for (const item of screenRects(frame)) {
+            assert.ok(item.rect[3] <= strip, `${item.what} ${item.rect.map(Math.round)} is inside the top ` +
+              `${kSidewaysStrip * 100} % of the screen (down to ${Math.round(strip)})`);
+          }
+          const station = objectAt(await game.state(), "Shop/Stations/BuyRack");
+          assert.ok(station, "the rack station is in the scene");
+          const [sx, , sz] = station.position;
+          for (const [what, point] of [["the station", [sx, 0, sz]], ["its price", [sx, 1.1, sz]]]) {
+            const at = project(frame, point);
+            assert.ok(at && inside(safe, at) && at[1] < frame.followed.feet[1],
+              `${what} ${at?.map(Math.round)} is ahead of the player, on the screen`);
+            for (const item of screenRects(frame)) {
+              assert.ok(!covers(item.rect, at), `${what} ${at.map(Math.round)} is not under ${item.what} ` +
+                `${item.rect.map(Math.round)}`);
+            }
+          }
         }
 
         const outside = shareOutside(frame);
