@@ -19,6 +19,14 @@
 //   each write asks for a sync; the sync runs once the call into the game
 //   has returned (a microtask), so it sees the whole save. One transaction
 //   runs at a time; asked again meanwhile, it runs once more when it ends.
+// - An unreadable store is never written. A tab that could not read the
+//   stored folder at its start plays but saves nothing ("unsaved"): the
+//   save that is there may be whole, only out of reach for now.
+// - A lost connection is opened again. When the browser closes the
+//   connection (the store deleted or upgraded elsewhere, storage cleared,
+//   a disk error), the next sync opens the store again and reads what it
+//   now holds before it writes what differs; if it cannot read it, it
+//   writes nothing from then on ("unsaved"), as above.
 //
 // Stored the way Emscripten's IDBFS kept it (database "/data", store
 // "FILE_DATA" with its "timestamp" index, one record per file keyed by its
@@ -29,6 +37,7 @@
 //                                             // (at once when it was read meanwhile)
 //   Module.srPersist();                       // after writes (cheap, coalesced)
 //   Module.srSaved();                         // every write has reached IndexedDB
+//   Module.srWhenSaved().then(done, (why) => ...);  // once it has, or why it has not
 //   Module.srDataState;                       // "opening", "elsewhere", "ready", "unsaved"
 (function () {
   const Module = (window.Module = window.Module || {});
@@ -44,6 +53,10 @@
     let running = false; // a transaction is under way
     let again = false; // asked for while one ran
     let failed = false; // the last transaction did not go through
+    let why = ""; // what went wrong last, in words (srWhenSaved)
+    let reopened = 0; // connections opened again since a sync last went through
+    const waiters = []; // srWhenSaved's {resolve, reject}
+    let lostDb = false; // the browser closed the connection: open it again
     const stored = new Map(); // path -> the bytes IndexedDB holds for it
     let read = null; // once the stored folder is read: {error} or {entries}
     let start = null; // the program's start, once it asked for the folder
@@ -72,19 +85,99 @@
       return files;
     };
 
+    // Answers srWhenSaved once nothing is left to do: saved, or why not.
+    const settle = () => {
+      if (writable && (scheduled || running || again)) return;
+      const settled = waiters.splice(0, waiters.length);
+      for (const w of settled) {
+        if (writable && !failed) w.resolve();
+        else w.reject(why || "its saved data could not be read");
+      }
+    };
+
     const finish = () => {
       running = false;
       if (again) {
         again = false;
         sync();
       }
+      settle();
+    };
+
+    // Nothing is written from here on (see the rules above).
+    const stopWriting = (reason) => {
+      writable = false;
+      failed = true;
+      why = reason;
+      Module.srDataState = "unsaved";
+      warn(reason + "; nothing is saved while this page is open");
+    };
+
+    // A stored record's path that names something in this folder, and a
+    // record that is a file's.
+    const ours = (path) => typeof path === "string" && path.startsWith(dir + "/") && !path.includes("/../");
+    const isFile = (entry) => !!entry && FS.isFile(entry.mode) && entry.contents instanceof Uint8Array;
+
+    // Watches a connection: when the browser closes it, the next sync opens
+    // the store again. Asked to make way (the store is being deleted or
+    // upgraded elsewhere), it closes at once, or the other side would wait.
+    const watch = (connection) => {
+      const lost = (what) => {
+        if (db !== connection) return;
+        db = null;
+        lostDb = true;
+        warn(what + "; it is opened again for the next save");
+        if (failed) Module.srPersist(); // a save it cut off goes out again now
+      };
+      connection.onversionchange = () => {
+        connection.close();
+        lost("closed its storage, which is being deleted or upgraded elsewhere");
+      };
+      connection.onclose = () => lost("lost its storage connection");
+    };
+
+    // Opens the store again and learns what it holds now (the record of
+    // what was stored went stale with the connection), then syncs.
+    const reopen = () => {
+      if (++reopened > 3) {
+        stopWriting("lost its storage again and again");
+        again = false;
+        settle();
+        return;
+      }
+      running = true;
+      lostDb = false;
+      openError = null;
+      readRecords((error, entries) => {
+        running = false;
+        again = false;
+        if (error) {
+          stopWriting("could not open its storage again (" + error + ")");
+          settle();
+          return;
+        }
+        stored.clear();
+        for (const record of entries) {
+          if (ours(record.path) && isFile(record.entry) && !record.path.endsWith(".new")) {
+            stored.set(record.path, record.entry.contents);
+          }
+        }
+        sync();
+      });
     };
 
     const sync = () => {
       scheduled = false;
-      if (!writable) return;
+      if (!writable) {
+        settle();
+        return;
+      }
       if (running) {
         again = true;
+        return;
+      }
+      if (lostDb) {
+        reopen();
         return;
       }
       running = true;
@@ -94,7 +187,10 @@
           if (error) {
             warn("could not save (" + error + "); the last save is kept");
             failed = true;
+            why = "the browser did not store it (" + error + ")";
             running = false;
+            again = false;
+            settle();
             return;
           }
           running = false;
@@ -108,9 +204,18 @@
         files = snapshot();
         tx = db.transaction([kStore], "readwrite", { durability: "strict" });
       } catch (e) {
+        running = false;
+        if (e && e.name === "InvalidStateError") {
+          // The connection is closing (its event is still to come): a new one.
+          db = null;
+          lostDb = true;
+          reopen();
+          return;
+        }
         warn("could not save (" + e + "); the last save is kept");
         failed = true;
-        running = false;
+        why = "the browser did not store it (" + e + ")";
+        settle();
         return;
       }
       const store = tx.objectStore(kStore);
@@ -123,11 +228,15 @@
         for (const file of changed) stored.set(file.path, file.entry.contents);
         for (const path of gone) stored.delete(path);
         failed = false;
+        why = "";
+        reopened = 0;
         finish();
       };
       tx.onabort = () => {
         warn("could not save (" + (tx.error || "aborted") + "); the last save is kept");
         failed = true;
+        why = "the browser did not store it (" + (tx.error || "aborted") + ")";
+        if (!db) again = true; // cut off with its connection: once more over a new one
         finish();
       };
       if (typeof tx.commit === "function") tx.commit();
@@ -143,6 +252,16 @@
     Module.srSaved = function () {
       if (Module.srDataState === "unsaved") return false;
       return !scheduled && !running && !again && !failed;
+    };
+    // Resolves once everything written so far has reached IndexedDB;
+    // rejects, with the reason in words, when it has not or cannot (it
+    // never waits on a folder that is not written). Before the folder is
+    // in, or in a tab waiting for the game elsewhere, it waits for that.
+    Module.srWhenSaved = function () {
+      return new Promise((resolve, reject) => {
+        waiters.push({ resolve, reject });
+        if (Module.srDataState !== "opening" && Module.srDataState !== "elsewhere") settle();
+      });
     };
 
     // The database, opened (and made, the first time) once: then(error)
@@ -185,6 +304,7 @@
       };
       request.onsuccess = () => {
         db = request.result;
+        watch(db);
         opened(null);
       };
     };
@@ -251,12 +371,11 @@
       for (const record of entries) {
         const path = record.path;
         const entry = record.entry;
-        const ours = typeof path === "string" && path.startsWith(dir + "/") && !path.includes("/../");
-        if (ours && entry && FS.isDir(entry.mode)) {
+        if (ours(path) && entry && FS.isDir(entry.mode)) {
           FS.mkdirTree(path);
           continue;
         }
-        if (!ours || !entry || !FS.isFile(entry.mode) || !(entry.contents instanceof Uint8Array)) {
+        if (!ours(path) || !isFile(entry)) {
           warn("left a stored record alone that is no file of " + dir + ": " + String(path));
           continue;
         }
@@ -271,8 +390,7 @@
     const fill = () => {
       if (read.error) {
         // Writing now could replace a save that is there but unreadable.
-        warn("could not read its saved data (" + read.error + "); nothing is saved while this page is open");
-        Module.srDataState = "unsaved";
+        stopWriting("could not read its saved data (" + read.error + ")");
       } else {
         try {
           FS.mkdirTree(dir);
@@ -280,10 +398,10 @@
           writable = true;
           Module.srDataState = "ready";
         } catch (e) {
-          warn("could not read its saved data (" + e + "); nothing is saved while this page is open");
-          Module.srDataState = "unsaved";
+          stopWriting("could not read its saved data (" + e + ")");
         }
       }
+      settle();
       start();
     };
 

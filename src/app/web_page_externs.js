@@ -16,6 +16,7 @@ var SrModule = {};
 SrModule.srOpenDataFolder = function (dir, start) {};
 SrModule.srPersist = function () {};
 SrModule.srSaved = function () {};
+SrModule.srWhenSaved = function () {};
 SrModule.srDataState;
 SrModule._sr_start = function () {};
 

@@ -1,14 +1,16 @@
 // The save in the browser: the data folder reaches IndexedDB whole or not at
 // all (a save of two files is one transaction; a browser killed at any
 // moment during saves leaves a complete old or new save), folders stored by
-// earlier builds load as they are, and only one tab plays and writes.
+// earlier builds load as they are, only one tab plays and writes, a store
+// that cannot be read is never written, "Reset progress" ends or says why
+// it cannot, and a connection the browser closes is opened again.
 import { before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import {
-  componentOf, objectAt, pageAndChromium, repoRoot, setVisible, startChromiumProcess,
+  componentOf, frames, objectAt, pageAndChromium, repoRoot, setVisible, startChromiumProcess,
 } from "../lib/harness.mjs";
 
 // Rounds of the kill test; `scripts/save-kill-test --browser [ROUNDS]` runs more.
@@ -319,4 +321,170 @@ describe("two tabs of the game", () => {
         await context.close();
       }
     });
+});
+
+// Writes a save with `amount` of money the way the game does and waits until it is stored.
+async function saveMoney(page, amount) {
+  await page.evaluate((bytes) => {
+    FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
+    FS.writeFile("/data/settings.json", JSON.stringify({ Tutorial: 6, Rack_RackBlue: 2 }));
+    Module.srPersist();
+  }, saveWithMoney(amount));
+  await page.waitForFunction(() => window.stockroom.saved(), null, { timeout: 10000 });
+}
+
+// Taps "Reset progress" and confirms it, through the settings panel.
+async function resetProgress(page) {
+  await page.tap("#gear");
+  await page.tap("#reset");
+  await page.tap("#reset-yes");
+}
+
+describe("storage that fails", () => {
+  test("\"Reset progress\" in a page that could not read the saved game says why and leaves the save be",
+    async () => {
+      const context = await env.browser.newContext({ hasTouch: true });
+      try {
+        const first = await context.newPage();
+        await first.goto(env.server.url);
+        await ready(first);
+        await saveMoney(first, 4321);
+        await first.close();
+
+        // A page whose storage cannot be opened: it plays a new game and stores nothing.
+        const blocked = await context.newPage();
+        await blocked.addInitScript(() => {
+          IDBFactory.prototype.open = () => { throw new DOMException("storage is blocked", "UnknownError"); };
+        });
+        await blocked.goto(env.server.url);
+        await blocked.waitForFunction(() => window.Module?.srDataState === "unsaved" &&
+          (window.stockroom.page()?.frame ?? 0) >= 2, null, { timeout: 30000 });
+        assert.equal(await blocked.evaluate(() => Module.srWhenSaved().then(() => "saved", (why) => why)),
+          "could not read its saved data (UnknownError: storage is blocked)");
+        await resetProgress(blocked);
+        await blocked.waitForSelector("#reset-why", { state: "visible", timeout: 5000 });
+        assert.match(await blocked.textContent("#reset-why"), /cannot be reset here.*could not read your saved game/);
+        const frame = (await blocked.evaluate(() => window.stockroom.page())).frame;
+        await frames(blocked, 5);
+        assert.ok((await blocked.evaluate(() => window.stockroom.page())).frame > frame, "the game goes on");
+        await blocked.close();
+
+        // The save is there as it was.
+        const after = await context.newPage();
+        await after.goto(env.server.url);
+        await ready(after);
+        assert.equal(await money(after), 4321);
+      } finally {
+        await context.close();
+      }
+    });
+
+  test("a reset the browser does not store says why; closing the panel goes back to the saved game", async () => {
+    const context = await env.browser.newContext({ hasTouch: true });
+    const page = await context.newPage();
+    try {
+      await page.goto(env.server.url);
+      await ready(page);
+      await saveMoney(page, 4321);
+      await page.reload();
+      await ready(page);
+      assert.equal(await money(page), 4321);
+      // Every transaction from here on is given up instead of committed.
+      await page.evaluate(() => {
+        IDBTransaction.prototype.commit = function () { this.abort(); };
+      });
+      await resetProgress(page);
+      await page.waitForSelector("#reset-why", { state: "visible", timeout: 5000 });
+      assert.match(await page.textContent("#reset-why"),
+        /could not be reset: the browser did not store it \(aborted\)\. The saved game is as it was/);
+      assert.deepEqual((await storedFolder(page))["/data/game.QOR"], saveWithMoney(4321));
+      const reloaded = page.waitForEvent("load");
+      await page.tap("#close");
+      await reloaded;
+      await ready(page);
+      assert.equal(await money(page), 4321);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a connection the browser closes, or that makes way for a deletion, is opened again for the next save",
+    async () => {
+      const context = await env.browser.newContext();
+      const page = await context.newPage();
+      const warnings = [];
+      page.on("console", (m) => { if (m.type() === "warning") warnings.push(m.text()); });
+      try {
+        await page.goto(env.server.url);
+        await ready(page);
+        await saveMoney(page, 100);
+
+        // The browser clears the site's IndexedDB under the running page.
+        const session = await context.newCDPSession(page);
+        await session.send("Storage.clearDataForOrigin", {
+          origin: new URL(env.server.url).origin, storageTypes: "indexeddb",
+        });
+        await session.detach();
+        await saveMoney(page, 200);
+        let stored = await storedFolder(page);
+        assert.deepEqual(stored["/data/game.QOR"], saveWithMoney(200));
+        assert.ok(stored["/data/settings.json"], "the whole folder is stored again");
+
+        // Another page of the site deletes the database: this one makes way, then stores again.
+        const other = await context.newPage();
+        await other.goto(env.server.url + "manifest.webmanifest");
+        assert.equal(await other.evaluate(() => new Promise((resolve) => {
+          const request = indexedDB.deleteDatabase("/data");
+          request.onsuccess = () => resolve("deleted");
+          request.onblocked = () => resolve("blocked");
+        })), "deleted");
+        await saveMoney(page, 300);
+        stored = await storedFolder(page);
+        assert.deepEqual(stored["/data/game.QOR"], saveWithMoney(300));
+        assert.ok(warnings.some((w) => /it is opened again for the next save/.test(w)), warnings.join("\n"));
+      } finally {
+        await context.close();
+      }
+    });
+
+  test("a store upgraded elsewhere is not written over; the page says its saves stop", async () => {
+    const context = await env.browser.newContext();
+    const page = await context.newPage();
+    try {
+      await page.goto(env.server.url);
+      await ready(page);
+      await saveMoney(page, 100);
+      // A later version of the site takes the store over (and puts its own record in).
+      const other = await context.newPage();
+      await other.goto(env.server.url + "manifest.webmanifest");
+      await other.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/data", 22);
+        open.onblocked = () => reject(new Error("blocked by the game's connection"));
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction(["FILE_DATA"], "readwrite");
+          tx.objectStore("FILE_DATA").put({ newer: true }, "/data/game.QOR");
+          tx.oncomplete = () => { db.close(); resolve(); };
+        };
+      }));
+      await page.evaluate((bytes) => {
+        FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
+        Module.srPersist();
+      }, saveWithMoney(200));
+      assert.match(await page.evaluate(() => Module.srWhenSaved().then(() => "saved", (why) => why)),
+        /could not open its storage again \(VersionError/);
+      assert.equal(await page.evaluate(() => Module.srDataState), "unsaved");
+      const newer = await other.evaluate(() => new Promise((resolve) => {
+        const open = indexedDB.open("/data");
+        open.onsuccess = () => {
+          const get = open.result.transaction(["FILE_DATA"]).objectStore("FILE_DATA").get("/data/game.QOR");
+          get.onsuccess = () => { open.result.close(); resolve(get.result); };
+        };
+      }));
+      assert.deepEqual(newer, { newer: true }, "the newer version's record is left alone");
+    } finally {
+      await context.close();
+    }
+  });
 });
