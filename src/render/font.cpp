@@ -6,17 +6,19 @@
 
 namespace sr::render {
 namespace generated {
-extern const std::uint8_t* const kAtlasFromAbove;  // each texel minus the one above, mod 256
-extern const FontAtlas kDefaultFont;               // its pixels are decoded here
+extern const std::uint8_t* const kAtlasStepsFromAbove;  // each texel in steps, minus the one above, mod 256
+extern const unsigned kAtlasStep;                       // levels a step
+extern const FontAtlas kDefaultFont;                    // its pixels are decoded here
 }  // namespace generated
 
 const FontAtlas& DefaultFont() {
   static const std::vector<std::uint8_t> pixels = [] {
     const FontAtlas& f = generated::kDefaultFont;
     const size_t width = static_cast<size_t>(f.width);
-    std::vector<std::uint8_t> out(generated::kAtlasFromAbove,
-                                  generated::kAtlasFromAbove + width * static_cast<size_t>(f.height));
+    std::vector<std::uint8_t> out(generated::kAtlasStepsFromAbove,
+                                  generated::kAtlasStepsFromAbove + width * static_cast<size_t>(f.height));
     for (size_t i = width; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(out[i] + out[i - width]);
+    for (std::uint8_t& texel : out) texel = static_cast<std::uint8_t>(texel * generated::kAtlasStep);
     return out;
   }();
   static const FontAtlas font = [] {

@@ -47,8 +47,8 @@ struct FontAtlas {
   int kerning_count;
 };
 
-// The atlas compiled into the program (stored as differences from the row
-// above, decoded on the first call).
+// The atlas compiled into the program (stored in steps of three levels, as
+// differences from the row above; decoded on the first call).
 const FontAtlas& DefaultFont();
 
 // The glyph for a code point, or the one for '?' when the atlas lacks it.

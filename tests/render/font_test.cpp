@@ -42,13 +42,17 @@ TEST(Font, GlyphsLieInsideTheAtlasWithoutOverlapping) {
   }
 }
 
-// The atlas is stored as differences between rows and decoded on the first
-// call: what comes out must be the distance field, outline at 128.
+// The atlas is stored in steps of three levels, as differences between rows,
+// and decoded on the first call: what comes out must be the distance field,
+// outline at 128, every texel on a step.
 TEST(Font, AtlasIsADistanceFieldOnceDecoded) {
   auto texel = [](int x, int y) {
     return font.pixels[static_cast<size_t>(y) * static_cast<size_t>(font.width) + x];
   };
   EXPECT_EQ(texel(0, 0), 0) << "between glyphs, far outside";
+  int off_step = 0;
+  for (int i = 0; i < font.width * font.height; ++i) off_step += font.pixels[i] % 3 != 0;
+  EXPECT_EQ(off_step, 0);
   EXPECT_EQ(texel(font.width - 1, font.height - 1), 0);
   for (int i = 0; i < font.glyph_count; ++i) {
     const Glyph& g = font.glyphs[i];
