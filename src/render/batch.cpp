@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/sort_key.h"
 #include "render/camera.h"
 #include "render/screen_layout.h"
 
@@ -175,25 +176,21 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
                     std::vector<QuadInstance>& quads) {
   const PixelRect safe = SafeRect(screen, frame.safe);
   const float scale = CanvasScale(frame.canvas, safe.Size());
-  // Stable order by layer, images before labels within a layer.
-  struct Item {
-    int layer;
-    bool label;
-    std::size_t index;
-  };
-  std::vector<Item> items;
-  items.reserve(frame.screen_images.size() + frame.screen_labels.size());
+  // Stable order by layer, images before labels within a layer: sort keys
+  // (platform/sort_key.h) of the layer, whether it is a label, and its index.
+  constexpr std::uint64_t kLabel = std::uint64_t{1} << 31;
+  std::vector<std::uint64_t> keys;
+  keys.reserve(frame.screen_images.size() + frame.screen_labels.size());
   for (std::size_t i = 0; i < frame.screen_images.size(); ++i)
-    items.push_back({frame.screen_images[i].layer, false, i});
+    keys.push_back(std::uint64_t{OrderedBits(frame.screen_images[i].layer)} << 32 | i);
   for (std::size_t i = 0; i < frame.screen_labels.size(); ++i)
-    items.push_back({frame.screen_labels[i].layer, true, i});
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return a.layer != b.layer ? a.layer < b.layer : (!a.label && b.label);
-  });
+    keys.push_back(std::uint64_t{OrderedBits(frame.screen_labels[i].layer)} << 32 | kLabel | i);
+  std::sort(keys.begin(), keys.end());
 
-  for (const Item& item : items) {
-    if (!item.label) {
-      const ScreenImage& image = frame.screen_images[item.index];
+  for (const std::uint64_t key : keys) {
+    const std::size_t index = static_cast<std::size_t>(key & (kLabel - 1));
+    if (!(key & kLabel)) {
+      const ScreenImage& image = frame.screen_images[index];
       const PixelRect rect = PlaceRect(frame.canvas, safe, image.anchor, image.offset, image.size);
       QuadInstance q{};
       q.centre = glm::vec3(rect.Centre(), 0.0f);
@@ -205,7 +202,7 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
       quads.push_back(q);
       continue;
     }
-    const ScreenLabel& label = frame.screen_labels[item.index];
+    const ScreenLabel& label = frame.screen_labels[index];
     const glm::vec2 fraction = AnchorFraction(label.anchor);
     LayoutText(font, label.text, fraction.x, layout);
     const PixelRect rect = PlaceRect(frame.canvas, safe, label.anchor, label.offset,
@@ -279,12 +276,11 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   for (std::size_t i = 0; i < frame.shapes.size(); ++i) {
     const WorldShape& s = frame.shapes[i];
     const float depth = -(out.view * glm::vec4(s.position, 1.0f)).z;
-    order.emplace_back(depth + 0.5f * glm::length(s.size), static_cast<int>(i));
+    order.push_back(std::uint64_t{OrderedBits(depth + 0.5f * glm::length(s.size))} << 32 | i);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [depth, i] : order) {
-    const WorldShape& s = frame.shapes[static_cast<std::size_t>(i)];
+  std::sort(order.begin(), order.end());  // equal depths in the order they came
+  for (const std::uint64_t key : order) {
+    const WorldShape& s = frame.shapes[static_cast<std::size_t>(key & 0xffffffffu)];
     const glm::quat r = glm::normalize(s.rotation);
     const bool marked = s.kind == ShapeKind::Box && s.symbol != Symbol::None;
     (marked ? out.symbol_boxes : out.shapes[static_cast<std::size_t>(s.kind)])

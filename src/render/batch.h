@@ -13,6 +13,7 @@
 //   batches.DrawCalls();  // what Renderer::Draw will issue
 
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -74,8 +75,9 @@ struct FrameBatches {
   std::vector<QuadInstance> screen_quads;
   std::vector<QuadRun> world_runs;  // world_quads in runs, in order
   std::vector<QuadRun> screen_runs;
-  // Shapes by the depth of their farthest point, near to far (reused).
-  std::vector<std::pair<float, int>> shape_order;
+  // Shapes by the depth of their farthest point, near to far, as sort keys
+  // (platform/sort_key.h: the depth's bits, then the shape's index; reused).
+  std::vector<std::uint64_t> shape_order;
 
   int DrawCalls() const;
 };

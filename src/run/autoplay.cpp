@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <queue>
@@ -32,6 +33,7 @@
 #include "platform/line_renderer.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
+#include "platform/sort_key.h"
 #include "platform/world.h"
 #include "robots/rabot_manager.h"
 #include "tutorial/on_buy_rack_action.h"
@@ -383,9 +385,16 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   if (s.haveZone)
     for (const Seen::UpgradeSeen& u : s.upgrades)
       if (u.price > 0 && (!u.robot || s.robots)) wishes.push_back({u.robot ? 3 : 2, u.price, nullptr, &u});
-  std::stable_sort(wishes.begin(), wishes.end(), [](const Wish& a, const Wish& b) {
-    return a.rank != b.rank ? a.rank < b.rank : a.price < b.price;
-  });
+  {  // by rank, then price, equal ones as they came (sort keys: platform/sort_key.h)
+    std::vector<std::uint64_t> keys;
+    for (std::size_t i = 0; i < wishes.size(); ++i)
+      keys.push_back(std::uint64_t{static_cast<std::uint16_t>(wishes[i].rank)} << 48 |
+                     std::uint64_t{OrderedBits(wishes[i].price)} << 16 | i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<Wish> sorted;
+    for (const std::uint64_t key : keys) sorted.push_back(wishes[key & 0xffffu]);
+    wishes = std::move(sorted);
+  }
   // A step that asks for a station: that station first, saving for it.
   if (s.guideStation >= 0) {
     const Seen::StationSeen* wanted = &s.stations[static_cast<size_t>(s.guideStation)];

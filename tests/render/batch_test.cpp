@@ -71,7 +71,9 @@ TEST(Batch, ShapesGoNearToFarByTheirFarthestPoint) {
   DrawList frame;  // the camera looks along +z from z = -10
   const struct {
     float z, size, red;
-  } boxes[] = {{5, 0.2f, 0.1f}, {-5, 0.2f, 0.2f}, {0, 30.0f, 0.3f}, {1, 0.2f, 0.4f}};
+  } boxes[] = {{5, 0.2f, 0.1f},  {-5, 0.2f, 0.2f}, {0, 30.0f, 0.3f},
+               {1, 0.2f, 0.4f},  {1, 0.2f, 0.5f},  // as deep as the one before: after it
+               {-12, 0.2f, 0.6f}};                 // behind the camera
   for (const auto& b : boxes)
     frame.shapes.push_back({.kind = ShapeKind::Box,
                             .position = {0, 0, b.z},
@@ -82,7 +84,7 @@ TEST(Batch, ShapesGoNearToFarByTheirFarthestPoint) {
   BuildBatches(frame, kScreen, DefaultFont(), b);
   std::vector<float> reds;
   for (const ShapeInstance& s : b.shapes[static_cast<int>(ShapeKind::Box)]) reds.push_back(s.colour.x);
-  EXPECT_EQ(reds, (std::vector<float>{0.2f, 0.4f, 0.1f, 0.3f}));
+  EXPECT_EQ(reds, (std::vector<float>{0.6f, 0.2f, 0.4f, 0.5f, 0.1f, 0.3f}));
   EXPECT_EQ(b.shapes[static_cast<int>(ShapeKind::Sphere)].size(), 1u) << "each kind keeps its own";
 }
 
@@ -147,6 +149,8 @@ TEST(Batch, ScreenItemsAreDrawnByLayerImagesFirst) {
   frame.screen_labels.push_back({.text = "A", .layer = 0});
   frame.screen_images.push_back({.colour = {1, 0, 0, 1}, .layer = 1});
   frame.screen_images.push_back({.colour = {0, 1, 0, 1}, .layer = 0});
+  frame.screen_images.push_back({.colour = {0.5f, 0, 0, 1}, .layer = -1});
+  frame.screen_images.push_back({.colour = {0.25f, 0, 0, 1}, .layer = 0});
   frame.joystick = {.visible = true, .centre = {100, 100}, .knob = {130, 100}, .radius = 50};
   FrameBatches b;
   BuildBatches(frame, kScreen, DefaultFont(), b);
@@ -154,8 +158,10 @@ TEST(Batch, ScreenItemsAreDrawnByLayerImagesFirst) {
   for (const QuadInstance& q : b.screen_quads) order.emplace_back(q.params.x, q.colour.x);
   const float rect = 0, glyph = 1, ring = 3;
   const std::vector<std::pair<float, float>> expected = {
-      {rect, 0}, {glyph, 1},   {rect, 1},   // layer 0 image, its label, layer 1 image
-      {ring, 1}, {rect, 0.1f}, {rect, 1}};  // the stick on top: ring, base, knob
+      {rect, 0.5f},                             // layer -1
+      {rect, 0},    {rect, 0.25f}, {glyph, 1},  // layer 0: the images as they came, then the label
+      {rect, 1},                                // layer 1
+      {ring, 1},    {rect, 0.1f},  {rect, 1}};  // the stick on top: ring, base, knob
   EXPECT_EQ(order, expected);
   EXPECT_EQ(b.screen_quads.back().centre, glm::vec3(130, 100, 0)) << "knob at the finger";
 }
