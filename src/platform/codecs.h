@@ -10,6 +10,7 @@
 //   Codec<Vec3>::Read(json["position"], position, ctx);         // a typed value
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,14 @@
 namespace sr {
 
 using Json = nlohmann::json;
+
+// Json::parse(text) without its parse-event callback: the library compiles
+// its parser once more for the callback, so every parse in the program goes
+// through these. Throws what Json::parse throws (Json::parse_error, or
+// Json::out_of_range for a number beyond the double range).
+Json ParseJson(std::string_view text);
+// The same, but a discarded value (is_discarded()) instead of throwing.
+Json ParseJsonOrDiscarded(std::string_view text);
 
 // What a codec needs from the loader: where it is in the file, a way to
 // report what was expected there, and deferred resolution of references

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/codecs.h"
 #include "platform/data_folder.h"
 #include "platform/log.h"
 
@@ -37,8 +38,7 @@ void StoredSettings::Load() {
   const auto text = folder_.Read(kFileName);
   if (!text) return;
   const std::string where = folder_.PathOf(kFileName);
-  // Every parse in the game reads a string_view: one parser in the program.
-  nlohmann::json doc = nlohmann::json::parse(std::string_view(*text), nullptr, /*allow_exceptions=*/false);
+  const Json doc = ParseJsonOrDiscarded(*text);
   std::string problem;
   if (doc.is_discarded()) {
     problem = "not valid JSON";

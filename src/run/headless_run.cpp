@@ -128,7 +128,7 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
       err << "--input " << options.input << ": " << Unreadable(options.input) << "\n";
       return 2;
     }
-    const Json j = Json::parse(std::string_view(*text), nullptr, /*allow_exceptions=*/false);
+    const Json j = ParseJsonOrDiscarded(*text);
     std::vector<std::string> problems;
     if (j.is_discarded()) problems.push_back(options.input + ": not valid JSON");
     else ParseInputScript(j, options.input, script, problems);

@@ -182,7 +182,7 @@ bool SceneLoader::Parse(std::string_view text) {
     return false;
   }
   try {
-    raw_ = Json::parse(text);  // a string_view, as every parse in the game
+    raw_ = ParseJson(text);
   } catch (const Json::exception& e) {
     // Syntax errors, and numbers beyond the double range (out_of_range).
     ++fileProblems_;

@@ -88,7 +88,7 @@ std::optional<SceneOverride> ParseOverride(std::string_view text, std::string& e
       return std::nullopt;
   }
   const std::string_view value = text.substr(eq + 1);
-  o.value = Json::parse(value, nullptr, /*allow_exceptions=*/false);
+  o.value = ParseJsonOrDiscarded(value);
   if (o.value.is_discarded()) o.value = std::string(value);
   return o;
 }

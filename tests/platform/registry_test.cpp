@@ -250,5 +250,41 @@ TEST(Registry, LineageListsEachBaseOnceFarthestFirst) {
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// Every parse in the program goes through ParseJson: it must read what
+// Json::parse reads and fail where and as it fails.
+TEST(Codecs, ParseJsonReadsAndRefusesWhatTheLibrarysParseDoes) {
+  const char* texts[] = {
+      R"({"a": [1, 2.5, -3e2], "b": {"c": null, "d": "\u00e9\n"}, "e": true})",
+      " 7 ",
+      "[]",
+      "",  // a bare number, an empty list, nothing at all
+      "{\"a\": 1,}",
+      "[1, 2] 3",  // a trailing comma; more after the value
+      "1e999",
+      "\"open",  // beyond the double range; a string left open
+  };
+  for (const char* text : texts) {
+    std::string expected, got;
+    Json a, b;
+    try {
+      a = Json::parse(std::string_view(text));
+    } catch (const Json::exception& e) {
+      expected = e.what();
+    }
+    try {
+      b = ParseJson(text);
+    } catch (const Json::exception& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, expected) << text;
+    EXPECT_EQ(b, a) << text;
+    const Json quiet = ParseJsonOrDiscarded(text);
+    EXPECT_EQ(quiet.is_discarded(), !expected.empty()) << text;
+    if (expected.empty()) {
+      EXPECT_EQ(quiet, a) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sr
