@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -625,45 +626,70 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
 // the framebuffer size and pixels per CSS pixel, the safe area (framebuffer
 // pixels), the camera, the main camera's frame area, the followed object's
 // feet and head on the screen, and every label's box and line height.
+namespace {
+
+// A JSON list of numbers. The frame's JSON is built by assignment and these
+// lists rather than from nested braces, each of which the JSON library
+// compiles into a long run of code of its own.
+sr::Json Numbers(std::initializer_list<float> values) {
+  sr::Json list = sr::Json::array();
+  for (const float v : values) list.push_back(v);
+  return list;
+}
+
+}  // namespace
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
   if (!page || !page->game.Started()) return "null";
   const sr::render::DrawList& frame = page->game.GetView().Frame();
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
   sr::Json out;
-  out["screen"] = {screen.x, screen.y};
+  out["screen"] = Numbers({screen.x, screen.y});
   out["pixelsPerCss"] = page->pixelRatio;
-  out["safe"] = {{"top", frame.safe.top}, {"right", frame.safe.right}, {"bottom", frame.safe.bottom},
-                 {"left", frame.safe.left}};
+  sr::Json& safe = out["safe"];
+  safe["top"] = frame.safe.top;
+  safe["right"] = frame.safe.right;
+  safe["bottom"] = frame.safe.bottom;
+  safe["left"] = frame.safe.left;
   const sr::render::CameraView& c = frame.camera;
-  out["camera"] = {{"position", {c.position.x, c.position.y, c.position.z}},
-                   {"rotation", {c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w}},
-                   {"fov", c.vertical_fov_degrees}, {"near", c.near_plane}, {"far", c.far_plane}};
+  sr::Json& camera_json = out["camera"];
+  camera_json["position"] = Numbers({c.position.x, c.position.y, c.position.z});
+  camera_json["rotation"] = Numbers({c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w});
+  camera_json["fov"] = c.vertical_fov_degrees;
+  camera_json["near"] = c.near_plane;
+  camera_json["far"] = c.far_plane;
   sr::World& world = page->game.GetWorld();
   if (sr::Camera* camera = sr::Camera::Main(world)) {
-    out["area"] = {{"min", {camera->frameAreaMin.x, camera->frameAreaMin.y}},
-                   {"max", {camera->frameAreaMax.x, camera->frameAreaMax.y}}};
+    sr::Json& area = out["area"];
+    area["min"] = Numbers({camera->frameAreaMin.x, camera->frameAreaMin.y});
+    area["max"] = Numbers({camera->frameAreaMax.x, camera->frameAreaMax.y});
     const auto* follow = camera->GetObject().Get<sr::CameraFollow>();
     if (follow && follow->playerTarget) {
       const glm::vec3 at = follow->playerTarget->Position();
       const auto feet = sr::render::WorldToScreen(c, screen, at);
       const auto head = sr::render::WorldToScreen(c, screen, at + glm::vec3(0.0f, 1.35f, 0.0f));
-      if (feet && head) out["followed"] = {{"feet", {feet->x, feet->y}}, {"head", {head->x, head->y}}};
+      if (feet && head) {
+        sr::Json& followed = out["followed"];
+        followed["feet"] = Numbers({feet->x, feet->y});
+        followed["head"] = Numbers({head->x, head->y});
+      }
     }
   }
-  sr::Json labels = sr::Json::array();
+  sr::Json& labels = out["labels"] = sr::Json::array();
   for (const sr::render::LabelBox& b : sr::render::LabelBoxes(frame, screen)) {
-    labels.push_back({{"text", b.text}, {"screen", b.on_screen}, {"faceCamera", b.face_camera},
-                      {"rect", {b.rect.min.x, b.rect.min.y, b.rect.max.x, b.rect.max.y}},
-                      {"lineHeight", b.line_height}});
+    sr::Json& label = labels.emplace_back();
+    label["text"] = b.text;
+    label["screen"] = b.on_screen;
+    label["faceCamera"] = b.face_camera;
+    label["rect"] = Numbers({b.rect.min.x, b.rect.min.y, b.rect.max.x, b.rect.max.y});
+    label["lineHeight"] = b.line_height;
   }
-  out["labels"] = labels;
-  sr::Json images = sr::Json::array();
+  sr::Json& images = out["images"] = sr::Json::array();
   const sr::render::PixelRect safe = sr::render::SafeRect(screen, frame.safe);
   for (const sr::render::ScreenImage& i : frame.screen_images) {
     const sr::render::PixelRect r = sr::render::PlaceRect(frame.canvas, safe, i.anchor, i.offset, i.size);
-    images.push_back({{"rect", {r.min.x, r.min.y, r.max.x, r.max.y}}});
+    images.emplace_back()["rect"] = Numbers({r.min.x, r.min.y, r.max.x, r.max.y});
   }
-  out["images"] = images;
   page->frameState = out.dump();
   return page->frameState.c_str();
 }
