@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 namespace sr {
@@ -234,6 +235,18 @@ void ReadValue(const ValueType& type, void* value, const Json& j, ReadContext& c
   }
 }
 
+namespace {
+
+// A JSON list of numbers, made in one place: each list written in braces
+// instead is a long run of the JSON library's code of its own.
+Json Floats(std::initializer_list<float> values) {
+  Json list = Json::array();
+  for (const float v : values) list.push_back(v);
+  return list;
+}
+
+}  // namespace
+
 Json WriteValue(const ValueType& type, const void* value) {
   switch (type.kind) {
     case ValueKind::Bool: return *static_cast<const bool*>(value);
@@ -242,19 +255,19 @@ Json WriteValue(const ValueType& type, const void* value) {
     case ValueKind::String: return *static_cast<const std::string*>(value);
     case ValueKind::Vec2: {
       const Vec2& v = *static_cast<const Vec2*>(value);
-      return Json::array({v.x, v.y});
+      return Floats({v.x, v.y});
     }
     case ValueKind::Vec3: {
       const Vec3& v = *static_cast<const Vec3*>(value);
-      return Json::array({v.x, v.y, v.z});
+      return Floats({v.x, v.y, v.z});
     }
     case ValueKind::Quat: {
       const Vec3 e = ToEuler(*static_cast<const Quat*>(value));
-      return Json::array({e.x, e.y, e.z});
+      return Floats({e.x, e.y, e.z});
     }
     case ValueKind::Color: {
       const Color& c = *static_cast<const Color*>(value);
-      return Json::array({c.r, c.g, c.b, c.a});
+      return Floats({c.r, c.g, c.b, c.a});
     }
     case ValueKind::Enum: {
       const int e = type.getEnum(value);

@@ -30,10 +30,13 @@ void ShortenFloats(Json& j) {
 }
 
 void DumpObject(const Object& o, Json& list) {
-  Json entry = {{"path", o.Path()},
-                {"active", o.ActiveSelf()},
-                {"activeInHierarchy", o.ActiveInHierarchy()},
-                {"position", Codec<Vec3>::Write(o.Position())}};
+  // Built by assignment: each value written in braces is a long run of the
+  // JSON library's code of its own.
+  Json entry;
+  entry["path"] = o.Path();
+  entry["active"] = o.ActiveSelf();
+  entry["activeInHierarchy"] = o.ActiveInHierarchy();
+  entry["position"] = Codec<Vec3>::Write(o.Position());
   Json components = Json::array();
   for (const auto& c : o.Components())
     if (Json d = DumpComponent(*c); !d.is_null()) components.push_back(std::move(d));
@@ -53,7 +56,10 @@ Json DumpComponent(const Component& c) {
   Component& live = const_cast<Component&>(c);
   WriteMembers(*t, live, false, fields);
   WriteMembers(*t, live, true, state);
-  Json out = {{"type", t->name}, {"fields", std::move(fields)}, {"state", std::move(state)}};
+  Json out;
+  out["type"] = t->name;
+  out["fields"] = std::move(fields);
+  out["state"] = std::move(state);
   ShortenFloats(out);
   return out;
 }
@@ -61,7 +67,11 @@ Json DumpComponent(const Component& c) {
 Json DumpState(const World& world) {
   Json objects = Json::array();
   for (const Object* root : world.Roots()) DumpObject(*root, objects);
-  return {{"time", world.Time()}, {"frames", world.FrameCount()}, {"objects", std::move(objects)}};
+  Json out;
+  out["time"] = world.Time();
+  out["frames"] = world.FrameCount();
+  out["objects"] = std::move(objects);
+  return out;
 }
 
 }  // namespace sr
