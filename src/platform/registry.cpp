@@ -23,6 +23,17 @@ FieldInfo& AddMember(std::vector<FieldInfo>& list, const char* name, const Value
   return list.emplace_back(FieldInfo{name, &value, slot, view, nullptr});
 }
 
+FieldInfo& AddDataMember(std::vector<FieldInfo>& list, const char* name, const ValueType& value,
+                         std::ptrdiff_t offset, bool field) {
+  const Bound<void*(void* owner)> slot = [offset](void* o) -> void* {
+    return static_cast<char*>(o) + offset;
+  };
+  const Bound<FieldView> view = [offset](const void* o, const std::function<void(const void*)>& use) {
+    use(static_cast<const char*>(o) + offset);
+  };
+  return AddMember(list, name, value, field ? slot : nullptr, view);
+}
+
 void AddOperation(std::vector<OperationInfo>& list, const char* name, const Bound<void(Component&)>& invoke) {
   list.push_back(OperationInfo{name, invoke});
 }

@@ -33,6 +33,7 @@
 // Rule: register in a .cpp that is linked whole (the game and engine
 // libraries are); the registrar is a static initialiser.
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -368,6 +369,22 @@ using FieldView = void(const void* owner, const std::function<void(const void* v
 FieldInfo& AddMember(std::vector<FieldInfo>& list, const char* name, const ValueType& value,
                      const Bound<void*(void* owner)>& slot, const Bound<FieldView>& view);
 void AddOperation(std::vector<OperationInfo>& list, const char* name, const Bound<void(Component&)>& invoke);
+// A data member `offset` bytes into its owner, as field (read and written)
+// or as state (only written): the same two small functions serve every
+// such member of every type, so a registered member costs one call.
+FieldInfo& AddDataMember(std::vector<FieldInfo>& list, const char* name, const ValueType& value,
+                         std::ptrdiff_t offset, bool field);
+
+// The byte offset that a pointer to a data member holds (the Itanium C++
+// ABI of g++ and clang, WebAssembly's included: members of classes
+// without virtual bases).
+template <class T, class M>
+std::ptrdiff_t MemberOffset(M T::*member) {
+  static_assert(sizeof(member) == sizeof(std::ptrdiff_t));
+  std::ptrdiff_t offset;
+  std::memcpy(&offset, &member, sizeof offset);
+  return offset;
+}
 
 template <class T>
 class TypeBuilder {
@@ -376,12 +393,7 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(const char* name, M T::*member) {
-    AddMember(
-        info_.fields, name, ValueTypeOf<M>(),
-        [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); },
-        [member](const void* o, const std::function<void(const void*)>& use) {
-          use(&(static_cast<const T*>(o)->*member));
-        });
+    AddDataMember(info_.fields, name, ValueTypeOf<M>(), MemberOffset(member), true);
     return *this;
   }
 
@@ -408,10 +420,7 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& State(const char* name, M T::*member) {
-    AddMember(info_.state, name, ValueTypeOf<M>(), nullptr,
-              [member](const void* o, const std::function<void(const void*)>& use) {
-                use(&(static_cast<const T*>(o)->*member));
-              });
+    AddDataMember(info_.state, name, ValueTypeOf<M>(), MemberOffset(member), false);
     return *this;
   }
   template <class Getter, class = std::enable_if_t<std::is_invocable_v<Getter, const T&>>>
