@@ -622,10 +622,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
   return page->pageState.c_str();
 }
 
-// The last draw list, for checks of the picture without reading pixels:
-// the framebuffer size and pixels per CSS pixel, the safe area (framebuffer
-// pixels), the camera, the main camera's frame area, the followed object's
-// feet and head on the screen, and every label's box and line height.
 namespace {
 
 // A JSON list of numbers. The frame's JSON is built by assignment and these
@@ -639,6 +635,10 @@ sr::Json Numbers(std::initializer_list<float> values) {
 
 }  // namespace
 
+// The last draw list, for checks of the picture without reading pixels:
+// the framebuffer size and pixels per CSS pixel, the safe area (framebuffer
+// pixels), the camera, the main camera's frame area, the followed object's
+// feet and head on the screen, and every label's box and line height.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
   if (!page || !page->game.Started()) return "null";
   const sr::render::DrawList& frame = page->game.GetView().Frame();
