@@ -646,11 +646,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
   sr::Json out;
   out["screen"] = Numbers({screen.x, screen.y});
   out["pixelsPerCss"] = page->pixelRatio;
-  sr::Json& safe = out["safe"];
-  safe["top"] = frame.safe.top;
-  safe["right"] = frame.safe.right;
-  safe["bottom"] = frame.safe.bottom;
-  safe["left"] = frame.safe.left;
+  sr::Json& insets = out["safe"];
+  insets["top"] = frame.safe.top;
+  insets["right"] = frame.safe.right;
+  insets["bottom"] = frame.safe.bottom;
+  insets["left"] = frame.safe.left;
   const sr::render::CameraView& c = frame.camera;
   sr::Json& camera_json = out["camera"];
   camera_json["position"] = Numbers({c.position.x, c.position.y, c.position.z});
