@@ -42,7 +42,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -622,19 +621,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
   return page->pageState.c_str();
 }
 
-namespace {
-
-// A JSON list of numbers. The frame's JSON is built by assignment and these
-// lists rather than from nested braces, each of which the JSON library
-// compiles into a long run of code of its own.
-sr::Json Numbers(std::initializer_list<float> values) {
-  sr::Json list = sr::Json::array();
-  for (const float v : values) list.push_back(v);
-  return list;
-}
-
-}  // namespace
-
 // The last draw list, for checks of the picture without reading pixels:
 // the framebuffer size and pixels per CSS pixel, the safe area (framebuffer
 // pixels), the camera, the main camera's frame area, the followed object's
@@ -644,7 +630,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
   const sr::render::DrawList& frame = page->game.GetView().Frame();
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
   sr::Json out;
-  out["screen"] = Numbers({screen.x, screen.y});
+  out["screen"] = sr::JsonNumbers({screen.x, screen.y});
   out["pixelsPerCss"] = page->pixelRatio;
   sr::Json& insets = out["safe"];
   insets["top"] = frame.safe.top;
@@ -653,16 +639,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
   insets["left"] = frame.safe.left;
   const sr::render::CameraView& c = frame.camera;
   sr::Json& camera_json = out["camera"];
-  camera_json["position"] = Numbers({c.position.x, c.position.y, c.position.z});
-  camera_json["rotation"] = Numbers({c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w});
+  camera_json["position"] = sr::JsonNumbers({c.position.x, c.position.y, c.position.z});
+  camera_json["rotation"] = sr::JsonNumbers({c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w});
   camera_json["fov"] = c.vertical_fov_degrees;
   camera_json["near"] = c.near_plane;
   camera_json["far"] = c.far_plane;
   sr::World& world = page->game.GetWorld();
   if (sr::Camera* camera = sr::Camera::Main(world)) {
     sr::Json& area = out["area"];
-    area["min"] = Numbers({camera->frameAreaMin.x, camera->frameAreaMin.y});
-    area["max"] = Numbers({camera->frameAreaMax.x, camera->frameAreaMax.y});
+    area["min"] = sr::JsonNumbers({camera->frameAreaMin.x, camera->frameAreaMin.y});
+    area["max"] = sr::JsonNumbers({camera->frameAreaMax.x, camera->frameAreaMax.y});
     const auto* follow = camera->GetObject().Get<sr::CameraFollow>();
     if (follow && follow->playerTarget) {
       const glm::vec3 at = follow->playerTarget->Position();
@@ -670,8 +656,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
       const auto head = sr::render::WorldToScreen(c, screen, at + glm::vec3(0.0f, 1.35f, 0.0f));
       if (feet && head) {
         sr::Json& followed = out["followed"];
-        followed["feet"] = Numbers({feet->x, feet->y});
-        followed["head"] = Numbers({head->x, head->y});
+        followed["feet"] = sr::JsonNumbers({feet->x, feet->y});
+        followed["head"] = sr::JsonNumbers({head->x, head->y});
       }
     }
   }
@@ -681,14 +667,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
     label["text"] = b.text;
     label["screen"] = b.on_screen;
     label["faceCamera"] = b.face_camera;
-    label["rect"] = Numbers({b.rect.min.x, b.rect.min.y, b.rect.max.x, b.rect.max.y});
+    label["rect"] = sr::JsonNumbers({b.rect.min.x, b.rect.min.y, b.rect.max.x, b.rect.max.y});
     label["lineHeight"] = b.line_height;
   }
   sr::Json& images = out["images"] = sr::Json::array();
   const sr::render::PixelRect safe = sr::render::SafeRect(screen, frame.safe);
   for (const sr::render::ScreenImage& i : frame.screen_images) {
     const sr::render::PixelRect r = sr::render::PlaceRect(frame.canvas, safe, i.anchor, i.offset, i.size);
-    images.emplace_back()["rect"] = Numbers({r.min.x, r.min.y, r.max.x, r.max.y});
+    images.emplace_back()["rect"] = sr::JsonNumbers({r.min.x, r.min.y, r.max.x, r.max.y});
   }
   page->frameState = out.dump();
   return page->frameState.c_str();

@@ -235,17 +235,11 @@ void ReadValue(const ValueType& type, void* value, const Json& j, ReadContext& c
   }
 }
 
-namespace {
-
-// A JSON list of numbers, made in one place: each list written in braces
-// instead is a long run of the JSON library's code of its own.
-Json Floats(std::initializer_list<float> values) {
+Json JsonNumbers(std::initializer_list<float> values) {
   Json list = Json::array();
   for (const float v : values) list.push_back(v);
   return list;
 }
-
-}  // namespace
 
 Json WriteValue(const ValueType& type, const void* value) {
   switch (type.kind) {
@@ -255,19 +249,19 @@ Json WriteValue(const ValueType& type, const void* value) {
     case ValueKind::String: return *static_cast<const std::string*>(value);
     case ValueKind::Vec2: {
       const Vec2& v = *static_cast<const Vec2*>(value);
-      return Floats({v.x, v.y});
+      return JsonNumbers({v.x, v.y});
     }
     case ValueKind::Vec3: {
       const Vec3& v = *static_cast<const Vec3*>(value);
-      return Floats({v.x, v.y, v.z});
+      return JsonNumbers({v.x, v.y, v.z});
     }
     case ValueKind::Quat: {
       const Vec3 e = ToEuler(*static_cast<const Quat*>(value));
-      return Floats({e.x, e.y, e.z});
+      return JsonNumbers({e.x, e.y, e.z});
     }
     case ValueKind::Color: {
       const Color& c = *static_cast<const Color*>(value);
-      return Floats({c.r, c.g, c.b, c.a});
+      return JsonNumbers({c.r, c.g, c.b, c.a});
     }
     case ValueKind::Enum: {
       const int e = type.getEnum(value);

@@ -9,6 +9,7 @@
 //   Json saved = WriteField(*field, &rack);
 //   Codec<Vec3>::Read(json["position"], position, ctx);         // a typed value
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ using Json = nlohmann::json;
 Json ParseJson(std::string_view text);
 // The same, but a discarded value (is_discarded()) instead of throwing.
 Json ParseJsonOrDiscarded(std::string_view text);
+
+// A JSON list of numbers, made in one place: each list written in braces
+// instead is a long run of the JSON library's code of its own.
+Json JsonNumbers(std::initializer_list<float> values);
 
 // What a codec needs from the loader: where it is in the file, a way to
 // report what was expected there, and deferred resolution of references
