@@ -150,6 +150,19 @@
       openError = null;
       readRecords((error, entries) => {
         running = false;
+        if (error && error.name === "AbortError") {
+          // Cut off again before it could read: storage being cleared closes
+          // every connection until it is done, a new one too. Once more, a
+          // little later (the reconnects stay counted).
+          db = null;
+          lostDb = true;
+          running = true;
+          setTimeout(() => {
+            running = false;
+            reopen();
+          }, 50 * reopened);
+          return;
+        }
         again = false;
         if (error) {
           stopWriting("could not open its storage again (" + error + ")");

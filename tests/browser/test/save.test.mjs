@@ -447,6 +447,43 @@ describe("storage that fails", () => {
       }
     });
 
+  test("a new connection cut off while it reads the store, as clearing storage does, is opened once more",
+    async () => {
+      const context = await env.browser.newContext();
+      const page = await context.newPage();
+      const warnings = [];
+      page.on("console", (m) => { if (m.type() === "warning") warnings.push(m.text()); });
+      try {
+        await page.goto(env.server.url);
+        await ready(page);
+        await saveMoney(page, 100);
+        // The next read is cut off the way a connection closed under it is.
+        await page.evaluate(() => {
+          const transaction = IDBDatabase.prototype.transaction;
+          IDBDatabase.prototype.transaction = function (names, mode, options) {
+            const tx = transaction.call(this, names, mode, options);
+            if (mode === "readonly") {
+              IDBDatabase.prototype.transaction = transaction;
+              Object.defineProperty(tx, "error", { value: new DOMException("The connection was closed.", "AbortError") });
+              queueMicrotask(() => tx.abort());
+            }
+            return tx;
+          };
+        });
+        const session = await context.newCDPSession(page);
+        await session.send("Storage.clearDataForOrigin", {
+          origin: new URL(env.server.url).origin, storageTypes: "indexeddb",
+        });
+        await session.detach();
+        await saveMoney(page, 200);
+        assert.deepEqual((await storedFolder(page))["/data/game.QOR"], saveWithMoney(200));
+        assert.equal(await page.evaluate(() => Module.srDataState), "ready");
+        assert.ok(!warnings.some((w) => /nothing is saved/.test(w)), warnings.join("\n"));
+      } finally {
+        await context.close();
+      }
+    });
+
   test("a store upgraded elsewhere is not written over; the page says its saves stop", async () => {
     const context = await env.browser.newContext();
     const page = await context.newPage();
