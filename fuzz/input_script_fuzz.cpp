@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "run/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const sr::Json j = sr::Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+  const sr::Json j = sr::ParseJsonOrDiscarded(std::string_view(reinterpret_cast<const char*>(data), size));
   if (j.is_discarded()) return 0;
   sr::InputScript script;
   std::vector<std::string> problems;

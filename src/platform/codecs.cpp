@@ -9,24 +9,6 @@
 #include <utility>
 
 namespace sr {
-namespace {
-
-Json Parse(std::string_view text, bool allow_exceptions) {
-  // What Json::parse does when it is given no callback.
-  Json result;
-  nlohmann::detail::json_sax_dom_parser<Json> sax(result, allow_exceptions);
-  auto input = nlohmann::detail::input_adapter(text);
-  nlohmann::detail::parser<Json, decltype(input)>(std::move(input), nullptr, allow_exceptions)
-      .sax_parse(&sax, /*strict=*/true);
-  if (sax.is_errored()) return Json(Json::value_t::discarded);
-  return result;
-}
-
-}  // namespace
-
-Json ParseJson(std::string_view text) { return Parse(text, true); }
-
-Json ParseJsonOrDiscarded(std::string_view text) { return Parse(text, false); }
 
 bool SceneNumber(const Json& j, double& out) {
   // Integers are compared before any conversion: a 64-bit one need not fit a double exactly.

@@ -13,24 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/json.h"
 #include "platform/registry.h"
 
 namespace sr {
 
-using Json = nlohmann::json;
-
-// Json::parse(text) without its parse-event callback: the library compiles
-// its parser once more for the callback, so every parse in the program goes
-// through these. Throws what Json::parse throws (Json::parse_error, or
-// Json::out_of_range for a number beyond the double range).
-Json ParseJson(std::string_view text);
-// The same, but a discarded value (is_discarded()) instead of throwing.
-Json ParseJsonOrDiscarded(std::string_view text);
-
-// A JSON list of numbers, made in one place: each list written in braces
-// instead is a long run of the JSON library's code of its own.
+// A JSON list of numbers.
 Json JsonNumbers(std::initializer_list<float> values);
 
 // What a codec needs from the loader: where it is in the file, a way to

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/codecs.h"
 #include "platform/data_folder.h"
 #include "platform/log.h"
@@ -61,7 +59,7 @@ void StoredSettings::Load() {
 }
 
 void StoredSettings::Save() {
-  nlohmann::json doc = nlohmann::json::object();
+  Json doc = Json::object();
   for (const auto& [key, value] : values_) doc[key] = value;
   if (!folder_.Write(kFileName, doc.dump(1)))
     log_.Error("could not write stored settings to " + folder_.PathOf(kFileName));

@@ -41,25 +41,33 @@ Json PacingReport::ToJson() const {
   j["longestWaitSeconds"] = longestWaitSeconds;
   j["longestWaitFrom"] = longestWaitFrom;
   Json p = Json::array();
-  for (const Purchase& b : purchases)
-    p.push_back({{"time", b.time},
-                 {"station", b.station},
-                 {"what", b.what},
-                 {"price", b.price},
-                 {"moneyBefore", b.moneyBefore}});
+  for (const Purchase& b : purchases) {
+    Json& e = p.emplace_back();
+    e["time"] = b.time;
+    e["station"] = b.station;
+    e["what"] = b.what;
+    e["price"] = b.price;
+    e["moneyBefore"] = b.moneyBefore;
+  }
   j["purchases"] = p;
   Json t = Json::array();
-  for (const TutorialStep& s : tutorial)
-    t.push_back({{"step", s.step}, {"start", s.start}, {"end", OptionalTime(s.end)}});
+  for (const TutorialStep& s : tutorial) {
+    Json& e = t.emplace_back();
+    e["step"] = s.step;
+    e["start"] = s.start;
+    e["end"] = OptionalTime(s.end);
+  }
   j["tutorial"] = t;
   Json m = Json::array();
-  for (const Sample& s : money)
-    m.push_back({{"time", s.time},
-                 {"money", s.money},
-                 {"customersServed", s.customersServed},
-                 {"boxesDelivered", s.boxesDelivered},
-                 {"boxesStocked", s.boxesStocked},
-                 {"boxesSold", s.boxesSold}});
+  for (const Sample& s : money) {
+    Json& e = m.emplace_back();
+    e["time"] = s.time;
+    e["money"] = s.money;
+    e["customersServed"] = s.customersServed;
+    e["boxesDelivered"] = s.boxesDelivered;
+    e["boxesStocked"] = s.boxesStocked;
+    e["boxesSold"] = s.boxesSold;
+  }
   j["money"] = m;
   if (!money.empty()) {
     const Sample& last = money.back();

@@ -183,8 +183,8 @@ bool SceneLoader::Parse(std::string_view text) {
   }
   try {
     raw_ = ParseJson(text);
-  } catch (const Json::exception& e) {
-    // Syntax errors, and numbers beyond the double range (out_of_range).
+  } catch (const JsonError& e) {
+    // Syntax errors, and numbers beyond the double range.
     ++fileProblems_;
     problems_.push_back(fileName_ + ": not valid JSON (" + e.what() + ")");
     return false;

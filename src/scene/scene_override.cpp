@@ -44,7 +44,9 @@ bool ListIndex(const std::string& key, const Json& list, size_t& index) {
 // so that a path such as shapes.2.color reaches into it whichever form the file used.
 void FullVisual(Json& visual) {
   if (visual.is_array()) {
-    visual = Json{{"shapes", std::move(visual)}};
+    Json shapes = std::move(visual);
+    visual = Json::object();
+    visual["shapes"] = std::move(shapes);
   } else if (visual.is_object() && !visual.contains("shapes")) {
     Json shape = std::move(visual);
     visual = Json::object();
@@ -53,7 +55,7 @@ void FullVisual(Json& visual) {
         visual[key] = shape[key];
         shape.erase(key);
       }
-    visual["shapes"] = Json::array({std::move(shape)});
+    visual["shapes"].push_back(std::move(shape));
   }
 }
 

@@ -24,14 +24,14 @@ void ShortenFloats(Json& j) {
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", j.get<double>());
     j = std::strtod(text, nullptr);
-  } else if (j.is_structured()) {
+  } else if (j.is_object()) {
+    for (auto& [key, child] : j.items()) ShortenFloats(child);
+  } else {
     for (Json& child : j) ShortenFloats(child);
   }
 }
 
 void DumpObject(const Object& o, Json& list) {
-  // Built by assignment: each value written in braces is a long run of the
-  // JSON library's code of its own.
   Json entry;
   entry["path"] = o.Path();
   entry["active"] = o.ActiveSelf();

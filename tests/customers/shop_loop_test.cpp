@@ -31,7 +31,7 @@ Json RunLoop(double seconds) {
   options.dumpState = "-";
   std::ostringstream out, err;
   if (RunHeadless(options, kScene, out, err) != 0) return nullptr;
-  return Json::parse(out.str(), nullptr, false);
+  return ParseJsonOrDiscarded(out.str());
 }
 
 // The state of the first component of `type` on the object at `path`.

@@ -111,7 +111,7 @@ class SaveRestartRun : public ::testing::Test {
     EXPECT_TRUE(ParseRunOptions(args, options, error)) << error;
     std::ostringstream out, err;
     EXPECT_EQ(RunHeadless(options, kShop, out, err), 0) << err.str();
-    return Json::parse(out.str());
+    return ParseJson(out.str());
   }
 
   std::string dir_ = DataFolder::MakeTemporary();

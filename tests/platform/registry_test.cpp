@@ -95,7 +95,7 @@ TEST(Registry, ReadsEveryKindOfFieldAndResolvesReferencesAfterTheTreeExists) {
   World world;
   auto& a = world.CreateObject("A").Add<Shelfish>();
   TestContext ctx(world);
-  const Json fields = Json::parse(R"({
+  const Json fields = ParseJson(R"({
     "maxQuantity": 5, "speed": 3.5, "flag": true, "colorName": "BLUE",
     "offset": [1, 2, 3], "tint": "#ff000080", "other": "B",
     "slots": [{"slotObj": "B", "count": 2}, {"count": 3}]
@@ -117,7 +117,7 @@ TEST(Registry, ReadsEveryKindOfFieldAndResolvesReferencesAfterTheTreeExists) {
   const TypeInfo& t = *Registry::Instance().Find("Shelfish");
   EXPECT_EQ(WriteField(*Registry::Instance().AllState(t)[0], &a), Json(10));
   EXPECT_EQ(WriteField(*t.FindField("slots"), &a),
-            Json::parse(R"([{"slotObj":"B","count":2},{"slotObj":null,"count":3}])"));
+            ParseJson(R"([{"slotObj":"B","count":2},{"slotObj":null,"count":3}])"));
   Registry::Instance().FindOperation(t, "Press")->invoke(a);
   EXPECT_EQ(a.presses, 1);
 }
@@ -127,7 +127,7 @@ TEST(Registry, ReportsWhatWasExpectedWhereItWasExpected) {
   auto& a = world.CreateObject("A").Add<Shelfish>();
   world.CreateObject("Plain");
   TestContext ctx(world);
-  Read(a, Json::parse(R"({"maxQuantity": 1.5, "offset": [1, 2], "other": "Plain",
+  Read(a, ParseJson(R"({"maxQuantity": 1.5, "offset": [1, 2], "other": "Plain",
                           "slots": [{"slotObj": "Nowhere", "cnt": 1}], "tint": "red"})"),
        ctx);
   const std::vector<std::string> expected = {
@@ -151,14 +151,14 @@ struct EnumNames<Shade> {
 
 namespace {
 
-// A value read through its description and written back, with the name
-// messages give its type.
+// A value read through its description (from a JSON text) and written back,
+// with the name messages give its type.
 template <class T>
-std::pair<std::string, Json> Through(const Json& in) {
+std::pair<std::string, Json> Through(const char* in) {
   World world;
   TestContext ctx(world);
   T value{};
-  Codec<T>::Read(in, value, ctx);
+  Codec<T>::Read(ParseJson(in), value, ctx);
   ctx.Finish();
   EXPECT_TRUE(ctx.problems.empty()) << ctx.problems.front();
   return {Codec<T>::Name(), Codec<T>::Write(value)};
@@ -169,38 +169,34 @@ TEST(Registry, EachValueKindIsNamedReadAndWrittenFromItsDescription) {
     const char* what;
     std::pair<std::string, Json> got;
     std::string name;
-    Json written;
+    const char* written;
   };
   const Case cases[] = {
-      {"bool", Through<bool>(true), "true or false", true},
-      {"int", Through<int>(7), "an integer", 7},
-      {"float", Through<float>(2.5), "a number", 2.5},
-      {"string", Through<std::string>("x"), "a string", "x"},
-      {"Vec2", Through<Vec2>({1, 2}), "[x, y]", {1.0, 2.0}},
-      {"Vec3", Through<Vec3>({1, 2, 3}), "[x, y, z]", {1.0, 2.0, 3.0}},
-      {"Quat", Through<Quat>({0, 0, 0}), "Euler degrees [x, y, z]", {0.0, 0.0, 0.0}},
-      {"Color",
-       Through<Color>("#ff0000"),
-       "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"",
-       {1.0, 0.0, 0.0, 1.0}},
-      {"enum", Through<Shade>("Dark"), "one of \"Light\" \"Dark\"", "Dark"},
-      {"object reference", Through<Ref<Object>>(nullptr), "an object path", nullptr},
-      {"component reference", Through<Ref<Shelfish>>(nullptr), "the path of an object with a Shelfish",
-       nullptr},
-      {"any component", Through<Ref<Component>>(nullptr), "the path of an object with a component", nullptr},
-      {"template", Through<TemplateRef<>>(nullptr), "a template name", nullptr},
-      {"template with", Through<TemplateRef<Shelfish>>(nullptr), "the name of a template with a Shelfish",
-       nullptr},
-      {"list", Through<std::vector<int>>({1, 2}), "a list of an integer", {1, 2}},
-      {"record", Through<Slot>({{"count", 4}}), "a Slot record", {{"slotObj", nullptr}, {"count", 4}}},
-      {"list of lists",
-       Through<std::vector<std::vector<Shade>>>({{"Light"}, Json::array()}),
-       "a list of a list of one of \"Light\" \"Dark\"",
-       {{"Light"}, Json::array()}},
+      {"bool", Through<bool>("true"), "true or false", "true"},
+      {"int", Through<int>("7"), "an integer", "7"},
+      {"float", Through<float>("2.5"), "a number", "2.5"},
+      {"string", Through<std::string>(R"("x")"), "a string", R"("x")"},
+      {"Vec2", Through<Vec2>("[1, 2]"), "[x, y]", "[1.0, 2.0]"},
+      {"Vec3", Through<Vec3>("[1, 2, 3]"), "[x, y, z]", "[1.0, 2.0, 3.0]"},
+      {"Quat", Through<Quat>("[0, 0, 0]"), "Euler degrees [x, y, z]", "[0.0, 0.0, 0.0]"},
+      {"Color", Through<Color>(R"("#ff0000")"), "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"",
+       "[1.0, 0.0, 0.0, 1.0]"},
+      {"enum", Through<Shade>(R"("Dark")"), "one of \"Light\" \"Dark\"", R"("Dark")"},
+      {"object reference", Through<Ref<Object>>("null"), "an object path", "null"},
+      {"component reference", Through<Ref<Shelfish>>("null"), "the path of an object with a Shelfish",
+       "null"},
+      {"any component", Through<Ref<Component>>("null"), "the path of an object with a component", "null"},
+      {"template", Through<TemplateRef<>>("null"), "a template name", "null"},
+      {"template with", Through<TemplateRef<Shelfish>>("null"), "the name of a template with a Shelfish",
+       "null"},
+      {"list", Through<std::vector<int>>("[1, 2]"), "a list of an integer", "[1, 2]"},
+      {"record", Through<Slot>(R"({"count": 4})"), "a Slot record", R"({"slotObj": null, "count": 4})"},
+      {"list of lists", Through<std::vector<std::vector<Shade>>>(R"([["Light"], []])"),
+       "a list of a list of one of \"Light\" \"Dark\"", R"([["Light"], []])"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.got.first, c.name) << c.what;
-    EXPECT_EQ(c.got.second, c.written) << c.what;
+    EXPECT_EQ(c.got.second, ParseJson(c.written)) << c.what;
   }
 }
 
@@ -248,42 +244,6 @@ TEST(Registry, LineageListsEachBaseOnceFarthestFirst) {
   std::vector<std::string> names;
   for (const TypeInfo* t : reg.Lineage(*reg.Find("C"))) names.push_back(t->name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
-}
-
-// Every parse in the program goes through ParseJson: it must read what
-// Json::parse reads and fail where and as it fails.
-TEST(Codecs, ParseJsonReadsAndRefusesWhatTheLibrarysParseDoes) {
-  const char* texts[] = {
-      R"({"a": [1, 2.5, -3e2], "b": {"c": null, "d": "\u00e9\n"}, "e": true})",
-      " 7 ",
-      "[]",
-      "",  // a bare number, an empty list, nothing at all
-      "{\"a\": 1,}",
-      "[1, 2] 3",  // a trailing comma; more after the value
-      "1e999",
-      "\"open",  // beyond the double range; a string left open
-  };
-  for (const char* text : texts) {
-    std::string expected, got;
-    Json a, b;
-    try {
-      a = Json::parse(std::string_view(text));
-    } catch (const Json::exception& e) {
-      expected = e.what();
-    }
-    try {
-      b = ParseJson(text);
-    } catch (const Json::exception& e) {
-      got = e.what();
-    }
-    EXPECT_EQ(got, expected) << text;
-    EXPECT_EQ(b, a) << text;
-    const Json quiet = ParseJsonOrDiscarded(text);
-    EXPECT_EQ(quiet.is_discarded(), !expected.empty()) << text;
-    if (expected.empty()) {
-      EXPECT_EQ(quiet, a) << text;
-    }
-  }
 }
 
 }  // namespace

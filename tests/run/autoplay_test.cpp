@@ -96,19 +96,20 @@ TEST_F(AutoplayRun, PlaysTheFirstMinutesTheSameWayTwice) {
   const Result first = Run({"--autoplay", "--seconds", "120", "--seed", "7", "--report", report,
                             "--dump-state", dump, "--audit", "--data-dir", (dir_ / "a").string()});
   ASSERT_EQ(first.code, 0) << first.err;
-  const Json r = Json::parse(Read(report));
+  const Json r = ParseJson(Read(report));
   ASSERT_FALSE(r["purchases"].empty());
   EXPECT_EQ(r["purchases"][0]["station"], "BuyRack");
   EXPECT_EQ(r["purchases"][0]["what"], "RackBlue");
   EXPECT_EQ(r["purchases"][0]["price"], 10);
   EXPECT_EQ(r["purchases"][0]["moneyBefore"], 10);
-  EXPECT_GE(r["racksActive"], 1);
+  EXPECT_GE(r["racksActive"].get<int>(), 1);
   EXPECT_GT(r["customersServed"].get<int>(), 3);
   EXPECT_GT(r["boxesSold"].get<int>(), 3);
   EXPECT_GT(r["boxesDelivered"].get<int>(), 0);
   EXPECT_EQ(r["seed"], 7);
   ASSERT_GE(r["money"].size(), 12u);
-  EXPECT_GT(r["money"].back()["money"].get<int>() + 10, 10);  // money came in (the rack took the first 10)
+  EXPECT_GT(r["money"][r["money"].size() - 1]["money"].get<int>() + 10,
+            10);  // money came in (the rack took the first 10)
   const std::string chart = Read(dir_ / "r.svg");
   EXPECT_NE(chart.find("<svg"), std::string::npos);
   EXPECT_NE(chart.find("<polyline"), std::string::npos);
@@ -144,7 +145,7 @@ TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
   const Result r = Run({"--autoplay", "--audit", "--seconds", std::to_string(seconds), "--report", report,
                         "--data-dir", (dir_ / "data").string()});
   EXPECT_EQ(r.code, 0) << r.err;
-  const Json j = Json::parse(Read(report));
+  const Json j = ParseJson(Read(report));
   ASSERT_EQ(j["tutorial"].size(), 8u);
   for (int step = 0; step < 8; ++step) {
     EXPECT_EQ(j["tutorial"][step]["step"], step);
@@ -158,7 +159,7 @@ TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
     ASSERT_FALSE(j["everythingBoughtAt"].is_null())
         << "something was still for sale after " << seconds << " s";
     EXPECT_LE(j["everythingBoughtAt"].get<double>(), 45 * 60.0);
-    EXPECT_LE(j["longestWaitSeconds"].get<double>(), 120.0) << "from " << j["longestWaitFrom"] << " s";
+    EXPECT_LE(j["longestWaitSeconds"].get<double>(), 120.0) << "from " << j["longestWaitFrom"].dump() << " s";
   }
   std::cout << r.out;
 }

@@ -54,7 +54,7 @@ class HeadlessRun : public ::testing::Test {
     r.code = RunHeadless(options, kWalkScene, out, err);
     r.out = out.str();
     r.err = err.str();
-    if (options.dumpState == "-" && r.code == 0) r.dump = Json::parse(r.out);
+    if (options.dumpState == "-" && r.code == 0) r.dump = ParseJson(r.out);
     return r;
   }
   static const Json* ObjectAt(const Json& dump, const std::string& path) {
@@ -93,7 +93,7 @@ TEST_F(HeadlessRun, InputScriptsMoveThePlayerThroughTheJoystickAndTapButtons) {
     ASSERT_EQ(r.code, 0) << r.err;
     const Json* player = ObjectAt(r.dump, "Player");
     ASSERT_NE(player, nullptr);
-    const float x = (*player)["position"][0], z = (*player)["position"][2];
+    const float x = (*player)["position"][0].get<float>(), z = (*player)["position"][2].get<float>();
     EXPECT_GE(x, c.minX);
     EXPECT_LE(x, c.maxX);
     EXPECT_GE(z, c.minZ);
@@ -110,27 +110,27 @@ TEST_F(HeadlessRun, TheDumpListsObjectsFieldsAndPublicStateByTheirNames) {
   EXPECT_NEAR(r.dump["time"].get<double>(), 0.5, 1e-6);
   EXPECT_EQ(r.dump["frames"], 30);
   std::vector<std::string> paths;
-  for (const Json& o : r.dump["objects"]) paths.push_back(o["path"]);
+  for (const Json& o : r.dump["objects"]) paths.push_back(o["path"].get<std::string>());
   EXPECT_EQ(paths,
             (std::vector<std::string>{"Floor", "Wall", "Player", "UI", "UI/Joystick", "UI/StopButton"}));
 
   const Json& wall = *ObjectAt(r.dump, "Wall");
   EXPECT_EQ(wall["active"], false);
   EXPECT_EQ(wall["activeInHierarchy"], false);
-  EXPECT_EQ(wall["position"], Json::parse("[3, 0.5, 0]"));
+  EXPECT_EQ(wall["position"], ParseJson("[3, 0.5, 0]"));
 
   const Json& player = *ObjectAt(r.dump, "Player");
   const Json& move = *ComponentOf(player, "PlayerMove");
-  EXPECT_EQ(move["fields"]["speed"], 2.0);                          // the override
-  EXPECT_EQ(move["fields"]["joystick"], "UI/Joystick");             // references by path
-  EXPECT_EQ(move["state"]["_input"], Json::parse("[0, 0, -0.5]"));  // stick right: world -Z
+  EXPECT_EQ(move["fields"]["speed"], 2.0);                        // the override
+  EXPECT_EQ(move["fields"]["joystick"], "UI/Joystick");           // references by path
+  EXPECT_EQ(move["state"]["_input"], ParseJson("[0, 0, -0.5]"));  // stick right: world -Z
   const Json& collider = *ComponentOf(player, "CapsuleCollider");
   EXPECT_EQ(collider["fields"]["radius"], 0.3);    // its own field ...
   EXPECT_EQ(collider["fields"]["friction"], 0.0);  // ... and one of the Collider it extends
   const Json& stick = *ComponentOf(*ObjectAt(r.dump, "UI/Joystick"), "Joystick");
   EXPECT_EQ(stick["state"]["Horizontal"], 0.5);
-  EXPECT_EQ(ComponentOf(*ObjectAt(r.dump, "UI/StopButton"), "Button")->at("fields")["onClick"],
-            Json::parse(R"(["Player.DisableJoystick"])"));
+  EXPECT_EQ((*ComponentOf(*ObjectAt(r.dump, "UI/StopButton"), "Button"))["fields"]["onClick"],
+            ParseJson(R"(["Player.DisableJoystick"])"));
   EXPECT_NE(ComponentOf(player, "Visual"), nullptr);
 
   // A file gets the same dump; the summary then goes to standard output.
@@ -140,7 +140,7 @@ TEST_F(HeadlessRun, TheDumpListsObjectsFieldsAndPublicStateByTheirNames) {
                              "--dump-state", file});
   ASSERT_EQ(toFile.code, 0) << toFile.err;
   std::ifstream in(file);
-  EXPECT_EQ(Json::parse(in), r.dump);
+  EXPECT_EQ(ParseJson(std::string(std::istreambuf_iterator<char>(in), {})), r.dump);
   EXPECT_EQ(toFile.out, "simulated 0.50 s in 30 frames; 6 objects\n");
 }
 

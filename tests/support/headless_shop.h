@@ -42,7 +42,7 @@ class HeadlessShop {
   // `problems`.
   bool Play(const std::string& text, const std::string& name, std::vector<std::string>& problems) {
     InputScript script;
-    if (!ParseInputScript(Json::parse(text), name, script, problems)) return false;
+    if (!ParseInputScript(ParseJson(text), name, script, problems)) return false;
     CheckInputScript(script, *world, name, problems);
     if (!problems.empty()) return false;
     input = std::make_unique<InputPlayer>(script);
