@@ -26,6 +26,7 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
     problems = loader.Problems();
     return false;
   }
+  if (options.mark) options.mark("scene read");
   for (const SceneOverride& o : options.overrides) {
     std::string error;
     if (!loader.Apply(o, error)) {

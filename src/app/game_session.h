@@ -40,6 +40,9 @@ namespace sr::app {
 struct SessionOptions : SceneFlags {
   DeviceLocale locale;
   bool autoplay = false;  // the autoplay bot plays; touches and keys are ignored
+  // Told each step of the start ("scene read": the file read, parsed and its
+  // instances expanded), for the page's start-up timeline.
+  void (*mark)(const char* step) = nullptr;
 };
 
 class GameSession {

@@ -493,6 +493,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   if (options.scene.empty()) options.scene = kDefaultScene;
   options.dataDir = kDataDir;
   options.locale = PageLocale();
+  options.mark = js_mark;
   std::vector<std::string> problems;
   const bool started = page->game.Start(options, problems);
   js_mark("game made");
