@@ -69,13 +69,42 @@ class CopyContext {
   std::vector<const Tracked*> inside;
 };
 
+// What a Ref holds, whatever it aims at: the target as its Tracked base and
+// the target's alive flag. Copying is out of line (ref.cpp), one function
+// for every kind of Ref: a copy made while a template is copied and aimed
+// inside it is re-aimed at the copy's own part, at once or, when that part
+// is not made yet, once the copy is done.
+class RefTarget {
+ protected:
+  RefTarget() = default;
+  RefTarget(const RefTarget& other);
+  RefTarget& operator=(const RefTarget& other) {
+    target_ = other.target_;
+    alive_ = other.alive_;
+    return *this;
+  }
+  RefTarget(RefTarget&&) noexcept = default;
+  RefTarget& operator=(RefTarget&&) noexcept = default;
+  ~RefTarget() = default;
+
+  bool Live() const { return target_ && alive_ && alive_->alive; }
+  const Tracked* LiveTarget() const { return Live() ? target_ : nullptr; }
+  void Aim(Tracked* target) {
+    target_ = target;
+    alive_ = target ? target->AliveToken() : nullptr;
+  }
+
+  Tracked* target_ = nullptr;  // the target as its Tracked base
+  std::shared_ptr<Alive> alive_;
+};
+
 // T may be a forward declaration wherever a Ref is only held, copied, moved,
 // compared with another Ref or tested (a header's fields, a component copied
 // from a template): the Ref keeps the target as its Tracked base, and
 // re-aiming a copy works on that. Making one from a T* and reading it back
 // (Get, ->, *) need the complete T, as any use of the target does.
 template <class T>
-class Ref {
+class Ref : private RefTarget {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
@@ -84,12 +113,8 @@ class Ref {
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-  Ref(const Ref& other) : target_(other.target_), alive_(other.alive_) { Redirect(); }
-  Ref& operator=(const Ref& other) {
-    target_ = other.target_;
-    alive_ = other.alive_;
-    return *this;
-  }
+  Ref(const Ref& other) = default;
+  Ref& operator=(const Ref& other) = default;
   Ref(Ref&&) noexcept = default;
   Ref& operator=(Ref&&) noexcept = default;
 
@@ -102,28 +127,6 @@ class Ref {
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.LiveTarget() == b.LiveTarget(); }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
-
- private:
-  bool Live() const { return target_ && alive_ && alive_->alive; }
-  const Tracked* LiveTarget() const { return Live() ? target_ : nullptr; }
-  void Aim(Tracked* target) {
-    target_ = target;
-    alive_ = target ? target->AliveToken() : nullptr;
-  }
-  void Redirect() {
-    CopyContext* ctx = CopyContext::current;
-    if (!ctx || !target_) return;
-    if (!ctx->Inside(target_)) return;
-    if (Tracked* copy = ctx->Find(target_)) {
-      Aim(copy);
-    } else {
-      ctx->fixups.push_back(
-          {this, target_, [](void* ref, Tracked* copy) { static_cast<Ref*>(ref)->Aim(copy); }});
-    }
-  }
-
-  Tracked* target_ = nullptr;  // the target as its Tracked base
-  std::shared_ptr<Alive> alive_;
 };
 
 }  // namespace sr

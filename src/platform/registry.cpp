@@ -28,7 +28,7 @@ FieldInfo& AddDataMember(std::vector<FieldInfo>& list, const char* name, const V
   const Bound<void*(void* owner)> slot = [offset](void* o) -> void* {
     return static_cast<char*>(o) + offset;
   };
-  const Bound<FieldView> view = [offset](const void* o, const std::function<void(const void*)>& use) {
+  const Bound<FieldView> view = [offset](const void* o, const ValueUse& use) {
     use(static_cast<const char*>(o) + offset);
   };
   return AddMember(list, name, value, field ? slot : nullptr, view);

@@ -93,13 +93,32 @@ class Bound<R(Args...)> {
   alignas(void*) unsigned char data_[kBytes] = {};
 };
 
+// What a field's view is handed: the caller's function, by reference, for
+// the length of the call (no copy, and no std::function made for it).
+class ValueUse {
+ public:
+  template <class F, class = std::enable_if_t<std::is_invocable_v<F&, const void*> &&
+                                              !std::is_same_v<std::decay_t<F>, ValueUse>>>
+  ValueUse(F&& f)  // implicit, as for std::function
+      : function_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* function, const void* value) {
+          (*static_cast<std::remove_reference_t<F>*>(function))(value);
+        }) {}
+
+  void operator()(const void* value) const { call_(function_, value); }
+
+ private:
+  void* function_;
+  void (*call_)(void* function, const void* value);
+};
+
 struct FieldInfo {
   std::string name;
   const ValueType* value = nullptr;  // what the field holds
   // The value inside its owner, to read into; null for state.
   Bound<void*(void* owner)> slot;
   // Calls `use` with the value as it is now (a member, or a getter's result).
-  Bound<void(const void* owner, const std::function<void(const void* value)>& use)> view;
+  Bound<void(const void* owner, const ValueUse& use)> view;
   // For fields with a rule: what was expected when the value breaks it, ""
   // when it holds. The loader asks once the fields are read, whether the
   // file set the field or left its default.
@@ -338,11 +357,9 @@ ValueType MakeValueType() {
     t.kind = ValueKind::List;
     t.element = &ValueTypeOf<E>();
     t.size = [](const void* l) { return static_cast<const T*>(l)->size(); };
-    t.resize = [](void* l, size_t n) {
-      T& list = *static_cast<T*>(l);
-      list.clear();
-      list.resize(n);  // sized once: deferred references keep element addresses
-    };
+    // Sized once: deferred references keep element addresses. A new list
+    // assigned, not resized, so that moving elements is never compiled.
+    t.resize = [](void* l, size_t n) { *static_cast<T*>(l) = T(n); };
     t.at = [](void* l, size_t i) -> void* { return &(*static_cast<T*>(l))[i]; };
     t.constAt = [](const void* l, size_t i) -> const void* { return &(*static_cast<const T*>(l))[i]; };
   } else {
@@ -363,7 +380,7 @@ const ValueType& ValueTypeOf() {
 
 // --------------------------------------------------------------- builders
 
-using FieldView = void(const void* owner, const std::function<void(const void* value)>& use);
+using FieldView = void(const void* owner, const ValueUse& use);
 
 // Out of line, so that each registered member costs the program one call.
 FieldInfo& AddMember(std::vector<FieldInfo>& list, const char* name, const ValueType& value,
@@ -426,11 +443,10 @@ class TypeBuilder {
   template <class Getter, class = std::enable_if_t<std::is_invocable_v<Getter, const T&>>>
   TypeBuilder& State(const char* name, Getter getter) {
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
-    AddMember(info_.state, name, ValueTypeOf<V>(), nullptr,
-              [getter](const void* o, const std::function<void(const void*)>& use) {
-                const V value = getter(*static_cast<const T*>(o));
-                use(&value);
-              });
+    AddMember(info_.state, name, ValueTypeOf<V>(), nullptr, [getter](const void* o, const ValueUse& use) {
+      const V value = getter(*static_cast<const T*>(o));
+      use(&value);
+    });
     return *this;
   }
 
