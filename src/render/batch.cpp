@@ -22,8 +22,15 @@ glm::vec4 Params(QuadMode mode, float extra = 0.0f, Fill fill = Fill::None, floa
   return {static_cast<float>(mode), std::clamp(amount, 0.0f, 1.0f), static_cast<float>(fill), extra};
 }
 
-// Glyph outline width in distance units, from the label's outline alpha.
-float OutlineWidth(const Colour& outline) { return outline.w > 0.0f ? 0.16f : 0.0f; }
+// A glyph's outline reaches this far outside it, in line heights, when the
+// label's outline has any alpha.
+constexpr float kOutlineLines = 0.048f;
+
+// The outline width in the atlas's distance units (0.5 from the outline to 0,
+// over font.spread texels), so it keeps its width whatever field is baked.
+float OutlineWidth(const FontAtlas& font, const Colour& outline) {
+  return outline.w > 0.0f ? kOutlineLines * font.pixel_height / (2.0f * font.spread) : 0.0f;
+}
 
 void AddShadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
   for (const WorldShape& s : frame.shapes) {
@@ -141,8 +148,9 @@ void AddLines(const DrawList& frame, std::vector<QuadInstance>& quads) {
   }
 }
 
-void AddGlyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right, glm::vec3 down,
-               const Colour& colour, const Colour& outline, std::vector<QuadInstance>& quads) {
+void AddGlyphs(const FontAtlas& font, const TextLayout& layout, glm::vec3 origin, glm::vec3 right,
+               glm::vec3 down, const Colour& colour, const Colour& outline,
+               std::vector<QuadInstance>& quads) {
   for (const GlyphQuad& g : layout.quads) {
     const glm::vec2 centre = (g.min + g.max) * 0.5f;
     const glm::vec2 half = (g.max - g.min) * 0.5f;
@@ -153,7 +161,7 @@ void AddGlyphs(const TextLayout& layout, glm::vec3 origin, glm::vec3 right, glm:
     q.uv = {g.uv_min.x, g.uv_min.y, g.uv_max.x, g.uv_max.y};
     q.colour = colour;
     q.outline = outline;
-    q.params = Params(QuadMode::Glyph, OutlineWidth(outline));
+    q.params = Params(QuadMode::Glyph, OutlineWidth(font, outline));
     quads.push_back(q);
   }
 }
@@ -168,7 +176,7 @@ void AddWorldLabels(const DrawList& frame, const FontAtlas& font, TextLayout& la
     LayoutText(font, label.text, 0.5f, layout);
     // Centred on the label's position.
     const glm::vec3 origin = label.position - right * (layout.size.x * 0.5f) - down * (layout.size.y * 0.5f);
-    AddGlyphs(layout, origin, right, down, label.colour, label.outline, quads);
+    AddGlyphs(font, layout, origin, right, down, label.colour, label.outline, quads);
   }
 }
 
@@ -207,7 +215,7 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
     LayoutText(font, label.text, fraction.x, layout);
     const PixelRect rect = PlaceRect(frame.canvas, safe, label.anchor, label.offset,
                                      layout.size * label.size);
-    AddGlyphs(layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0}, {0, label.size * scale, 0},
+    AddGlyphs(font, layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0}, {0, label.size * scale, 0},
               label.colour, label.outline, quads);
   }
 

@@ -239,3 +239,34 @@ TEST(Batch, PatternedFloorLinesLieFlatInWholePiecesThatMoveAlong) {
 
 }  // namespace
 }  // namespace sr::render
+
+namespace sr::render {
+namespace {
+
+// A glyph's outline is set in the atlas's distance units, so its width in
+// line heights must not move with the field that is baked: 0.16 units on
+// the field of 40 texels a line falling over 6, the same width on others.
+TEST(Batch, GlyphOutlinesKeepTheirWidthWhateverFieldIsBaked) {
+  struct Case {
+    float pixel_height, spread, outline_alpha, units;
+  } cases[] = {
+      {40, 6, 0.6f, 0.16f},               // the width the labels were drawn with
+      {28, 4.2f, 0.6f, 0.16f},            // the same share of the line
+      {20, 5, 1, 0.16f * 0.15f / 0.25f},  // a fall of 0.25 lines, not 0.15: fewer units
+      {40, 6, 0, 0},                      // no outline
+  };
+  for (const Case& c : cases) {
+    FontAtlas font = DefaultFont();
+    font.pixel_height = c.pixel_height;
+    font.spread = c.spread;
+    DrawList frame;
+    frame.screen_labels.push_back({.text = "A", .outline = {0, 0, 0, c.outline_alpha}});
+    FrameBatches b;
+    BuildBatches(frame, kScreen, font, b);
+    ASSERT_EQ(b.screen_quads.size(), 1u) << c.pixel_height;
+    EXPECT_NEAR(b.screen_quads[0].params.w, c.units, 1e-5f) << c.pixel_height << " " << c.spread;
+  }
+}
+
+}  // namespace
+}  // namespace sr::render

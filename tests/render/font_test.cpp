@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -47,7 +48,7 @@ TEST(Font, GlyphsLieInsideTheAtlasWithoutOverlapping) {
 // outline at 128, every texel on a step.
 TEST(Font, AtlasIsADistanceFieldOnceDecoded) {
   auto texel = [](int x, int y) {
-    return font.pixels[static_cast<size_t>(y) * static_cast<size_t>(font.width) + x];
+    return static_cast<int>(font.pixels[static_cast<size_t>(y) * static_cast<size_t>(font.width) + x]);
   };
   EXPECT_EQ(texel(0, 0), 0) << "between glyphs, far outside";
   int off_step = 0;
@@ -57,9 +58,14 @@ TEST(Font, AtlasIsADistanceFieldOnceDecoded) {
   for (int i = 0; i < font.glyph_count; ++i) {
     const Glyph& g = font.glyphs[i];
     if (g.width == 0) continue;
-    const int x0 = g.x, y0 = g.y, x1 = g.x + g.width - 1, y1 = g.y + g.height - 1;
-    for (auto [x, y] : {std::pair(x0, y0), std::pair(x1, y0), std::pair(x0, y1), std::pair(x1, y1)})
-      EXPECT_LT(texel(x, y), 128) << "corner of " << g.codepoint << " lies in the padding";
+    // The whole border of a glyph's box lies in the padding, below where the
+    // outline (a third of the field's fall out) and its soft edge end.
+    int highest = 0;
+    for (int x = g.x; x < g.x + g.width; ++x)
+      highest = std::max({highest, texel(x, g.y), texel(x, g.y + g.height - 1)});
+    for (int y = g.y; y < g.y + g.height; ++y)
+      highest = std::max({highest, texel(g.x, y), texel(g.x + g.width - 1, y)});
+    EXPECT_LT(highest, 64) << "border of " << g.codepoint;
   }
   struct Centre {
     char c;

@@ -1,7 +1,11 @@
 // font_bake: turns a TrueType font into a C++ source holding a signed-distance
 // glyph atlas (see render/font.h), run at build time on the build machine.
 //
-//   font_bake DejaVuSans-Bold.ttf font_atlas_data.cpp [pixel_height] [padding]
+//   font_bake DejaVuSans-Bold.ttf font_atlas_data.cpp [pixel_height] [padding] [spread]
+//
+// pixel_height is the baked line height; padding the texels of field kept
+// around each glyph's box; spread the texels over which the field falls from
+// the outline (128) to 0 (the padding when not given).
 //
 // The glyph set is printable ASCII plus the few extra signs the labels use.
 #include <algorithm>
@@ -42,11 +46,16 @@ std::vector<std::uint32_t> GlyphSet() {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: font_bake FONT.ttf OUT.cpp [pixel_height] [padding]\n");
+    std::fprintf(stderr, "usage: font_bake FONT.ttf OUT.cpp [pixel_height] [padding] [spread]\n");
     return 2;
   }
   const float pixel_height = argc > 3 ? std::strtof(argv[3], nullptr) : 40.0f;
   const int padding = argc > 4 ? std::atoi(argv[4]) : 6;
+  const float spread = argc > 5 ? std::strtof(argv[5], nullptr) : static_cast<float>(padding);
+  if (!(pixel_height > 0.0f) || padding < 0 || !(spread > 0.0f)) {
+    std::fprintf(stderr, "font_bake: pixel height and spread must be above 0, padding at least 0\n");
+    return 2;
+  }
 
   std::ifstream in(argv[1], std::ios::binary);
   const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(in), {}};
@@ -60,7 +69,7 @@ int main(int argc, char** argv) {
   stbtt_GetFontVMetrics(&font, &ascent, &descent, &line_gap);
 
   // 128 on the outline, falling by this much per texel away from it.
-  const float per_texel = 128.0f / static_cast<float>(padding);
+  const float per_texel = 128.0f / spread;
   std::vector<BakedGlyph> glyphs;
   for (std::uint32_t cp : GlyphSet()) {
     if (cp != ' ' && stbtt_FindGlyphIndex(&font, static_cast<int>(cp)) == 0) {
@@ -159,10 +168,10 @@ int main(int argc, char** argv) {
                "extern const unsigned kAtlasStep;\n"
                "const unsigned kAtlasStep = %u;\n"
                "extern const FontAtlas kDefaultFont;  // pixels: decoded from kAtlasStepsFromAbove\n"
-               "const FontAtlas kDefaultFont{%d, %d, nullptr, %.4ff, %.4ff, %.4ff, %.4ff, %d.0f,\n"
+               "const FontAtlas kDefaultFont{%d, %d, nullptr, %.4ff, %.4ff, %.4ff, %.4ff, %.4ff,\n"
                "                             kGlyphs, %zu, kKerning, %zu};\n",
                kStep, atlas_width, atlas_height, pixel_height, static_cast<float>(ascent) * scale,
-               static_cast<float>(descent) * scale, static_cast<float>(line_gap) * scale, padding,
+               static_cast<float>(descent) * scale, static_cast<float>(line_gap) * scale, spread,
                glyphs.size(), kerns.size());
   std::fprintf(out, "\n}  // namespace sr::render::generated\n");
   std::fclose(out);
