@@ -42,7 +42,8 @@ void ExpectSameComponents(const Object& original, const Object& copy, const std:
     seen.insert(a["type"].get<std::string>());
     EXPECT_EQ(b["type"], a["type"]) << original.Path();
     for (const char* part : {"fields", "state"})
-      EXPECT_EQ(b[part].dump(), Moved(a[part].dump(), from, to)) << original.Path() << " " << a["type"];
+      EXPECT_EQ(b[part].dump(), Moved(a[part].dump(), from, to))
+          << original.Path() << " " << a["type"].dump();
   }
   ASSERT_EQ(copy.Children().size(), original.Children().size()) << original.Path();
   for (size_t i = 0; i < original.Children().size(); ++i)
