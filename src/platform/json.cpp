@@ -1,6 +1,7 @@
 #include "platform/json.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -438,6 +439,155 @@ std::string Json::dump(int indent) const {
 
 namespace {
 
+// Big unsigned integers (32-bit limbs, lowest first, no high zero limbs):
+// what reading a decimal number exactly takes.
+class Big {
+ public:
+  bool Zero() const { return limbs_.empty(); }
+  int Bits() const {
+    return limbs_.empty() ? 0 : static_cast<int>(32 * limbs_.size()) - std::countl_zero(limbs_.back());
+  }
+  bool Bit(int i) const {
+    const auto limb = static_cast<std::size_t>(i / 32);
+    return limb < limbs_.size() && (limbs_[limb] >> (i % 32) & 1);
+  }
+  // Any bit below bit `n`.
+  bool AnyBelow(int n) const {
+    for (int i = 0; i < n; ++i)
+      if (Bit(i)) return true;
+    return false;
+  }
+  void MulAdd(std::uint32_t m, std::uint32_t add) {
+    std::uint64_t carry = add;
+    for (std::uint32_t& l : limbs_) {
+      carry += std::uint64_t{l} * m;
+      l = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+    if (carry) limbs_.push_back(static_cast<std::uint32_t>(carry));
+  }
+  void MulPow5(int k) {
+    for (; k >= 13; k -= 13) MulAdd(1220703125u, 0);  // 5^13
+    std::uint32_t m = 1;
+    while (k-- > 0) m *= 5;
+    MulAdd(m, 0);
+  }
+  void Shl(int n) {
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(n / 32), 0);
+    if (n % 32 == 0) return;
+    std::uint32_t carry = 0;
+    for (std::uint32_t& l : limbs_) {
+      const std::uint32_t next = l >> (32 - n % 32);
+      l = l << (n % 32) | carry;
+      carry = next;
+    }
+    if (carry) limbs_.push_back(carry);
+  }
+  void Shr1() {
+    for (std::size_t i = 0; i < limbs_.size(); ++i)
+      limbs_[i] = limbs_[i] >> 1 | (i + 1 < limbs_.size() ? limbs_[i + 1] << 31 : 0);
+    Trim();
+  }
+  // *this -= b where b <= *this; whether it was.
+  bool SubtractIfNotLess(const Big& b) {
+    if (Less(b)) return false;
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      borrow += static_cast<std::int64_t>(limbs_[i]) - (i < b.limbs_.size() ? b.limbs_[i] : 0);
+      limbs_[i] = static_cast<std::uint32_t>(borrow);
+      borrow = borrow < 0 ? -1 : 0;
+    }
+    Trim();
+    return true;
+  }
+
+ private:
+  bool Less(const Big& b) const {
+    if (limbs_.size() != b.limbs_.size()) return limbs_.size() < b.limbs_.size();
+    for (std::size_t i = limbs_.size(); i-- > 0;)
+      if (limbs_[i] != b.limbs_[i]) return limbs_[i] < b.limbs_[i];
+    return false;
+  }
+  void Trim() {
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+  }
+  std::vector<std::uint32_t> limbs_;
+};
+
+// The double nearest to (q + a little if `sticky`) * 2^e2, ties to even; q > 0.
+// False beyond the double range.
+bool Assemble(std::uint64_t q, int e2, bool sticky, double& out) {
+  int drop = 64 - std::countl_zero(q) - 53;  // the bits below a double's 53
+  if (e2 + drop < -1074) drop = -1074 - e2;  // fewer for a subnormal
+  int exponent = e2 + drop;
+  std::uint64_t mantissa = 0;
+  if (drop <= 0) {
+    mantissa = q << -drop;
+  } else if (drop <= 64) {
+    mantissa = drop == 64 ? 0 : q >> drop;
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1), rest = q & ((half << 1) - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1)))) ++mantissa;
+  }
+  if (mantissa == std::uint64_t{1} << 53) {
+    mantissa >>= 1;
+    ++exponent;
+  }
+  std::uint64_t bits = mantissa;  // zero or a subnormal as it stands
+  if (mantissa >= std::uint64_t{1} << 52) {
+    const int biased = exponent + 52 + 1023;
+    if (biased >= 2047) return false;
+    bits = static_cast<std::uint64_t>(biased) << 52 | (mantissa & ((std::uint64_t{1} << 52) - 1));
+  }
+  std::memcpy(&out, &bits, sizeof out);
+  return true;
+}
+
+// The double nearest to digits * 10^exponent (digits: decimal digits, the
+// first not 0), ties to even, exactly; false beyond the double range.
+bool NearestDouble(std::string_view digits, int exponent, double& out) {
+  // No more than 800 digits matter: a number halfway between two doubles
+  // has fewer, so the rest only says whether it lies above what is kept.
+  bool sticky = false;
+  if (digits.size() > 800) {
+    sticky = digits.find_first_not_of('0', 800) != std::string_view::npos;
+    exponent += static_cast<int>(digits.size() - 800);
+    digits = digits.substr(0, 800);
+  }
+  const int magnitude = static_cast<int>(digits.size()) + exponent;  // below 10^magnitude
+  if (magnitude > 310) return false;
+  if (magnitude < -330) {
+    out = 0;
+    return true;
+  }
+  Big n;
+  for (const char c : digits) n.MulAdd(10, static_cast<std::uint32_t>(c - '0'));
+  if (sticky) {  // one more digit, 1, for what was cut
+    n.MulAdd(10, 1);
+    --exponent;
+  }
+  if (exponent >= 0) {
+    n.MulPow5(exponent);  // times 5^e, and 2^e below
+    const int extra = std::max(n.Bits() - 64, 0);
+    std::uint64_t q = 0;
+    for (int i = 63; i >= 0; --i) q = q << 1 | (n.Bit(i + extra) ? 1 : 0);
+    return Assemble(q, exponent + extra, n.AnyBelow(extra), out);
+  }
+  // n / (5^k 2^k): 63 bits of the quotient by long division, and whether
+  // anything remains.
+  const int k = -exponent;
+  Big d;
+  d.MulAdd(0, 1);
+  d.MulPow5(k);
+  const int shift = 62 - (n.Bits() - d.Bits());  // the quotient then lies in [2^61, 2^63)
+  if (shift > 0) n.Shl(shift);
+  else d.Shl(-shift);
+  d.Shl(62);
+  std::uint64_t q = 0;
+  for (int bit = 62; bit >= 0; --bit, d.Shr1())
+    if (n.SubtractIfNotLess(d)) q |= std::uint64_t{1} << bit;
+  return Assemble(q, -shift - k, !n.Zero(), out);
+}
+
 // Deeper nesting than any document of the program; keeps the reader's
 // recursion (and the value's destruction) well inside the stack.
 constexpr int kMaxDepth = 512;
@@ -626,8 +776,13 @@ class Reader {
         continue;
       }
       if (c != '\\') {
-        out += static_cast<char>(c);
-        ++at_;
+        std::size_t end = at_ + 1;  // a run of plain characters
+        while (end < text_.size() && text_[end] != '"' && text_[end] != '\\' &&
+               static_cast<unsigned char>(text_[end]) >= 0x20 &&
+               static_cast<unsigned char>(text_[end]) < 0x80)
+          ++end;
+        out.append(text_.substr(at_, end - at_));
+        at_ = end;
         continue;
       }
       const std::size_t escape = at_++;
@@ -669,20 +824,41 @@ class Reader {
     const std::size_t start = at_;
     const bool negative = Take('-');
     if (!Digit()) Fail("expected a digit in a number, found " + Found());
+    // The significant digits while 19 of them fit, and the power of ten they
+    // are multiplied by.
+    std::uint64_t mantissa = 0;
+    int digits = 0, exponent = 0;
+    auto digit = [&](bool fraction) {
+      const auto d = static_cast<unsigned>(text_[at_++] - '0');
+      if (digits == 0 && d == 0) {  // a leading zero only holds a place
+        exponent -= fraction;
+        return;
+      }
+      if (digits < 19) {
+        mantissa = mantissa * 10 + d;
+        exponent -= fraction;
+      } else {
+        exponent += !fraction;
+      }
+      ++digits;
+    };
     // An integer part of 0 stands alone; others do not start with 0.
-    if (!Take('0'))
-      while (Digit()) ++at_;
+    if (text_[at_] == '0') digit(false);
+    else
+      while (Digit()) digit(false);
     bool integer = true;
     if (Take('.')) {
       integer = false;
       if (!Digit()) Fail("expected a digit after the decimal point, found " + Found());
-      while (Digit()) ++at_;
+      while (Digit()) digit(true);
     }
     if (Take('e') || Take('E')) {
       integer = false;
-      if (!Take('+')) Take('-');
+      const bool down = !Take('+') && Take('-');
       if (!Digit()) Fail("expected a digit in the exponent, found " + Found());
-      while (Digit()) ++at_;
+      int e = 0;
+      while (Digit()) e = std::min(e * 10 + (text_[at_++] - '0'), 100000);
+      exponent += down ? -e : e;
     }
     const std::string_view token = text_.substr(start, at_ - start);
     if (integer) {
@@ -698,10 +874,38 @@ class Reader {
       if (fits && !negative) return Json(u);
       if (fits && u <= std::uint64_t{1} << 63) return Json(static_cast<std::int64_t>(0 - u));
     }
-    const std::string copy(token);
-    const double d = std::strtod(copy.c_str(), nullptr);
-    if (!std::isfinite(d)) FailAt(start, "a number beyond the double range (" + copy + ")");
-    return Json(d);
+    // Digits and a power of ten that are both exact doubles give the
+    // correctly rounded value in one multiplication or division (Clinger's
+    // fast path); the rest is worked out exactly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits <= 19 && mantissa <= std::uint64_t{1} << 53 && exponent >= -22 && exponent <= 22) {
+      double d = static_cast<double>(mantissa);
+      d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+      return Json(negative ? -d : d);
+    }
+    std::string all;  // the significant digits, and the power of ten they are multiplied by
+    int power = 0;
+    bool fraction = false;
+    for (const char c : token.substr(negative ? 1 : 0)) {
+      if (c == 'e' || c == 'E') break;
+      if (c == '.') fraction = true;
+      else if (c != '0' || !all.empty()) all += c;
+      if (fraction && c != '.') --power;
+    }
+    const std::size_t e = token.find_first_of("eE");
+    if (e != std::string_view::npos) {
+      // The exponent, held to where the number is surely 0 or beyond range.
+      int value = 0;
+      const std::size_t first = token[e + 1] == '-' || token[e + 1] == '+' ? e + 2 : e + 1;
+      for (const char c : token.substr(first)) value = std::min(value * 10 + (c - '0'), 100000000);
+      power += token[e + 1] == '-' ? -value : value;
+    }
+    double d = 0;
+    if (!all.empty() && !NearestDouble(all, power, d))
+      FailAt(start, "a number beyond the double range (" + std::string(token) + ")");
+    return Json(negative ? -d : d);
   }
 
   std::string_view text_;

@@ -172,7 +172,10 @@ class Json {
 // Reads a whole text as one JSON value (RFC 8259, strictly: no comments,
 // no trailing commas, nothing after the value, no NaN or Infinity, no
 // number beyond the double range; a UTF-8 byte order mark is skipped).
-// Throws JsonError saying what is wrong, at which line and column.
+// Throws JsonError saying what is wrong, at which line and column. A number
+// with a fraction or an exponent reads as the double nearest to it, as
+// strtod would read it, without strtod and the long double arithmetic it
+// brings along.
 Json ParseJson(std::string_view text);
 // The same, but Json::discarded() instead of throwing.
 Json ParseJsonOrDiscarded(std::string_view text);

@@ -1,7 +1,7 @@
 #include "scene/state_dump.h"
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace sr {
 
@@ -22,8 +22,9 @@ void WriteMembers(const TypeInfo& t, Component& c, bool state, Json& out) {
 void ShortenFloats(Json& j) {
   if (j.is_number_float()) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.7g", j.get<double>());
-    j = std::strtod(text, nullptr);
+    const double d = j.get<double>();
+    std::snprintf(text, sizeof text, "%.7g", d);
+    if (std::isfinite(d) && d != 0) j = ParseJson(text).get<double>();  // (-0 reads as the integer 0)
   } else if (j.is_object()) {
     for (auto& [key, child] : j.items()) ShortenFloats(child);
   } else {

@@ -113,6 +113,75 @@ TEST(Json, RefusesWhatIsNotJsonSayingWhatAndWhere) {
   EXPECT_NO_THROW(ParseJson(fine));
 }
 
+// Every number reads as the double nearest to it (ties to even), as strtod
+// reads it, whether it takes the reader's quick way (few digits, a small
+// power of ten) or is worked out exactly: halfway cases and a digit either
+// side of them, subnormals, the ends of the range, long digit strings.
+TEST(Json, ReadsNumbersAsTheNearestDouble) {
+  const std::string many = std::string("1") + std::string(900, '0');
+  const std::string fixed[] = {"0.1",
+                               "0.3",
+                               "-0.35",
+                               "1e22",
+                               "1e23",
+                               "0.0e5",
+                               "2.5e-22",
+                               "0.000001",
+                               "1e-23",
+                               "123456789012345678901",
+                               "9007199254740993e0",
+                               "9007199254740993.000000000000000000001",
+                               "9007199254740992.999999999999999999999",
+                               "9007199254740995e0",  // halfway, to even: up
+                               "2.2250738585072011e-308",
+                               "2.2250738585072012e-308",
+                               "2.2250738585072014e-308",  // the least normal
+                               "4.9406564584124654e-324",
+                               "2.4703282292062327e-324",
+                               "2.4703282292062328e-324",
+                               "1e-324",
+                               "3e-324",
+                               "1e-400",
+                               "-1e-400",
+                               "1.7976931348623157e308",
+                               "1.7976931348623158e308",
+                               "1.797693134862315807e308",
+                               "0.3e-99999999",
+                               "7.2057594037927933e16",
+                               "1.00000000000000011102230246251565404236316680908203125",
+                               "1.00000000000000011102230246251565404236316680908203124",
+                               "1.00000000000000011102230246251565404236316680908203126",
+                               many + "e-900",
+                               many + "1e-901",
+                               "0." + std::string(340, '0') + "2470328229206232720882538e1"};
+  auto check = [](const std::string& text) {
+    const double want = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(want)) {
+      EXPECT_THROW(ParseJson(text), JsonError) << text;
+      return;
+    }
+    const double got = ParseJson(text).get<double>();
+    EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << text;
+  };
+  for (const std::string& text : fixed) check(text);
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(random() % 12),
+              fraction = static_cast<int>(random() % (i % 8 ? 12 : 40));
+    text += std::to_string(1 + random() % 9);
+    for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+    if (fraction > 0 || random() % 2) {
+      text += '.';
+      for (int d = 0; d <= fraction; ++d) text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 2)
+      text += "e" + std::to_string(static_cast<int>(random() % (i % 4 ? 60 : 680)) - (i % 4 ? 30 : 340));
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    check(text);
+  }
+}
+
 TEST(Json, WritesNumbersInTheirShortestFormThatReadsBack) {
   const struct {
     Json value;
