@@ -351,11 +351,34 @@ void WriteInteger(std::string& out, std::uint64_t u, bool negative) {
   out.append(p, buf + sizeof buf);
 }
 
+// The length of the well-formed UTF-8 sequence at `at` in `s` (lead byte
+// >= 0x80), or 0: no overlong forms, no surrogates, nothing past U+10FFFF.
+std::size_t Utf8Length(std::string_view s, std::size_t at) {
+  auto byte = [&](std::size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0u; };
+  const unsigned c = byte(0);
+  auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+    return byte(i) >= lo && byte(i) <= hi;
+  };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    return cont(1, lo, hi) && cont(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
+  }
+  return 0;
+}
+
 // Quotes and backslashes escaped, control characters as \n, \t, ... or
-// \u00XX; every other byte, UTF-8 included, as it is.
+// \u00XX; UTF-8 as it is. A byte that starts no UTF-8 sequence is written
+// as U+FFFD, so that whatever is written reads back (the reader refuses
+// what is not UTF-8).
 void WriteString(std::string& out, const std::string& s) {
   out += '"';
-  for (const char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -369,8 +392,13 @@ void WriteString(std::string& out, const std::string& s) {
           out += "\\u00";
           out += "0123456789abcdef"[c >> 4];
           out += "0123456789abcdef"[c & 15];
-        } else {
+        } else if (static_cast<unsigned char>(c) < 0x80) {
           out += c;
+        } else if (const std::size_t n = Utf8Length(s, i); n > 0) {
+          out.append(s, i, n);
+          i += n - 1;
+        } else {
+          out += "\xEF\xBF\xBD";
         }
     }
   }
@@ -735,27 +763,6 @@ class Reader {
     }
   }
 
-  // The length of the well-formed UTF-8 sequence at `at_` (lead byte >= 0x80), or 0.
-  std::size_t Utf8Length() const {
-    auto byte = [&](std::size_t i) {
-      return at_ + i < text_.size() ? static_cast<unsigned char>(text_[at_ + i]) : 0u;
-    };
-    const unsigned c = byte(0);
-    auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-      return byte(i) >= lo && byte(i) <= hi;
-    };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-      const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-      return cont(1, lo, hi) && cont(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-      const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-      return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
-    }
-    return 0;
-  }
-
   std::string String() {
     const std::size_t start = at_++;
     std::string out;
@@ -769,7 +776,7 @@ class Reader {
       if (c < 0x20)
         Fail("a control character (byte " + std::to_string(c) + ") in a string; write it as \\u00XX");
       if (c >= 0x80) {
-        const std::size_t n = Utf8Length();
+        const std::size_t n = Utf8Length(text_, at_);
         if (n == 0) Fail("a string that is not valid UTF-8");
         out.append(text_.substr(at_, n));
         at_ += n;

@@ -257,6 +257,27 @@ TEST(Json, WritesStringsObjectsAndListsAsTheLibraryDid) {
 })");
 }
 
+// A string that is not UTF-8 (a name cut inside a letter, stray bytes) is
+// written with U+FFFD for each byte that starts no sequence, so every
+// document written reads back; the letters around it stay as they are.
+TEST(Json, WritesWhatIsNotUtf8SoThatItReadsBack) {
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"caf\xC3", "\"caf\xEF\xBF\xBD\""},                            // cut inside a letter
+      {"\xC3\xA9\xFF\xC3\xA9", "\"\xC3\xA9\xEF\xBF\xBD\xC3\xA9\""},  // a stray byte between letters
+      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                  // whole: as it is
+  };
+  for (const auto& c : cases) {
+    const std::string written = Json(c.text).dump();
+    EXPECT_EQ(written, c.written) << c.text;
+    EXPECT_NO_THROW(ParseJson(written)) << c.text;
+  }
+}
+
 TEST(Json, ReadsAndChangesValues) {
   Json j = ParseJson(R"({"n": 5, "f": 2.5, "s": "text", "b": true, "list": [1, 2], "o": {"x": 1}})");
   EXPECT_EQ(j["n"].get<int>(), 5);
