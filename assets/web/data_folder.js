@@ -1,10 +1,11 @@
 // The player's data folder in the browser (index.html loads this before
-// the program). While the game runs the folder lives in memory (/data, the
-// program's file system FS); this keeps it in IndexedDB and reads it back
-// before the world is made. The lock and the read start as soon as this
-// script runs, while the program downloads and compiles; the folder is
-// filled once the program asks for it. Its calls hang on the page's Module
-// (made here when this runs first; the program's glue takes it over).
+// the program). While the game runs the folder lives in memory (/data, in
+// the page's file store window.FS, src/app/web_file_system.js); this keeps
+// it in IndexedDB and reads it back before the world is made. The lock and
+// the read start as soon as this script runs, while the program downloads
+// and compiles; the folder is filled once the program asks for it. Its
+// calls hang on the page's Module (made here when this runs first; the
+// program's glue takes it over).
 //
 // The rules it keeps:
 // - One tab writes. The tab that holds the Web Lock "stockroom-data" reads

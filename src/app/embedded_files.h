@@ -1,12 +1,12 @@
 #pragma once
 // EmbeddedFiles: files built into the browser program (the scenes, at
-// /scenes), written into its in-memory file system at start-up, before
-// anything reads them. The list is made by the build
+// /scenes), written into the page's file store (platform/file_store.h) at
+// start-up, before anything reads them. The list is made by the build
 // (cmake/web/EmbedFiles.cmake) from the files as they were then.
 //
 //   std::string problem;
 //   if (!WriteEmbeddedFiles(problem)) fail(problem);
-//   ... open("/scenes/shop.json") ...
+//   ... FileStore::Read("/scenes/shop.json") ...
 #include <cstddef>
 #include <span>
 #include <string>

@@ -1,27 +1,13 @@
 #include "platform/world.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/component.h"
+#include "platform/file_store.h"
 
 namespace sr {
 namespace {
-
-// Temporary data folders are flat: remove the files, then the folder.
-void RemoveFlatFolder(const std::string& path) {
-  if (DIR* dir = ::opendir(path.c_str())) {
-    while (dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") ::unlink((path + "/" + name).c_str());
-    }
-    ::closedir(dir);
-  }
-  ::rmdir(path.c_str());
-}
 
 float Within(float v, float lo, float hi, float otherwise) {
   return std::isfinite(v) ? std::clamp(v, lo, hi) : otherwise;
@@ -70,7 +56,8 @@ World::~World() {
   Sweep();
   objects_.clear();
   services_.clear();
-  if (temporaryData_) RemoveFlatFolder(data_.Path());
+  // Temporary data folders are flat.
+  if (temporaryData_) FileStore::RemoveFlatFolder(data_.Path());
 }
 
 Object& World::NewObject(std::string name, Object* parent) {

@@ -1,13 +1,12 @@
 #include "scene/scene_loader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "platform/file_store.h"
 #include "platform/visual.h"
 
 namespace sr {
@@ -144,34 +143,24 @@ void SceneLoader::Pop() {
 bool SceneLoader::ReadFile(const std::string& path) {
   fileName_ = path;
   // A FIFO or a device would block or never end; a folder opens but reads nothing.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const FileStore::Stat st = FileStore::StatOf(path);
+  if (st.kind == FileStore::Kind::Folder || st.kind == FileStore::Kind::Other) {
     ++fileProblems_;
     problems_.push_back(path + ": not a regular file");
     return false;
   }
-  if (st.st_size > kMaxFileBytes) {
+  if (st.size > static_cast<std::uint64_t>(kMaxFileBytes)) {
     ++fileProblems_;
     problems_.push_back(path + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; not a scene");
     return false;
   }
-  // C files, not streams: the program needs no locale library, and blocks
-  // are read whole.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!in) {
+  const std::optional<std::string> text = FileStore::Read(path);
+  if (!text) {
     ++fileProblems_;
     problems_.push_back(path + ": cannot be read");
     return false;
   }
-  std::string text;
-  char block[1 << 16];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, in.get())) > 0;) text.append(block, got);
-  if (std::ferror(in.get())) {
-    ++fileProblems_;
-    problems_.push_back(path + ": cannot be read");
-    return false;
-  }
-  return Parse(text);
+  return Parse(*text);
 }
 
 bool SceneLoader::Parse(std::string_view text) {

@@ -188,3 +188,92 @@ describe("the data folder", () => {
     }
   });
 });
+
+describe("the page's file store (window.FS)", () => {
+  test("files and folders behave as the data folder script and the tests use them; errors say which", async () => {
+    const game = await openGame(env.browser, env.server.url);
+    try {
+      const results = await game.page.evaluate(() => {
+        const attempt = (call) => {
+          try {
+            const value = call();
+            return value instanceof Uint8Array ? Array.from(value) : value ?? null;
+          } catch (e) {
+            return { errno: e.errno };
+          }
+        };
+        const steps = [
+          ["write into a missing folder", () => FS.writeFile("/data/t/a.txt", "x")],
+          ["make folders", () => FS.mkdirTree("/data/t/u")],
+          ["write text", () => FS.writeFile("/data/t/u/a.txt", "h\u00e9")],
+          ["read text", () => FS.readFile("/data/t/u/a.txt", { encoding: "utf8" })],
+          ["read bytes", () => FS.readFile("/data/t/u/a.txt")],
+          ["write part of an array", () => FS.writeFile("/data/t/b", new Uint8Array([1, 2, 3]).subarray(1))],
+          ["read it", () => FS.readFile("/data/t/b")],
+          ["list", () => FS.readdir("/data/t").sort()],
+          ["a file's mode", () => [FS.isFile(FS.stat("/data/t/b").mode), FS.isDir(FS.stat("/data/t/b").mode)]],
+          ["a folder's mode", () => [FS.isFile(FS.stat("/data/t").mode), FS.isDir(FS.stat("/data/t").mode)]],
+          ["a file's time", () => FS.stat("/data/t/b").mtime instanceof Date],
+          ["rename over", () => FS.rename("/data/t/u/a.txt", "/data/t/b")],
+          ["renamed", () => [FS.analyzePath("/data/t/u/a.txt").exists, FS.analyzePath("/data/t/b").exists]],
+          ["read renamed", () => FS.readFile("/data/t/b", { encoding: "utf8" })],
+          ["rename a missing file", () => FS.rename("/data/t/none", "/data/t/c")],
+          ["read a missing file", () => FS.readFile("/data/t/none")],
+          ["read a folder", () => FS.readFile("/data/t")],
+          ["write over a folder", () => FS.writeFile("/data/t/u", "x")],
+          ["list a file", () => FS.readdir("/data/t/b")],
+          ["write under a file", () => FS.writeFile("/data/t/b/c", "x")],
+          ["stat a missing file", () => FS.stat("/data/none")],
+          ["remove", () => FS.unlink("/data/t/b")],
+          ["removed", () => FS.analyzePath("/data/t/b").exists],
+        ];
+        return steps.map(([name, call]) => [name, attempt(call)]);
+      });
+      assert.deepEqual(results, [
+        ["write into a missing folder", { errno: 44 }],
+        ["make folders", null],
+        ["write text", null],
+        ["read text", "h\u00e9"],
+        ["read bytes", [104, 0xc3, 0xa9]],
+        ["write part of an array", null],
+        ["read it", [2, 3]],
+        ["list", [".", "..", "b", "u"]],
+        ["a file's mode", [true, false]],
+        ["a folder's mode", [false, true]],
+        ["a file's time", true],
+        ["rename over", null],
+        ["renamed", [false, true]],
+        ["read renamed", "h\u00e9"],
+        ["rename a missing file", { errno: 44 }],
+        ["read a missing file", { errno: 44 }],
+        ["read a folder", { errno: 31 }],
+        ["write over a folder", { errno: 31 }],
+        ["list a file", { errno: 54 }],
+        ["write under a file", { errno: 54 }],
+        ["stat a missing file", { errno: 44 }],
+        ["remove", null],
+        ["removed", false],
+      ]);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+
+  test("a scene the page does not have: the page says so, and the program's error output reaches the console", async () => {
+    const context = await env.browser.newContext({ viewport: { width: 390, height: 844 } });
+    try {
+      const page = await context.newPage();
+      const warnings = [];
+      page.on("console", (m) => warnings.push(m.text()));
+      await page.goto(`${env.server.url}?scene=nothing_here`);
+      await page.waitForFunction(() => document.querySelector("#loading p")?.textContent.includes("could not be opened"),
+        null, { timeout: 30000 });
+      assert.equal(await page.evaluate(() => document.querySelector("#loading p").textContent),
+        "The shop could not be opened (/scenes/nothing_here.json).");
+      assert.ok(warnings.includes("/scenes/nothing_here.json: cannot be read"), warnings.join("\n"));
+    } finally {
+      await context.close();
+    }
+  });
+});
