@@ -95,8 +95,10 @@ class Component : public Tracked {
 template <class Self, class Base = Component>
 class ComponentOf : public Base {
  public:
+  // The copy made right here (not through make_unique, a function of its
+  // own for every component type that Clone would only call).
   std::unique_ptr<Component> Clone() const override {
-    return std::make_unique<Self>(static_cast<const Self&>(*this));
+    return std::unique_ptr<Component>(new Self(static_cast<const Self&>(*this)));
   }
 };
 
