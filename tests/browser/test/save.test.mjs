@@ -333,6 +333,16 @@ async function saveMoney(page, amount) {
   await page.waitForFunction(() => window.stockroom.saved(), null, { timeout: 10000 });
 }
 
+// Clears the site's IndexedDB the way the browser does (its site-data
+// settings), under the running page.
+async function clearIndexedDb(context, page) {
+  const session = await context.newCDPSession(page);
+  await session.send("Storage.clearDataForOrigin", {
+    origin: new URL(env.server.url).origin, storageTypes: "indexeddb",
+  });
+  await session.detach();
+}
+
 // Taps "Reset progress" and confirms it, through the settings panel.
 async function resetProgress(page) {
   await page.tap("#gear");
@@ -420,11 +430,7 @@ describe("storage that fails", () => {
         await saveMoney(page, 100);
 
         // The browser clears the site's IndexedDB under the running page.
-        const session = await context.newCDPSession(page);
-        await session.send("Storage.clearDataForOrigin", {
-          origin: new URL(env.server.url).origin, storageTypes: "indexeddb",
-        });
-        await session.detach();
+        await clearIndexedDb(context, page);
         await saveMoney(page, 200);
         let stored = await storedFolder(page);
         assert.deepEqual(stored["/data/game.QOR"], saveWithMoney(200));
@@ -470,11 +476,7 @@ describe("storage that fails", () => {
             return tx;
           };
         });
-        const session = await context.newCDPSession(page);
-        await session.send("Storage.clearDataForOrigin", {
-          origin: new URL(env.server.url).origin, storageTypes: "indexeddb",
-        });
-        await session.detach();
+        await clearIndexedDb(context, page);
         await saveMoney(page, 200);
         assert.deepEqual((await storedFolder(page))["/data/game.QOR"], saveWithMoney(200));
         assert.equal(await page.evaluate(() => Module.srDataState), "ready");
