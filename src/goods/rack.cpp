@@ -37,8 +37,9 @@ std::string Rack::SaveKey() const { return "Rack_" + GetObject().Name(); }
 void Rack::OnEnable() {
   for (Shelf& shelf : shelves)
     if (shelf.shelfObj) shelf.shelfObj->SetActive(false);
-  const StoredSettings& stored = GetWorld().GetStoredSettings();
-  levelRack = stored.Has(SaveKey()) ? stored.Get(SaveKey()) : 1;
+  // A stored level outside 1..shelves would leave a rack that never takes a
+  // box again; it is damage, and the rack starts at level 1.
+  levelRack = GetWorld().GetStoredSettings().GetWithin(SaveKey(), 1, static_cast<int>(shelves.size()), 1);
   ActivateShelves();
   CheckEmptySpaces();
 }

@@ -55,4 +55,9 @@ bool DataFolder::SetAside(std::string_view name) {
   return FileStore::Rename(from, from + ".damaged");
 }
 
+bool DataFolder::KeepCopyAside(std::string_view name) {
+  const std::optional<std::string> bytes = Read(name);
+  return bytes && Write(std::string(name) + ".damaged", *bytes);
+}
+
 }  // namespace sr

@@ -46,6 +46,9 @@ class DataFolder {
   bool Write(std::string_view name, std::string_view bytes);
   // Keeps a damaged file aside as <name>.damaged (replacing an older one).
   bool SetAside(std::string_view name);
+  // Keeps a copy of a file with a damaged value as <name>.damaged (replacing
+  // an older one) while the file itself stays to be rewritten.
+  bool KeepCopyAside(std::string_view name);
 
   // Called after every successful write or delete.
   std::function<void()> OnWritten;

@@ -24,18 +24,15 @@ SR_COMPONENT(Tutorial) {
 TutorialAction* Tutorial::ActiveAction() const { return _activeAction.Get(); }
 
 void Tutorial::OnStart() {
-  StoredSettings& settings = GetWorld().GetStoredSettings();
-  if (!settings.Has(kStoredKey)) {
+  // A stored step from 0 to one past the last (the tutorial done); absent,
+  // or anything else (damage), the tutorial begins as in a new game.
+  const int stored = GetWorld().GetStoredSettings().GetWithin(kStoredKey, 0, static_cast<int>(point.size()),
+                                                              -1);
+  if (stored < 0) {
     NextAction();
     return;
   }
-  _currentAction = settings.Get(kStoredKey);
-  if (_currentAction < 0) {
-    // A damaged value; the tutorial begins again rather than index out of its steps.
-    GetWorld().GetLog().Error("Tutorial: the stored setting \"Tutorial\" holds " +
-                              std::to_string(_currentAction) + ", not a step; starting at step 0");
-    _currentAction = 0;
-  }
+  _currentAction = stored;
   LoadTutor();
 }
 

@@ -60,6 +60,26 @@ TEST_F(RackTest, StoredLevelUnlocksThatManyShelvesAndReshapesTheCollider) {
   EXPECT_EQ(collider->size, rack.scaleCollider);
 }
 
+TEST_F(RackTest, AStoredLevelOutsideOneToItsShelvesIsDamageAndTheRackStartsAtLevelOne) {
+  // A level of 0 or below left a rack with no shelf that never took a box again.
+  for (const int stored : {0, -4, 4}) {
+    World w;
+    w.GetLog().SetQuiet(true);
+    w.SetSceneActive(false);
+    Rack& rack = MakeRack(w, "RackBlue", "BLUE", 3, 2);
+    w.GetStoredSettings().Set("Rack_RackBlue", stored);
+    w.SetSceneActive(true);
+    const std::string name = "stored " + std::to_string(stored);
+    EXPECT_EQ(rack.levelRack, 1) << name;
+    EXPECT_EQ(rack.Slots().size(), 2u) << name;
+    EXPECT_FALSE(w.GetStoredSettings().Has("Rack_RackBlue")) << name << ": the default is its absence";
+    EXPECT_TRUE(
+        w.GetLog().Contains("\"Rack_RackBlue\" holds " + std::to_string(stored) + ", expected 1 to 3"))
+        << name;
+    EXPECT_TRUE(w.GetDataFolder().Exists("settings.json.damaged")) << name;
+  }
+}
+
 TEST_F(RackTest, StoredLevelTwoDeactivatesTheShelvesAboveIt) {
   world.SetSceneActive(false);
   Rack& rack = MakeRack(world, "RackRed", "RED", 3, 2);

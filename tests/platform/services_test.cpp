@@ -87,6 +87,39 @@ TEST_F(StoredSettingsTest, ADamagedFileIsReportedKeptAsideAndTreatedAsEmpty) {
   }
 }
 
+TEST_F(StoredSettingsTest, AValueOutOfRangeIsDamageOfThatKeyAloneAndTheFileIsKeptAside) {
+  // The range check an owner asks for, and the 32-bit range when the file is
+  // read (2^40 came back as 0): the other keys stay, the file as it was is
+  // kept aside, the key reads as missing.
+  struct Case {
+    const char* file;
+    int low, high;  // what the owner of "Rack_A" asks for
+    const char* logged;
+  };
+  const Case cases[] = {
+      {R"({"Rack_A": 0, "Tutorial": 3})", 1, 3, R"("Rack_A" holds 0, expected 1 to 3)"},
+      {R"({"Rack_A": 4, "Tutorial": 3})", 1, 3, R"("Rack_A" holds 4, expected 1 to 3)"},
+      {R"({"Rack_A": 1099511627776, "Tutorial": 3})", 1, 3, R"("Rack_A" holds 1099511627776, beyond)"},
+      {R"({"Rack_A": -1099511627776, "Tutorial": 3})", 1, 3, R"("Rack_A" holds -1099511627776, beyond)"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(DataFolder(dir).Write("settings.json", c.file));
+    {
+      World w({.dataDir = dir});
+      w.GetLog().SetQuiet(true);
+      StoredSettings& s = w.GetStoredSettings();
+      EXPECT_EQ(s.GetWithin("Rack_A", c.low, c.high, -7), -7) << c.file;
+      EXPECT_FALSE(s.Has("Rack_A")) << c.file;
+      EXPECT_EQ(s.GetWithin("Tutorial", 0, 8, -7), 3) << c.file;
+      EXPECT_TRUE(w.GetLog().Contains(c.logged)) << c.file;
+      EXPECT_EQ(w.GetDataFolder().Read("settings.json.damaged").value_or(""), c.file);
+    }
+    World again({.dataDir = dir});
+    EXPECT_EQ(again.GetStoredSettings().All(), (std::map<std::string, int>{{"Tutorial", 3}})) << c.file;
+    EXPECT_TRUE(again.GetLog().Entries().empty()) << c.file << ": the file was written without it";
+  }
+}
+
 TEST(PublisherSdkTest, InitialisesOnceAndSaysSoInTheLog) {
   World w;
   w.GetLog().SetQuiet(true);

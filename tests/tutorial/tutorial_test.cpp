@@ -211,12 +211,14 @@ TEST_F(TutorialRun, StatesAndTransitions) {
        {2, 2, 2},
        {}},
       {"an empty array: nothing starts", 0, std::nullopt, none, {-1, 0, std::nullopt}, {}},
+      // Past the steps there is none to resume: at the next start the
+      // stored 1 is damage (0 to 0 are the steps) and the tutorial begins again.
       {"an empty array still counts and stores an advance",
        0,
        std::nullopt,
        [](Game& g) { g.tutorial->AddCurrentAction(); },
        {-1, 1, 1},
-       Expect{-1, 1, 1}},
+       Expect{-1, 0, std::nullopt}},
       {"after DeleteSave the next start begins at step 0",
        8,
        4,
@@ -278,11 +280,21 @@ TEST_F(TutorialRun, AStepListedTwiceAdvancesOncePerCompletion) {
   EXPECT_EQ(g.Stored(), 3);
 }
 
-TEST_F(TutorialRun, ADamagedStoredIndexStartsAgainAtStepZeroAndSaysSo) {
-  Game g(dir, 8, -2);
-  g.world.GetLog().SetQuiet(true);
-  Check(g, {0, 0, -2}, "negative stored index");
-  EXPECT_TRUE(g.world.GetLog().Contains("\"Tutorial\" holds -2"));
+TEST_F(TutorialRun, AStoredIndexOutsideItsStepsIsDamageKeptAsideAndTheTutorialBeginsAgain) {
+  // 8 steps: 0 to 8 (done) are steps; anything else is damage.
+  for (const int stored : {-2, 9, 1 << 30}) {
+    Game g(dir, 8, stored);
+    const std::string name = "stored " + std::to_string(stored);
+    Check(g, {0, 0, std::nullopt}, name);
+    EXPECT_TRUE(
+        g.world.GetLog().Contains("\"Tutorial\" holds " + std::to_string(stored) + ", expected 0 to 8"))
+        << name;
+    EXPECT_NE(g.world.GetDataFolder().Read("settings.json.damaged").value_or("").find(std::to_string(stored)),
+              std::string::npos)
+        << name;
+  }
+  Game done(dir, 8, 8);
+  Check(done, {-1, 8, 8}, "stored 8: the tutorial is done");
 }
 
 TEST_F(TutorialRun, IsRegisteredWithItsSceneFields) {
