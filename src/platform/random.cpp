@@ -42,7 +42,9 @@ int Random::Range(int a, int b) {
 float Random::Range(float a, float b) {
   // 24 bits over 2^24 - 1 steps, so that both ends can come up.
   const float u = static_cast<float>(Next() >> 8) / 16777215.0f;
-  return a + (b - a) * u;
+  // a + (b - a) rounds to either side of b (0.90000004 for -0.3 to 0.9):
+  // the top step is b itself.
+  return u >= 1.0f ? b : a + (b - a) * u;
 }
 
 }  // namespace sr

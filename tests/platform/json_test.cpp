@@ -63,7 +63,7 @@ TEST(Json, ReadsWhatIsJsonAndWritesItBackInOneForm) {
 // Texts that do not, with what the reader says and where.
 TEST(Json, RefusesWhatIsNotJsonSayingWhatAndWhere) {
   const struct {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"", "line 1, column 1: expected a value, found the end of the text"},
@@ -86,6 +86,11 @@ TEST(Json, RefusesWhatIsNotJsonSayingWhatAndWhere) {
       {"-1e400", "line 1, column 1: a number beyond the double range (-1e400)"},
       {"\"open", "line 1, column 1: a string that is not closed"},
       {"\"a\nb\"", "line 1, column 3: a control character (byte 10) in a string; write it as \\u00XX"},
+      // Control characters from both ends of their range, first in a string and after plain ones.
+      {std::string("\"\0\"", 3),
+       "line 1, column 2: a control character (byte 0) in a string; write it as \\u00XX"},
+      {"[\"\t\"]", "line 1, column 3: a control character (byte 9) in a string; write it as \\u00XX"},
+      {"{\"ok\x1f\": 1}", "line 1, column 5: a control character (byte 31) in a string; write it as \\u00XX"},
       {R"("\x")",
        "line 1, column 2: an unknown escape in a string (\\\", \\\\, \\/, \\b, \\f, \\n, \\r, \\t or "
        "\\uXXXX)"},

@@ -1,6 +1,6 @@
 // Contacts: bodies stopped by solid colliders, resting on the floor and on
-// each other, sliding with friction, a character sliding along walls, the
-// layer matrix.
+// each other, sliding with friction, slowed by drag, a character sliding
+// along walls, the layer matrix.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,6 +196,25 @@ TEST(PhysicsContacts, FastBoxDoesNotTunnelThroughAThinWall) {
   Advance(world, 1.0f);
   EXPECT_LE(box.GetObject().Position().x, 2 - 0.11f + 0.003f);
   EXPECT_GT(box.GetObject().Position().x, 1.5f);
+}
+
+// Drag is a loss per second: a body sliding through the air keeps the same
+// share of its speed over one second whatever the fixed step.
+TEST(PhysicsContacts, DragSlowsABodyPerSecondWhateverTheStep) {
+  struct Case {
+    float fixedStep, drag;
+  };
+  const Case cases[] = {{0.01f, 1.0f}, {0.02f, 1.0f}, {0.01f, 0.3f}, {0.02f, 0.3f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.fixedStep) + ", drag " + std::to_string(c.drag));
+    World world({.fixedStep = c.fixedStep});
+    RigidBody& box = Goods(world, {0, 5, 0});
+    box.useGravity = false;
+    box.drag = c.drag;
+    box.velocity = {2, 0, 0};
+    Advance(world, 1.0f, c.fixedStep);
+    EXPECT_NEAR(glm::length(box.velocity), 2 * std::exp(-c.drag), 0.01f);
+  }
 }
 
 TEST(PhysicsContacts, ShelfGrowingUnderABoxLiftsIt) {

@@ -28,17 +28,30 @@ TEST(RandomNumbers, IntegerRangeIsHalfOpenAndCoversEveryValue) {
 }
 
 TEST(RandomNumbers, FloatRangeIsClosedAndSeedsRepeat) {
-  Random rng(11);
-  float lo = 1, hi = 0;
-  for (int i = 0; i < 200000; ++i) {
-    const float v = rng.Range(0.0f, 1.0f);
-    ASSERT_GE(v, 0.0f);
-    ASSERT_LE(v, 1.0f);
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
+  // The first draws of these seeds are the lowest and the highest of the
+  // 2^24 steps: the ends themselves, exactly.
+  constexpr uint64_t kLowest = 3054910, kHighest = 19333426;
+  ASSERT_EQ(Random(kLowest).Next() >> 8, 0u);
+  ASSERT_EQ(Random(kHighest).Next() >> 8, 0xFFFFFFu);
+  const struct {
+    float a, b;
+  } ranges[] = {{0.0f, 1.0f}, {-0.3f, 0.9f}, {2.0f, 5.0f}, {-6.037970f, 5.567784f}};
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(std::to_string(r.a) + " to " + std::to_string(r.b));
+    EXPECT_EQ(Random(kLowest).Range(r.a, r.b), r.a);
+    EXPECT_EQ(Random(kHighest).Range(r.a, r.b), r.b);
+    Random rng(11);
+    float lo = r.b, hi = r.a;
+    for (int i = 0; i < 100000; ++i) {
+      const float v = rng.Range(r.a, r.b);
+      ASSERT_GE(v, r.a);
+      ASSERT_LE(v, r.b);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    EXPECT_LT(lo, r.a + 1e-4f * (r.b - r.a));
+    EXPECT_GT(hi, r.b - 1e-4f * (r.b - r.a));
   }
-  EXPECT_LT(lo, 1e-4f);
-  EXPECT_GT(hi, 1.0f - 1e-4f);
   Random a(42), b(42), c(43);
   const int first = a.Range(0, 1 << 30);
   EXPECT_EQ(first, b.Range(0, 1 << 30));

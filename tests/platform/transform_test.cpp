@@ -100,6 +100,20 @@ TEST(Transforms, ReparentingKeepsTheWorldPoseOrTheLocalPoseAndGoesLast) {
   p.SetParent(&q);  // under its own child: refused
   EXPECT_EQ(p.Parent(), nullptr);
   EXPECT_TRUE(world.GetLog().Contains("own descendant"));
+
+  // Under a scaled, turned parent the world size stays too.
+  Object& big = world.CreateObject("Big");
+  big.SetPosition({0, 1, 0});
+  big.SetLocalEuler({0, 90, 0});
+  big.SetLocalScale({2, 2, 2});
+  Object& r = world.CreateObject("R");
+  r.SetPosition({1, 0, 2});
+  r.SetLocalEuler({0, 45, 0});
+  r.SetLocalScale({1, 3, 0.5f});
+  r.SetParent(&big);
+  ExpectNear(r.Position(), {1, 0, 2});
+  ExpectNear(r.Forward(), glm::normalize(Vec3(1, 0, 1)));
+  ExpectNear(r.LossyScale(), {1, 3, 0.5f});
 }
 
 }  // namespace

@@ -220,6 +220,9 @@ TEST(SceneLoader, RefusesValuesOutsideTheirRangesWithTheirPlace) {
        {"test.json: /settings/fixedStep: expected a number of seconds from 0.001 to 1",
         "test.json: /settings/maxFixedSteps: expected an integer from 1 to 100",
         "test.json: /settings/maxFrameTime: expected a number of seconds from 0.001 to 1"}},
+      {"a world that runs no fixed step (it would fire no trigger)",
+       R"({"settings": {"maxFixedSteps": 0}})",
+       {"test.json: /settings/maxFixedSteps: expected an integer from 1 to 100"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,11 +230,25 @@ TEST(SceneLoader, RefusesValuesOutsideTheirRangesWithTheirPlace) {
     EXPECT_FALSE(l.ok);
     EXPECT_EQ(l.loader->Problems(), c.problems);
   }
-  Loaded edge = Load(R"({"settings": {"fixedStep": 0.001, "maxFixedSteps": 100},
-      "objects": [{"name": "A", "position": [1e6, -1e6, 0],
-                   "components": [{"type": "Crate", "maxQuantity": -1000000, "speed": 1e6}]}]})");
-  EXPECT_TRUE(edge.ok) << "the ends of the ranges are allowed: "
-                       << (edge.loader->Problems().empty() ? "" : edge.loader->Problems()[0]);
+  // The ends of the ranges are allowed, and taken as written.
+  const struct {
+    const char* settings;
+    float fixedStep, maxFrameTime;
+    int maxFixedSteps;
+  } ends[] = {
+      {R"({"fixedStep": 0.001, "maxFrameTime": 1, "maxFixedSteps": 100})", 0.001f, 1.0f, 100},
+      {R"({"fixedStep": 1, "maxFrameTime": 0.001, "maxFixedSteps": 1})", 1.0f, 0.001f, 1},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.settings);
+    Loaded edge = Load(std::string(R"({"settings": )") + e.settings + R"(,
+        "objects": [{"name": "A", "position": [1e6, -1e6, 0],
+                     "components": [{"type": "Crate", "maxQuantity": -1000000, "speed": 1e6}]}]})");
+    ASSERT_TRUE(edge.ok) << (edge.loader->Problems().empty() ? "" : edge.loader->Problems()[0]);
+    EXPECT_EQ(edge.world->Settings().fixedStep, e.fixedStep);
+    EXPECT_EQ(edge.world->Settings().maxFrameTime, e.maxFrameTime);
+    EXPECT_EQ(edge.world->Settings().maxFixedSteps, e.maxFixedSteps);
+  }
 }
 
 TEST(SceneLoader, RefusesInstancesThatMultiplyBeyondAHundredThousandObjects) {
@@ -388,6 +405,9 @@ TEST(SceneLoader, OverridesChangeTheDocumentAndAreCheckedLikeTheFile) {
       {"Shop/A:Crate.slots.5.count=1",
        "--set Shop/A:Crate.slots.5.count=1: \"5\" is not an index of the list at "
        "/objects/0/children/0/components/0/slots/5"},
+      {"Shop/A:Crate.slots.2.count=1",  // one past the end: no null entry appended
+       "--set Shop/A:Crate.slots.2.count=1: \"2\" is not an index of the list at "
+       "/objects/0/children/0/components/0/slots/2"},
       {"Shop/A:Crate.speed", "--set Shop/A:Crate.speed: expected OBJECT_PATH:Component.field=VALUE"},
       {"Shop/A:Crate..speed=1", "--set Shop/A:Crate..speed=1: expected OBJECT_PATH:Component.field=VALUE"},
       {"Shop/A:colour=1",
