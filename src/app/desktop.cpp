@@ -1,5 +1,6 @@
 #include "app/desktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "render/game_cues.h"
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "render/screen_layout.h"
 #include "run/command_line.h"
 
 namespace sr::app {
@@ -29,10 +31,13 @@ namespace sr::app {
 namespace {
 
 constexpr int kMousePointer = 0;
+// The window: a phone's shape, at most this share of the work area's height.
+constexpr float kWindowAspect = 0.5f;
+constexpr float kWindowHeightShare = 0.9f;
 
 struct Options : SceneFlags {
-  int width = 450;
-  int height = 900;
+  int width = 0;  // 0: from the monitor
+  int height = 0;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
   bool vsync = true;
@@ -42,8 +47,9 @@ struct Options : SceneFlags {
 
 void AddDesktopFlags(CommandLine& cli, Options& o) {
   AddSceneFlags(cli, o, "assets/scenes/shop.json", "the user's data folder");
-  cli.Value("--width", "W", "window width (default 450)", ReadWhole(o.width, 1, 16384, "a size in pixels"))
-      .Value("--height", "H", "window height (default 900)",
+  cli.Value("--width", "W", "window width (default: from the screen, as --height)",
+            ReadWhole(o.width, 1, 16384, "a size in pixels"))
+      .Value("--height", "H", "window height (default: 90 % of the screen's free height, half as wide)",
              ReadWhole(o.height, 1, 16384, "a size in pixels"))
       .Value("--frames", "N", "run N frames at 1/60 s, print the frame time, exit",
              ReadWhole(o.frames, 1L, std::numeric_limits<long>::max(), "a count from 1 up"))
@@ -163,11 +169,33 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_SAMPLES, 4);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-  GLFWwindow* window = glfwCreateWindow(options.width, options.height, "Stockroom", nullptr, nullptr);
+  // The window fits the monitor's work area (its panels and docks left
+  // out), unless the command line gave a size; one size given sets the
+  // other by the game's aspect.
+  render::PixelRect place = render::FitWindow({{0, 0}, {450, 900}}, kWindowAspect, 1.0f);
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetMonitorWorkarea(monitor, &x, &y, &w, &h);
+    if (w > 0 && h > 0)
+      place = render::FitWindow({{x, y}, {x + w, y + h}}, kWindowAspect, kWindowHeightShare);
+  }
+  int width = static_cast<int>(place.Size().x), height = static_cast<int>(place.Size().y);
+  if (options.width > 0 || options.height > 0) {
+    width = options.width > 0
+                ? options.width
+                : std::max(1, static_cast<int>(static_cast<float>(options.height) * kWindowAspect));
+    height = options.height > 0 ? options.height
+                                : std::max(1, static_cast<int>(static_cast<float>(width) / kWindowAspect));
+  }
+  GLFWwindow* window = glfwCreateWindow(width, height, "Stockroom", nullptr, nullptr);
   if (!window) {
     glfwTerminate();
     return 1;
   }
+  if (options.width == 0 && options.height == 0)
+    glfwSetWindowPos(window, static_cast<int>(place.min.x), static_cast<int>(place.min.y));
+  // Resized, the window keeps the shape it opened with: the game's.
+  glfwSetWindowAspectRatio(window, width, height);
   glfwMakeContextCurrent(window);
   glfwSwapInterval(options.vsync ? 1 : 0);
   glfwSetWindowUserPointer(window, &state);

@@ -16,7 +16,7 @@
 // the game that may write it; every write to the folder is synced back out
 // (assets/web/data_folder.js). The scene comes from the files embedded at /scenes:
 // shop.json, or ?scene=NAME for NAME.json;
-// ?seed=S sets the random seed (the address is read as the programs' shared
+// ?seed=S sets the random seed, ?set= overrides a scene value (the address is read as the programs' shared
 // flags, see js_page_flags); ?decor=0 leaves out the shop's decor (to measure it).
 //
 // Sound: the cues of each frame (render/game_cues.h) play through Web Audio
@@ -399,7 +399,8 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeContext(EmscriptenWebGLContextAttributes& at
 // The page's address parameters, read as the programs' shared flags (see
 // run/command_line.h), one argument a line: ?scene=NAME is --scene
 // /scenes/NAME.json (letters, digits, '_' and '-' kept), ?seed=S is
-// --seed S. Line breaks in a value become spaces, so a value stays one
+// --seed S, each ?set=OBJ:Comp.field=VALUE one --set (to start a test in
+// a given place). Line breaks in a value become spaces, so a value stays one
 // argument; the data folder is always the page's own.
 EM_JS(void, js_page_flags, (char* out, int size), {
   const query = new URLSearchParams(location.search);
@@ -411,6 +412,7 @@ EM_JS(void, js_page_flags, (char* out, int size), {
   const oneLine = v => v.split(lineBreak).join(" ").split(String.fromCharCode(13)).join(" ");
   const seed = query.get("seed");
   if (seed !== null) args.push("--seed", oneLine(seed));
+  for (const set of query.getAll("set")) args.push("--set", oneLine(set));
   if (query.has("autoplay")) args.push("--autoplay");
   stringToUTF8(args.join(lineBreak), out, size);
 });
@@ -448,7 +450,7 @@ sr::DeviceLocale PageLocale() {
 }
 
 std::vector<std::string> PageFlags() {
-  char text[1024] = {};
+  char text[4096] = {};
   js_page_flags(text, sizeof text);
   // One flag a line (no streams: they would bring the whole locale library).
   std::vector<std::string> args;

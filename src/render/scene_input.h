@@ -5,11 +5,15 @@
 //
 // Rules:
 // - Buttons take presses first: a press on a clickable button (as the last
-//   SceneView build drew it) belongs to that button and never starts the
-//   stick. The button is clicked (Button::Click) when the same pointer is
-//   lifted over the same button; lifted elsewhere, or cancelled, it is not.
+//   SceneView build drew it) belongs to that button. The button is clicked
+//   (Button::Click) when the same pointer is lifted over the same button;
+//   lifted elsewhere, or cancelled, it is not.
 // - Any other press places the floating stick (see render/touch_stick.h); only
 //   that pointer moves it, so other fingers tapping buttons never disturb it.
+// - The thumb wins: a finger that slides more than a tap's wobble (a share
+//   of the stick's radius) from where it pressed a button gives the button
+//   up and drags the stick from that press on, so a panel full of buttons
+//   under the thumb never keeps the player from walking.
 // - It is the window's and the page's InputFeed (platform/input_feed.h):
 //   Feed() hands the axes (the stick while held, else the keys) to the
 //   world's main joystick before each frame, as a finger on it would.
@@ -59,6 +63,7 @@ class SceneInput : public InputFeed {
   struct Pressed {
     int pointer;
     Ref<Button> button;
+    glm::vec2 at;  // where it pressed
   };
   const SceneView& view_;
   TouchStick stick_;

@@ -65,4 +65,15 @@ glm::vec2 MovedOffset(const CanvasScaling& canvas, const PixelRect& area, Screen
   return glm::vec2(moved.x, -moved.y) / s;
 }
 
+PixelRect FitWindow(const PixelRect& work_area, float aspect, float height_share) {
+  const glm::vec2 area = glm::max(work_area.Size(), glm::vec2(1.0f));
+  const float a = std::isfinite(aspect) && aspect > 0.0f ? aspect : 1.0f;
+  const float share = std::isfinite(height_share) ? std::clamp(height_share, 0.0f, 1.0f) : 1.0f;
+  float height = std::min(area.y * share, area.x / a);
+  const float width = std::max(std::floor(height * a), 1.0f);
+  height = std::max(std::floor(height), 1.0f);
+  const glm::vec2 min = glm::floor(work_area.min + (area - glm::vec2(width, height)) * 0.5f);
+  return {min, min + glm::vec2(width, height)};
+}
+
 }  // namespace sr::render

@@ -64,4 +64,10 @@ ScreenMove MoveTo(const CanvasScaling& canvas, const PixelRect& area, const Pixe
 glm::vec2 MovedOffset(const CanvasScaling& canvas, const PixelRect& area, ScreenAnchor anchor,
                       glm::vec2 offset, const ScreenMove& move);
 
+// A window on a monitor: the largest rectangle of `aspect` (width over
+// height) at most `height_share` of the work area's height (the monitor
+// less its panels and docks) that fits inside it, centred in it, in whole
+// screen units. The work area's own units; at least 1 x 1.
+PixelRect FitWindow(const PixelRect& work_area, float aspect, float height_share);
+
 }  // namespace sr::render

@@ -5,8 +5,12 @@
 namespace sr::render {
 
 bool TouchStick::Press(int pointer, glm::vec2 position) {
-  if (!enabled_ || held_) return false;
   if (blocked_by && blocked_by(position)) return false;
+  return Take(pointer, position);
+}
+
+bool TouchStick::Take(int pointer, glm::vec2 position) {
+  if (!enabled_ || held_) return false;
   held_ = true;
   pointer_ = pointer;
   centre_ = knob_ = position;

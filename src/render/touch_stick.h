@@ -14,7 +14,9 @@
 // top-left, y down.
 //
 // Buttons go first: set `blocked_by` to a hit test over the buttons, and a
-// press it claims is ignored (the caller delivers it to the button).
+// press it claims is ignored (the caller delivers it to the button). A
+// caller that gives such a press up (a finger sliding off a button) hands it
+// to the stick with Take().
 //
 //   TouchStick Stick({.radius = 150});
 //   stick.blocked_by = [&](glm::vec2 p) { return ui.hit(p); };
@@ -43,6 +45,9 @@ class TouchStick {
 
   // Returns true when the stick took the press.
   bool Press(int pointer, glm::vec2 position);
+  // The same, whatever `blocked_by` says of the position (false only while
+  // switched off or held by a finger).
+  bool Take(int pointer, glm::vec2 position);
   void Drag(int pointer, glm::vec2 position);
   void Release(int pointer);
   // Forgets the finger: a cancelled touch, focus lost, stick switched off.

@@ -309,6 +309,22 @@ TEST_F(InputTest, ADragOutsideButtonsFeedsTheJoystickAndASecondFingerTapsAButton
   EXPECT_EQ(joystick.Vertical(), 0.0f);
 }
 
+TEST_F(InputTest, AFingerSlidingOffAButtonDragsTheStickFromWhereItPressed) {
+  const glm::vec2 centre = kScreen * 0.5f;
+  input.Press(0, centre);
+  input.Drag(0, centre + glm::vec2(25.0f, 0.0f));  // a tap's wobble: still the button's
+  EXPECT_FALSE(input.Stick().Held());
+  EXPECT_EQ(input.PressedButtons(), 1u);
+  input.Drag(0, centre + glm::vec2(0.0f, -60.0f));  // past it: the stick's, from the press
+  EXPECT_TRUE(input.Stick().Held());
+  EXPECT_EQ(input.PressedButtons(), 0u);
+  input.Feed(world, world.Time());
+  EXPECT_FLOAT_EQ(joystick.Vertical(), 0.6f) << "60 px up of a 100 px radius";
+  input.Release(0, centre);
+  EXPECT_EQ(high_clicks.n + low_clicks.n, 0) << "lifted back over the button, it is still not clicked";
+  EXPECT_FALSE(input.Stick().Held());
+}
+
 TEST_F(InputTest, AButtonGoneBeforeTheFingerLiftsIsNotClicked) {
   const glm::vec2 centre = kScreen * 0.5f;
   input.Press(0, centre);

@@ -102,5 +102,26 @@ TEST(ScreenLayout, BrokenInsetsLeaveAUsableRectangle) {
   }
 }
 
+TEST(ScreenLayout, TheWindowFitsTheMonitorsWorkAreaInPortrait) {
+  struct Case {
+    const char* name;
+    PixelRect work;
+    PixelRect window;
+  } cases[] = {
+      {"a 1280x800 laptop less a 32 px panel: 90 % of the height",
+       {{0, 32}, {1280, 800}},
+       {{467, 70}, {812, 761}}},
+      {"a 4K monitor, the work area off its corner", {{100, 0}, {3940, 2100}}, {{1547, 105}, {2492, 1995}}},
+      {"a screen narrower than the aspect: the width decides", {{0, 0}, {300, 800}}, {{0, 100}, {300, 700}}},
+      {"an empty work area still opens a window", {{0, 0}, {0, 0}}, {{0, 0}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelRect got = FitWindow(c.work, 0.5f, 0.9f);
+    EXPECT_EQ(got.min, c.window.min);
+    EXPECT_EQ(got.max, c.window.max);
+  }
+}
+
 }  // namespace
 }  // namespace sr::render

@@ -173,13 +173,14 @@ export async function waitForFrames(page, frames) {
 
 // A phone-sized page (390x844 CSS pixels, pixel ratio 2, touch) in a fresh
 // profile with the game started; resolves once it has drawn `frames` frames.
+// touch: false makes it a desktop browser's (a mouse, no touch).
 export async function openGame(browser, url,
-  { frames = 3, viewport = { width: 390, height: 844 }, deviceScaleFactor = 2 } = {}) {
+  { frames = 3, viewport = { width: 390, height: 844 }, deviceScaleFactor = 2, touch = true } = {}) {
   const context = await browser.newContext({
     viewport,
     deviceScaleFactor,
-    hasTouch: true,
-    isMobile: true,
+    hasTouch: touch,
+    isMobile: touch,
   });
   const page = await context.newPage();
   const errors = [];
