@@ -2,7 +2,8 @@
 // ground rectangles of its zones: the box's road runs one way up and right
 // on the screen, the racks' input sides face the warehouse, the aisle
 // between the rack columns is wider than the player's trigger box, the bin
-// keeps away from the warehouse, and every zone carries an icon.
+// keeps away from the warehouse, and every zone carries an icon. The next
+// goal's banner takes the tutorial banner's place (they never show together).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "platform/box_collider.h"
+#include "platform/image.h"
 #include "platform/text_label.h"
+#include "platform/wide_layout.h"
 #include "platform/world.h"
 #include "scene/scene_loader.h"
 #include "support/repo.h"
@@ -128,6 +131,37 @@ TEST_F(DefaultShopLayout, TheBinKeepsToItsCornerAndEveryZoneShowsAnIcon) {
         "Shop/Queue2/Desk", "Shop/Queue2/CashPile", "Shop/Stations/BuyRack", "Shop/Stations/BuyRobot",
         "Shop/Stations/BuyQueue", "Shop/Racks/RackBlue/UpgradeRack"})
     EXPECT_TRUE(At(path).GetInChildren<TextLabel>()) << path << " shows an icon";
+}
+
+TEST_F(DefaultShopLayout, TheGoalBannerSitsWhereTheTutorialBannerSits) {
+  for (const char* part : {"", "/Text"}) {
+    SCOPED_TRACE(part);
+    const Object& tutorial = At(std::string("UI/TutorialBanner") + part);
+    const Object& goal = At(std::string("UI/GoalBanner") + part);
+    if (const Image* a = tutorial.Get<Image>()) {
+      const Image* b = goal.Get<Image>();
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(a->anchor, b->anchor);
+      EXPECT_EQ(a->offset, b->offset);
+      EXPECT_EQ(a->size, b->size);
+      EXPECT_EQ(a->layer, b->layer);
+    }
+    if (const TextLabel* a = tutorial.Get<TextLabel>()) {
+      const TextLabel* b = goal.Get<TextLabel>();
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(a->anchor, b->anchor);
+      EXPECT_EQ(a->offset, b->offset);
+      EXPECT_EQ(a->layer, b->layer);
+    }
+    const WideLayout* a = tutorial.Get<WideLayout>();
+    const WideLayout* b = goal.Get<WideLayout>();
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a) {
+      EXPECT_EQ(a->anchor, b->anchor);
+      EXPECT_EQ(a->offset, b->offset);
+      EXPECT_EQ(a->scale, b->scale);
+    }
+  }
 }
 
 }  // namespace

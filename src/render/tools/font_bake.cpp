@@ -36,8 +36,8 @@ struct BakedGlyph {
 std::vector<std::uint32_t> GlyphSet() {
   std::vector<std::uint32_t> set;
   for (std::uint32_t c = 32; c < 127; ++c) set.push_back(c);
-  // multiplication sign, check mark, ellipsis, bullet, up and down arrows
-  for (std::uint32_t c : {0x00D7u, 0x2713u, 0x2026u, 0x2022u, 0x2191u, 0x2193u}) set.push_back(c);
+  // multiplication sign, check mark, em dash, ellipsis, bullet, up and down arrows
+  for (std::uint32_t c : {0x00D7u, 0x2713u, 0x2014u, 0x2026u, 0x2022u, 0x2191u, 0x2193u}) set.push_back(c);
   std::sort(set.begin(), set.end());
   return set;
 }
