@@ -32,6 +32,16 @@ void StoredSettings::Set(const std::string& key, int value) {
   Save();
 }
 
+void StoredSettings::Set(const std::map<std::string, int>& values) {
+  bool changed = false;
+  for (const auto& [key, value] : values) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    changed = changed || inserted || it->second != value;
+    it->second = value;
+  }
+  if (changed) Save();
+}
+
 void StoredSettings::Delete(const std::string& key) {
   if (values_.erase(key) != 0) Save();
 }

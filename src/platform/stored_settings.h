@@ -35,6 +35,8 @@ class StoredSettings {
   // missing, or when its value lies outside (then dropped as damage, above).
   int GetWithin(const std::string& key, int low, int high, int fallback);
   void Set(const std::string& key, int value);
+  // Several values at once, in one write of the file (none when nothing changes).
+  void Set(const std::map<std::string, int>& values);
   void Delete(const std::string& key);
   void DeleteAll();
   const std::map<std::string, int>& All() const { return values_; }

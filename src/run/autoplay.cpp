@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <typeinfo>
 
@@ -14,6 +15,7 @@
 #include "customers/visitors_manager.h"
 #include "economy/buy_rack.h"
 #include "economy/purchase_station.h"
+#include "economy/shop_finale.h"
 #include "economy/upgrade_panel.h"
 #include "economy/upgrade_robot_speed.h"
 #include "economy/upgrade_robot_stack.h"
@@ -173,6 +175,7 @@ struct Autoplay::Seen {
   // `stations`), the upgrade zone, or neither.
   int guideStation = -1;
   bool guideOnZone = false;
+  std::optional<double> finaleAt;  // when the "Shop complete!" card came up
 
   // The trigger volumes the player should not walk into on the way to the
   // goal: other racks, the bin, stations it would buy by accident.
@@ -272,6 +275,7 @@ void Autoplay::Look(World& world, Seen& s) const {
           s.guideOnZone = dynamic_cast<const OnUpgradeAction*>(action) != nullptr;
         }
     }
+    if (const auto* finale = o.Get<ShopFinale>(); finale && finale->ShownAt()) s.finaleAt = finale->ShownAt();
     if (const auto* arrow = o.Get<TutorialArrow>(); arrow && arrow->line) {
       s.haveGuide = true;
       s.guide = arrow->line->GetPosition(1);
@@ -795,6 +799,7 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
   const bool everything = s.stations.empty() && !upgradesLeft;
   if (!report_.everythingBoughtAt && sawStation_ && everything) report_.everythingBoughtAt = time;
   if (report_.everythingBoughtAt && !everything) report_.everythingBoughtAt.reset();
+  if (!report_.finaleAt && s.finaleAt) report_.finaleAt = s.finaleAt;
 
   // Progress: a sale or money in. Many boxes into racks without any is a loop.
   if (sold_ != progressSold_ || money > progressMoney_) {

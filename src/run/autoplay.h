@@ -39,7 +39,8 @@
 // It also keeps the pacing report of the run (purchases seen as wallet
 // debits while standing on a station or after a tap on an upgrade's buy
 // button, customers served, boxes delivered, stocked and sold, money every
-// `sampleEvery` seconds).
+// `sampleEvery` seconds, when the "Shop complete!" card came up). It leaves
+// that card up: the card changes nothing in play.
 //
 //   Autoplay bot;
 //   for (...) { bot.Feed(world, world.Time()); world.Frame(dt); }

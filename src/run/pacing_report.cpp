@@ -38,6 +38,7 @@ Json PacingReport::ToJson() const {
   j["racksTotal"] = racksTotal;
   j["sixRacksAt"] = OptionalTime(sixRacksAt);
   j["everythingBoughtAt"] = OptionalTime(everythingBoughtAt);
+  j["finaleAt"] = OptionalTime(finaleAt);
   j["longestWaitSeconds"] = longestWaitSeconds;
   j["longestWaitFrom"] = longestWaitFrom;
   Json p = Json::array();
@@ -112,6 +113,12 @@ std::string PacingReport::ChartSvg() const {
         << std::max(1.0, X(end) - X(s.start)) << "\" height=\"" << Y(0) - top
         << "\" fill=\"#fff3c4\" opacity=\"0.6\"><title>tutorial step " << s.step << "</title></rect>\n";
   }
+  if (finaleAt)
+    svg << "<line x1=\"" << Num(X(*finaleAt)) << "\" y1=\"" << top << "\" x2=\"" << Num(X(*finaleAt))
+        << "\" y2=\"" << Y(0) << "\" stroke=\"#30a46c\" stroke-width=\"2\" stroke-dasharray=\"6 3\">"
+        << "<title>shop complete at " << Num(*finaleAt) << " s</title></line>\n<text x=\""
+        << Num(X(*finaleAt) - 4) << "\" y=\"" << top + 12 << "\" text-anchor=\"end\" fill=\"#30a46c\">"
+        << "Shop complete!</text>\n";
   svg << "<polyline fill=\"none\" stroke=\"#2f7bf5\" stroke-width=\"1.5\" points=\"";
   for (const Sample& s : money) svg << Num(X(s.time)) << "," << Num(Y(s.money)) << " ";
   svg << "\"/>\n";
@@ -123,8 +130,9 @@ std::string PacingReport::ChartSvg() const {
     svg << "<text x=\"" << Num(X(b.time)) << "\" y=\"" << Num(Y(b.moneyBefore) - 6)
         << "\" font-size=\"8\" text-anchor=\"middle\">" << b.price << "</text>\n";
   }
-  svg << "<text x=\"" << left << "\" y=\"" << h - 12 << "\">blue: money; red: purchases (price above); "
-      << purchases.size() << " purchases</text>\n</svg>\n";
+  svg << "<text x=\"" << left << "\" y=\"" << h - 12
+      << "\">blue: money; red: purchases (price above); green: the finale; " << purchases.size()
+      << " purchases</text>\n</svg>\n";
   return svg.str();
 }
 

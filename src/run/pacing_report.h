@@ -1,7 +1,7 @@
 #pragma once
 // PacingReport: how a run of the shop paced — every purchase (when, what,
-// its price and the money before it), the tutorial's steps, money over
-// time and the running totals of customers served and boxes delivered,
+// its price and the money before it), the tutorial's steps, the shop's
+// finale, money over time and the running totals of customers served and boxes delivered,
 // stocked and sold. The autoplay bot fills it as it plays; the headless run
 // writes it as JSON (--report FILE) with a chart beside it (FILE's name
 // with ".svg" in place of its extension).
@@ -50,13 +50,14 @@ struct PacingReport {
   int racksTotal = 0;
   std::optional<double> sixRacksAt;          // when the last rack came on
   std::optional<double> everythingBoughtAt;  // when nothing was left for sale (stations, upgrade levels)
+  std::optional<double> finaleAt;            // when the "Shop complete!" card came up
   // The longest stretch with nothing affordable for sale while something
   // was still for sale, and when it began.
   double longestWaitSeconds = 0.0;
   double longestWaitFrom = 0.0;
 
   Json ToJson() const;
-  // Money over time as a line, purchases as marks on it.
+  // Money over time as a line, purchases as marks on it, the finale as an upright line.
   std::string ChartSvg() const;
 };
 

@@ -87,6 +87,19 @@ TEST(AutoplayFlags, ChartSitsBesideTheReport) {
   EXPECT_EQ(ChartPathFor("a.b/report.json"), "a.b/report.svg");
 }
 
+TEST(PacingReport, MarksTheFinaleInTheReportAndOnTheChart) {
+  PacingReport report;
+  report.seconds = 600;
+  report.money = {{0, 10}, {600, 900}};
+  EXPECT_TRUE(report.ToJson()["finaleAt"].is_null());
+  EXPECT_EQ(report.ChartSvg().find("Shop complete!"), std::string::npos);
+  report.finaleAt = 512.5;
+  EXPECT_EQ(report.ToJson()["finaleAt"], 512.5);
+  const std::string chart = report.ChartSvg();
+  EXPECT_NE(chart.find("<title>shop complete at 512.5 s</title>"), std::string::npos);
+  EXPECT_NE(chart.find(">Shop complete!</text>"), std::string::npos);
+}
+
 // Two minutes from a new game: the bot buys the first rack, serves
 // customers and brings money in; the report and its chart say so; the same
 // seed plays the same run.
@@ -135,8 +148,9 @@ TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
 // full eight hours is scripts/soak) with the books checked every minute.
 // On the way the bot must finish the tutorial's eight steps (the last two:
 // open the upgrades, buy a robot), buy all six racks within 25 minutes and
-// everything (stations and upgrade levels) within 45, never waiting two
-// minutes with nothing affordable: a change of the shop or the code that
+// everything (stations and upgrade levels) within 45, with the finale
+// marked in the report and its chart, never waiting two minutes with
+// nothing affordable: a change of the shop or the code that
 // breaks the shop's pacing fails here.
 TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
   double seconds = 2700;
@@ -159,6 +173,10 @@ TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
     ASSERT_FALSE(j["everythingBoughtAt"].is_null())
         << "something was still for sale after " << seconds << " s";
     EXPECT_LE(j["everythingBoughtAt"].get<double>(), 45 * 60.0);
+    // The "Shop complete!" card came up with the last purchase.
+    ASSERT_FALSE(j["finaleAt"].is_null());
+    EXPECT_NEAR(j["finaleAt"].get<double>(), j["everythingBoughtAt"].get<double>(), 1.0);
+    EXPECT_NE(Read(dir_ / "soak.svg").find("Shop complete!"), std::string::npos);
     EXPECT_LE(j["longestWaitSeconds"].get<double>(), 120.0) << "from " << j["longestWaitFrom"].dump() << " s";
   }
   std::cout << r.out;

@@ -5,21 +5,20 @@
 // everything is bought. And showing it changes nothing in the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
-#include "persistence/binary_saving_system.h"
-#include "platform/data_folder.h"
 #include "platform/line_renderer.h"
-#include "platform/log.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
 #include "run/autoplay.h"
 #include "scene/state_dump.h"
 #include "support/headless_shop.h"
 #include "support/repo.h"
+#include "support/saved_game.h"
 #include "tutorial/next_goal.h"
 #include "tutorial/tutorial.h"
 
@@ -45,13 +44,7 @@ class NextGoalShop : public ::testing::Test, protected testing::HeadlessShop {
 
   // A start over a data folder holding `save` (none: a new game) and `settings`.
   void Start(const PlayerData* save, const std::map<std::string, int>& settings) {
-    DataFolder folder(dir.string());
-    Log log;
-    if (save) ASSERT_TRUE(BinarySavingSystem::SavePlayer(folder, log, *save));
-    std::string json = "{";
-    for (const auto& [key, value] : settings)
-      json += (json.size() > 1 ? ", \"" : "\"") + key + "\": " + std::to_string(value);
-    ASSERT_TRUE(folder.Write("settings.json", json + "}"));
+    ASSERT_TRUE(testing::WriteSavedGame(dir, save, settings));
     WorldSettings world_settings = loader.Settings();
     world_settings.dataDir = dir.string();
     ASSERT_TRUE(Build(world_settings)) << Problems();
@@ -60,22 +53,13 @@ class NextGoalShop : public ::testing::Test, protected testing::HeadlessShop {
   fs::path dir;
 };
 
-// Every rack at its top shelf.
-std::map<std::string, int> AllShelves(int tutorial) {
-  std::map<std::string, int> s{{"Tutorial", tutorial}};
-  for (const char* rack : {"RackBlue", "RackRed", "RackGreen", "RackYellow", "RackPurple", "RackOrange"})
-    s[std::string("Rack_") + rack] = 3;
-  return s;
-}
-
 TEST_F(NextGoalShop, ShowsTheCheapestPurchaseOnOfferAndWhereItIs) {
   const PlayerData heroesTop{.levelUpgradeHeroSpeed = 5, .levelUpgradeHeroStack = 5};
   auto With = [](PlayerData d, int racks, int robots, int queue, int money) {
     d.levelRack = racks, d.levelRobot = robots, d.levelQueue = queue, d.money = money;
     return d;
   };
-  PlayerData everything = With(heroesTop, 6, 6, 1, 900);
-  everything.levelUpgradeRobotSpeed = everything.levelUpgradeRobotStack = 4;
+  const PlayerData everything = testing::EverythingBought(900);
   PlayerData allButQueue = everything;
   allButQueue.levelQueue = 0;
   allButQueue.money = 10;
@@ -121,13 +105,13 @@ TEST_F(NextGoalShop, ShowsTheCheapestPurchaseOnOfferAndWhereItIs) {
        {{"Tutorial", kTutorialDone}, {"Rack_RackBlue", 2}},
        "Next: Red rack shelf \u2014 59 / 60",
        "Shop/Racks/RackRed/UpgradeRack"},
-      {"four racks, every shelf: a robot", false, With(heroesTop, 4, 0, 0, 100), AllShelves(kTutorialDone),
-       "Next: Robot \u2014 100 / 150", "Shop/Stations/BuyRobot"},
-      {"a robot bought: the robots' upgrades", false, With(heroesTop, 6, 6, 0, 0), AllShelves(kTutorialDone),
-       "Next: Robot speed lvl 2 \u2014 0 / 80", "Shop/UpgradeZone"},
-      {"everything but the second counter", false, allButQueue, AllShelves(kTutorialDone),
+      {"four racks, every shelf: a robot", false, With(heroesTop, 4, 0, 0, 100),
+       testing::AllShelves(kTutorialDone), "Next: Robot \u2014 100 / 150", "Shop/Stations/BuyRobot"},
+      {"a robot bought: the robots' upgrades", false, With(heroesTop, 6, 6, 0, 0),
+       testing::AllShelves(kTutorialDone), "Next: Robot speed lvl 2 \u2014 0 / 80", "Shop/UpgradeZone"},
+      {"everything but the second counter", false, allButQueue, testing::AllShelves(kTutorialDone),
        "Next: Second counter \u2014 10 / 300", "Shop/Stations/BuyQueue"},
-      {"everything bought", false, everything, AllShelves(kTutorialDone), "", nullptr},
+      {"everything bought", false, everything, testing::AllShelves(kTutorialDone), "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,19 +148,20 @@ TEST_F(NextGoalShop, ShowsTheCheapestPurchaseOnOfferAndWhereItIs) {
 }
 
 // The bot plays a new game for a minute (the first rack, the first sales,
-// the goal shown from the end of the tutorial's sixth step on): with the goal
-// switched off the shop ends exactly the same, its own objects aside.
+// the goal shown from the end of the tutorial's sixth step on): with the goal,
+// the stats and the finale switched off the shop ends exactly the same, their
+// own objects aside.
 TEST_F(NextGoalShop, ShowingTheGoalChangesNothingInTheShop) {
+  const char* const kDisplay[] = {"Shop/NextGoal", "UI/GoalBanner", "Shop/Stats", "Shop/Finale",
+                                  "UI/ShopComplete"};
   auto play = [&](bool shown) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     WorldSettings settings = loader.Settings();
     settings.dataDir = dir.string();
     EXPECT_TRUE(Build(settings)) << Problems();
-    if (!shown) {
-      world->Find("Shop/NextGoal")->SetActive(false);
-      world->Find("UI/GoalBanner")->SetActive(false);
-    }
+    if (!shown)
+      for (const char* path : kDisplay) world->Find(path)->SetActive(false);
     Autoplay bot;
     bool seen = false;
     while (world->Time() < 60.0) {
@@ -189,7 +174,9 @@ TEST_F(NextGoalShop, ShowingTheGoalChangesNothingInTheShop) {
     Json kept = Json::array();
     for (const Json& o : dump["objects"]) {
       const std::string path = o["path"].get<std::string>();
-      if (path.rfind("Shop/NextGoal", 0) != 0 && path.rfind("UI/GoalBanner", 0) != 0) kept.push_back(o);
+      if (std::none_of(std::begin(kDisplay), std::end(kDisplay),
+                       [&](const char* d) { return path.rfind(d, 0) == 0; }))
+        kept.push_back(o);
     }
     dump["objects"] = kept;
     return dump.dump();
