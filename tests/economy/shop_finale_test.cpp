@@ -120,6 +120,7 @@ TEST_F(ShopFinaleRun, DamagedStoredValuesAreCountedFromZero) {
     const PlayerData done = testing::EverythingBought(50);
     std::map<std::string, int> settings = testing::AllShelves(kTutorialDone);
     settings[c.key] = c.value;
+    fs::remove(dir / "settings.json.damaged");
     ASSERT_TRUE(testing::WriteSavedGame(dir, &done, settings));
     Restart();
     RunTo(0.5);
