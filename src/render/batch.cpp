@@ -8,6 +8,7 @@
 
 #include "platform/sort_key.h"
 #include "render/camera.h"
+#include "render/palette.h"
 #include "render/screen_layout.h"
 
 namespace sr::render {
@@ -32,22 +33,51 @@ float OutlineWidth(const FontAtlas& font, const Colour& outline) {
   return outline.w > 0.0f ? kOutlineLines * font.pixel_height / (2.0f * font.spread) : 0.0f;
 }
 
+// Contact shadows: under shapes standing on the ground (their foot this
+// near it) whose footprint is no longer than kContactMost and no smaller
+// than kContactLeast, at this strength; the core darkens while a shadow's
+// caster is lower than kCoreHeight.
+constexpr float kContactNear = 0.03f;
+constexpr float kContactLeast = 0.1f;
+constexpr float kContactMost = 1.6f;
+constexpr float kContactStrength = 0.55f;
+constexpr float kCoreHeight = 0.3f;
+
 void AddShadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
   for (const WorldShape& s : frame.shapes) {
-    if (s.shadow <= 0.0f) continue;
     const float bottom = s.position.y - s.size.y * 0.5f;
     const float height = std::max(bottom - frame.ground_height, 0.0f);
-    const float strength = s.shadow * (1.0f - std::min(height / kShadowFadeHeight, 1.0f));
-    if (strength <= 0.0f) continue;
-    // Round blob a little larger than the footprint, growing as it rises.
-    const float radius = 0.5f * std::max(s.size.x, s.size.z) * (1.25f + 0.3f * height);
+    const float core = 1.0f - std::min(height / kCoreHeight, 1.0f);
     QuadInstance q{};
-    q.centre = {s.position.x, frame.ground_height + kShadowLift, s.position.z};
-    q.u = {radius, 0.0f, 0.0f};
-    q.v = {0.0f, 0.0f, radius};
     q.uv = {0, 0, 1, 1};
-    q.colour = {0.05f, 0.08f, 0.15f, kShadowAlpha * strength};
-    q.params = Params(QuadMode::Shadow);
+    q.params = Params(QuadMode::Shadow, core);
+    if (s.shadow > 0.0f) {
+      const float strength = s.shadow * (1.0f - std::min(height / kShadowFadeHeight, 1.0f));
+      if (strength <= 0.0f) continue;
+      // Round blob a little larger than the footprint, growing as it rises.
+      const float radius = 0.5f * std::max(s.size.x, s.size.z) * (1.25f + 0.3f * height);
+      q.centre = {s.position.x, frame.ground_height + kShadowLift, s.position.z};
+      q.u = {radius, 0.0f, 0.0f};
+      q.v = {0.0f, 0.0f, radius};
+      q.colour = glm::vec4(glm::vec3(palette::kShadow), kShadowAlpha * strength);
+      quads.push_back(q);
+      continue;
+    }
+    // A contact shadow: the footprint as the shape turns it, a little larger.
+    const float longest = std::max(s.size.x, s.size.z);
+    if (s.kind == ShapeKind::Plane || std::abs(bottom - frame.ground_height) > kContactNear ||
+        longest > kContactMost || std::min(s.size.x, s.size.z) < kContactLeast)
+      continue;
+    const glm::quat r = glm::normalize(s.rotation);
+    glm::vec3 across = r * glm::vec3(1.0f, 0.0f, 0.0f);
+    across.y = 0.0f;
+    if (glm::length(across) < 1e-3f) across = {1.0f, 0.0f, 0.0f};
+    across = glm::normalize(across);
+    const glm::vec3 along{-across.z, 0.0f, across.x};
+    q.centre = {s.position.x, frame.ground_height + kShadowLift, s.position.z};
+    q.u = across * (0.5f * s.size.x * 1.3f + 0.04f);
+    q.v = along * (0.5f * s.size.z * 1.3f + 0.04f);
+    q.colour = glm::vec4(glm::vec3(palette::kShadow), kShadowAlpha * kContactStrength);
     quads.push_back(q);
   }
 }
@@ -261,8 +291,11 @@ void MakeRuns(const std::vector<QuadInstance>& quads, std::vector<QuadRun>& runs
 }  // namespace
 
 int FrameBatches::DrawCalls() const {
-  int calls = static_cast<int>(
-      std::count_if(shapes.begin(), shapes.end(), [](const auto& s) { return !s.empty(); }));
+  auto used = [](const auto& lists) {
+    return static_cast<int>(
+        std::count_if(lists.begin(), lists.end(), [](const auto& s) { return !s.empty(); }));
+  };
+  const int calls = used(shapes) + used(surfaces);
   return calls + (symbol_boxes.empty() ? 0 : 1) + static_cast<int>(world_runs.size() + screen_runs.size());
 }
 
@@ -271,6 +304,7 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   out.view = ViewMatrix(frame.camera);
   out.projection = ProjectionMatrix(frame.camera, screen.x / std::max(screen.y, 1.0f));
   for (auto& list : out.shapes) list.clear();
+  for (auto& list : out.surfaces) list.clear();
   out.symbol_boxes.clear();
   out.world_quads.clear();
   out.screen_quads.clear();
@@ -290,9 +324,14 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   for (const std::uint64_t key : order) {
     const WorldShape& s = frame.shapes[static_cast<std::size_t>(key & 0xffffffffu)];
     const glm::quat r = glm::normalize(s.rotation);
-    const bool marked = s.kind == ShapeKind::Box && s.symbol != Symbol::None;
-    (marked ? out.symbol_boxes : out.shapes[static_cast<std::size_t>(s.kind)])
-        .push_back({s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});
+    const bool box = s.kind == ShapeKind::Box;
+    const bool marked = box && s.symbol != Symbol::None;
+    const auto material = static_cast<std::size_t>(s.material);
+    auto& list = marked ? out.symbol_boxes
+                 : box && s.material != Material::Plain && material < kMaterialCount
+                     ? out.surfaces[material]
+                     : out.shapes[static_cast<std::size_t>(s.kind)];
+    list.push_back({s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});
   }
   thread_local TextLayout layout;
   AddShadows(frame, out.world_quads);

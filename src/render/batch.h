@@ -3,10 +3,17 @@
 //
 // This is the renderer's CPU half, kept free of GL so it can be tested: one
 // instance array per shape kind (one instanced draw each, however many boxes
-// there are; boxes that print a symbol have an array and a draw of their
-// own, as their faces cost more to fill than plain ones), one array of world-space quads (blob shadows, world
-// images, lines, world-label glyphs, in that order) and one of screen-space quads (screen images and label
-// glyphs by layer, then the joystick). Quads share one layout and one shader; `params.x` says what a quad is.
+// there are; boxes that print a symbol, and boxes of each material, have an
+// array and a draw of their own, as their faces cost more to fill than plain
+// ones), one array of world-space quads (blob shadows, world images, lines,
+// world-label glyphs, in that order) and one of screen-space quads (screen
+// images and label glyphs by layer, then the joystick). Quads share one
+// layout and one shader; `params.x` says what a quad is.
+//
+// Shadows: a Visual's blob under its widest shape (WorldShape::shadow), and
+// a lighter contact shadow under every other small shape that stands on
+// the ground (a box in the warehouse, a rack's foot), each darkest at its
+// centre while it touches the ground.
 //
 //   FrameBatches batches;
 //   BuildBatches(frame, {780, 1688}, DefaultFont(), batches);
@@ -40,7 +47,7 @@ static_assert(sizeof(ShapeInstance) == 15 * sizeof(float), "uploaded as tightly 
 enum class QuadMode : int {
   Rect = 0,    // rounded rectangle, params.w corner radius (quad units)
   Glyph = 1,   // distance-field glyph, params.w outline width (0..0.5)
-  Shadow = 2,  // soft round blob
+  Shadow = 2,  // soft round blob, params.w its dark core (1 touching the ground)
   Ring = 3,    // circle outline, params.w inner radius over outer radius
 };
 
@@ -69,8 +76,10 @@ struct FrameBatches {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
   glm::vec2 screen{1.0f};
-  std::array<std::vector<ShapeInstance>, kShapeKindCount> shapes;  // boxes without a symbol
-  std::vector<ShapeInstance> symbol_boxes;                         // boxes with one
+  std::array<std::vector<ShapeInstance>, kShapeKindCount> shapes;  // plain boxes and other shapes
+  std::vector<ShapeInstance> symbol_boxes;                         // boxes with a symbol
+  std::array<std::vector<ShapeInstance>, kMaterialCount>
+      surfaces;  // boxes of a material, by Material (Plain empty)
   std::vector<QuadInstance> world_quads;
   std::vector<QuadInstance> screen_quads;
   std::vector<QuadRun> world_runs;  // world_quads in runs, in order

@@ -53,16 +53,26 @@ struct CameraView {
   float far_plane = 100.0f;
 };
 
+// The one light every shape is lit by (docs/architecture.md, "Light"); the
+// scene view sets the shop's from render/palette.h.
 struct DirectionalLight {
   glm::vec3 direction{0.6f, -1.0f, 0.35f};  // the way the light travels
   Colour colour{1.0f, 0.96f, 0.88f, 1.0f};
   float intensity = 0.6f;
   Colour sky{0.50f, 0.53f, 0.60f, 1.0f};     // ambient from above
   Colour ground{0.36f, 0.34f, 0.33f, 1.0f};  // ambient from below
+  float rim = 0.0f;                          // the fresnel rim, a share of the sky's light
 };
 
 enum class ShapeKind : std::uint8_t { Box, Cylinder, Sphere, Capsule, Plane };
 inline constexpr int kShapeKindCount = 5;
+
+// What a box's faces are made of, drawn by its shader without textures:
+// floor tiles (one unit square, a shade each, grout, darker at the floor's
+// edges), wall panels (seams, a skirting board, a top trim), wood (stripes
+// across the grain). Other shapes are drawn plain whatever their material.
+enum class Material : std::uint8_t { Plain, Tiles, Panels, Wood };
+inline constexpr int kMaterialCount = 4;
 
 // Symbols printed on box faces so that every box colour can be told apart
 // without seeing colour. None leaves the face plain.
@@ -91,8 +101,9 @@ struct WorldShape {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 size{1.0f};
   Colour colour{1.0f};
-  Symbol symbol = Symbol::None;  // boxes only
-  float shadow = 0.0f;           // 0: none, 1: a full soft blob on the ground below
+  Symbol symbol = Symbol::None;         // boxes only; a box with a symbol is a cardboard box
+  float shadow = 0.0f;                  // 0: none, 1: a full soft blob on the ground below
+  Material material = Material::Plain;  // boxes without a symbol only
 };
 
 // Text in the world, drawn as a flat card; `size` is the line height in world

@@ -140,15 +140,26 @@ Mesh MakePlane() {
   return mesh;
 }
 
+// The occlusion of every vertex from its height on the unit shape: the
+// foot's at the bottom, none from a little above the middle up (round
+// shapes keep their upper half clear; a box's is a straight ramp).
+Mesh Occluded(Mesh mesh, float clear_from) {
+  for (MeshVertex& v : mesh.vertices) {
+    const float up = std::clamp((v.position.y + 0.5f) / (clear_from + 0.5f), 0.0f, 1.0f);
+    v.occlusion = kFootOcclusion + (1.0f - kFootOcclusion) * up;
+  }
+  return mesh;
+}
+
 }  // namespace
 
 Mesh MakeMesh(ShapeKind kind) {
   switch (kind) {
-    case ShapeKind::Box: return MakeBox();
-    case ShapeKind::Cylinder: return MakeCylinder();
-    case ShapeKind::Sphere: return MakeSphere();
-    case ShapeKind::Capsule: return MakeCapsule();
-    case ShapeKind::Plane: return MakePlane();
+    case ShapeKind::Box: return Occluded(MakeBox(), 0.5f);
+    case ShapeKind::Cylinder: return Occluded(MakeCylinder(), 0.5f);
+    case ShapeKind::Sphere: return Occluded(MakeSphere(), 0.2f);
+    case ShapeKind::Capsule: return Occluded(MakeCapsule(), 0.2f);
+    case ShapeKind::Plane: return MakePlane();  // lies on what it marks: nothing under it
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Generated low-poly meshes for the basic shapes, one unit mesh per ShapeKind.
+// Each vertex carries its baked occlusion (see MeshVertex::occlusion).
 //
 // Each mesh is a plain triangle list with flat (per-face) normals, so it needs
 // no index buffer and shades faceted. Triangles are counter-clockwise by the
@@ -26,7 +27,14 @@ struct MeshVertex {
   glm::vec2 uv{0.0f};   // box faces: 0..1 across the face, v towards "up"
   float cap = 0.0f;     // capsule: +1 upper half, -1 lower half, else 0
   float symbol = 0.0f;  // 1 where a WorldShape's symbol is printed (box faces)
+  // Baked ambient occlusion, the light a vertex gets of what reaches the
+  // open top: kFootOcclusion at a shape's foot rising to 1 at its top (a
+  // wall darkens where it meets the floor, a shelf's underside is dark);
+  // the shader interpolates it across faces.
+  float occlusion = 1.0f;
 };
+
+inline constexpr float kFootOcclusion = 0.7f;
 
 struct Mesh {
   std::vector<MeshVertex> vertices;  // three per triangle

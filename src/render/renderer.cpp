@@ -13,6 +13,7 @@
 #include "render/font.h"
 #include "render/gl.h"
 #include "render/mesh.h"
+#include "render/palette.h"
 #include "render/shaders.h"
 
 namespace sr::render {
@@ -120,10 +121,11 @@ struct Renderer::State {
     std::size_t capacity = 0;
   };
   // The shape programs, one per entry of shaders::kShapeVariants.
-  enum ShapeProgramKind { kPlain, kRim, kSymbol, kShapeProgramCount };
+  enum ShapeProgramKind { kPlain, kRim, kSymbol, kTiles, kPanels, kWood, kShapeProgramCount };
   struct ShapeProgram {
     GLuint program = 0;
-    GLint view_projection = -1, to_light = -1, light = -1, sky = -1, ground = -1;
+    GLint view_projection = -1, to_light = -1, light = -1, sky = -1, ground = -1, eye = -1, rim = -1;
+    GLint tone = -1, trim = -1;
   };
   std::array<ShapeProgram, kShapeProgramCount> shape_programs;
   // The quad programs, by QuadRun::program (shaders::kQuadVariants).
@@ -132,8 +134,10 @@ struct Renderer::State {
     GLint matrix = -1;
   };
   std::array<QuadProgram, kQuadProgramCount> quad_programs;
-  // One per shape kind, then the boxes with a symbol (the box mesh again).
-  std::array<ShapeBatch, kShapeKindCount + 1> shapes;
+  // One per shape kind, then the boxes with a symbol, then the boxes of
+  // each material but Plain (the box mesh again).
+  static constexpr std::size_t kBatchCount = kShapeKindCount + kMaterialCount;
+  std::array<ShapeBatch, kBatchCount> shapes;
   QuadBatch world, screen;
   GLuint corners = 0;
   GLuint atlas = 0;
@@ -164,9 +168,9 @@ bool Renderer::Init(std::string& error) {
   }
 
   struct PackedVertex {
-    float position[3], normal[3], uv[2], extra[2];
+    float position[3], normal[3], uv[2], extra[3];
   };
-  for (int batch = 0; batch <= kShapeKindCount; ++batch) {
+  for (int batch = 0; batch < static_cast<int>(State::kBatchCount); ++batch) {
     const int kind = batch < kShapeKindCount ? batch : static_cast<int>(ShapeKind::Box);
     const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
     std::vector<PackedVertex> packed;
@@ -174,7 +178,7 @@ bool Renderer::Init(std::string& error) {
       packed.push_back({{v.position.x, v.position.y, v.position.z},
                         {v.normal.x, v.normal.y, v.normal.z},
                         {v.uv.x, v.uv.y},
-                        {v.cap, v.symbol}});
+                        {v.cap, v.symbol, v.occlusion}});
     }
     State::ShapeBatch& b = s.shapes[static_cast<std::size_t>(batch)];
     b.vertices = static_cast<GLsizei>(packed.size());
@@ -189,7 +193,7 @@ bool Renderer::Init(std::string& error) {
     Attribute(0, 3, vs, offsetof(PackedVertex, position), 0);
     Attribute(1, 3, vs, offsetof(PackedVertex, normal), 0);
     Attribute(2, 2, vs, offsetof(PackedVertex, uv), 0);
-    Attribute(3, 2, vs, offsetof(PackedVertex, extra), 0);
+    Attribute(3, 3, vs, offsetof(PackedVertex, extra), 0);
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     constexpr std::size_t is = sizeof(ShapeInstance);
     Attribute(4, 3, is, offsetof(ShapeInstance, position), 1);
@@ -233,6 +237,10 @@ bool Renderer::Init(std::string& error) {
     p.light = glGetUniformLocation(p.program, "u_light");
     p.sky = glGetUniformLocation(p.program, "u_sky");
     p.ground = glGetUniformLocation(p.program, "u_ground");
+    p.eye = glGetUniformLocation(p.program, "u_eye");
+    p.rim = glGetUniformLocation(p.program, "u_rim");
+    p.tone = glGetUniformLocation(p.program, "u_tone");
+    p.trim = glGetUniformLocation(p.program, "u_trim");
   }
   for (int i = 0; i < kQuadProgramCount; ++i) {
     State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(i)];
@@ -283,10 +291,18 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   };
   constexpr std::size_t kSymbolBoxes = kShapeKindCount;
   const auto box = static_cast<std::size_t>(ShapeKind::Box);
-  std::array<ShapeDraw, kShapeKindCount + 1> draws;
+  std::array<ShapeDraw, State::kBatchCount> draws;
   draws[0] = {&b.symbol_boxes, kSymbolBoxes, State::kSymbol};
   for (std::size_t kind = 0; kind < kShapeKindCount; ++kind)
     draws[kind + 1] = {&b.shapes[kind], kind, kind == box ? State::kRim : State::kPlain};
+  // The materials, the floor's last: everything stands in front of it.
+  static_assert(kMaterialCount == 4);
+  draws[kShapeKindCount + 1] = {&b.surfaces[static_cast<std::size_t>(Material::Wood)], kShapeKindCount + 1,
+                                State::kWood};
+  draws[kShapeKindCount + 2] = {&b.surfaces[static_cast<std::size_t>(Material::Panels)], kShapeKindCount + 2,
+                                State::kPanels};
+  draws[kShapeKindCount + 3] = {&b.surfaces[static_cast<std::size_t>(Material::Tiles)], kShapeKindCount + 3,
+                                State::kTiles};
   int current = -1;
   for (const ShapeDraw& d : draws) {
     if (d.instances->empty()) continue;
@@ -299,6 +315,14 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
       glUniform3fv(p.light, 1, glm::value_ptr(light));
       glUniform3f(p.sky, frame.light.sky.x, frame.light.sky.y, frame.light.sky.z);
       glUniform3f(p.ground, frame.light.ground.x, frame.light.ground.y, frame.light.ground.z);
+      glUniform3fv(p.eye, 1, glm::value_ptr(frame.camera.position));
+      glUniform1f(p.rim, frame.light.rim);
+      // The materials' other colours.
+      const Colour tone = current == State::kTiles    ? palette::kFloorGrout
+                          : current == State::kPanels ? palette::kSkirting
+                                                      : palette::kTape;
+      glUniform3f(p.tone, tone.x, tone.y, tone.z);
+      glUniform3f(p.trim, palette::kWallTrim.x, palette::kWallTrim.y, palette::kWallTrim.z);
     }
     State::ShapeBatch& batch = s.shapes[d.batch];
     glBindVertexArray(batch.vao);

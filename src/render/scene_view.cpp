@@ -22,6 +22,7 @@
 #include "platform/world.h"
 #include "player/camera_follow.h"
 #include "render/font.h"
+#include "render/palette.h"
 #include "render/screen_placement.h"
 #include "render/view_framing.h"
 
@@ -122,7 +123,14 @@ glm::quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), g
 
 }  // namespace
 
-SceneView::SceneView(World& world) : world_(world) { frame_.background = Rgb(0x8ccf7e); }
+SceneView::SceneView(World& world) : world_(world) {
+  frame_.background = palette::kGrass;
+  frame_.light.colour = palette::kKeyLight;
+  frame_.light.intensity = 0.56f;
+  frame_.light.sky = palette::kSky;
+  frame_.light.ground = palette::kGround;
+  frame_.light.rim = 0.35f;
+}
 
 bool SceneView::IsFigure(const Animator& animator) {
   return !animator.walkParameter.empty() || !animator.carryParameter.empty();
@@ -260,13 +268,16 @@ void SceneView::AddVisual(const Object& object, const Visual& visual, const Figu
   auto add = [&](const VisualShape& s) {
     Colour colour = ColourOf(s.color);
     if (look && index < look->colours.size() && look->colours[index].w > 0.0f) colour = look->colours[index];
+    const Material material = look && index < look->materials.size() ? look->materials[index]
+                                                                     : Material::Plain;
     ++index;
     WorldShape shape{.kind = KindOf(s.shape),
                      .position = glm::vec3(world * glm::vec4(s.offset, 1.0f)),
                      .rotation = rotation * s.rotation,
                      .size = glm::abs(s.size * scale),
                      .colour = colour,
-                     .symbol = SymbolOf(s.symbol)};
+                     .symbol = SymbolOf(s.symbol),
+                     .material = material};
     const float area = shape.size.x * shape.size.z;
     if (area > widest_area) {
       widest_area = area;

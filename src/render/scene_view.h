@@ -59,11 +59,13 @@ class Animator;
 
 namespace sr::render {
 
-// A figure's own look: colours for its shapes by index (alpha 0 keeps the
-// scene's) and parts added to it, in its own axes (they move with it).
+// An object's own look: colours for its shapes by index (alpha 0 keeps the
+// scene's), their materials by index (none beyond the list: plain), and, on
+// a figure, parts added to it, in its own axes (they move with it).
 struct FigureLook {
   std::vector<Colour> colours;
   std::vector<VisualShape> parts;
+  std::vector<Material> materials;
 };
 
 // How one object, and everything under it, is drawn differently this frame.

@@ -4,16 +4,24 @@
 namespace sr::render::shaders {
 
 // Shapes: instanced unit meshes, lit per face (flat) in the vertex shader.
-// One source, three programs (kShapeVariants): every shape but a box is its
-// lit colour alone; box faces add a thin dark rim (RIM), and boxes that
-// print a symbol add it on every face (SYMBOL). A software renderer runs
-// every branch of a shader for every pixel, so what a face does not show is
-// left out of its program rather than skipped at run time.
+// One lighting model for every shape (docs/architecture.md, "Light"): a
+// warm key light from above, cool sky and warm ground ambient by the face's
+// slope, a gentle fresnel rim that lifts faces turned away from the eye so
+// shapes read against the floor, and the mesh's baked occlusion (darker
+// towards a shape's foot), the one term that varies across a face.
+//
+// One source, a program per entry of kShapeVariants: every shape but a box
+// is its lit colour alone; box faces add a thin dark rim (RIM); boxes that
+// print a symbol are cardboard boxes (SYMBOL: tape, a colour band, the
+// symbol on every face); boxes of a material draw it (TILES, PANELS, WOOD;
+// render::Material). A software renderer runs every branch of a shader for
+// every pixel, so what a face does not show is left out of its program
+// rather than skipped at run time.
 inline constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec2 a_extra;  // capsule half, symbol face
+layout(location = 3) in vec3 a_extra;  // capsule half, symbol face, occlusion
 layout(location = 4) in vec3 i_position;
 layout(location = 5) in vec4 i_rotation;
 layout(location = 6) in vec3 i_size;
@@ -25,14 +33,35 @@ uniform vec3 u_to_light;
 uniform vec3 u_light;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
+uniform vec3 u_eye;
+uniform float u_rim;
 
 flat out vec3 v_colour;  // the face's colour, lit
+#ifndef TILES
+out float v_occlusion;
+#endif
+#if defined(SYMBOL) || defined(TILES) || defined(PANELS)
+flat out vec3 v_light;  // the light on the face, for the material's other colours
+#endif
 #ifdef RIM
 out vec2 v_uv;
 #endif
 #ifdef SYMBOL
 flat out float v_bright;  // how bright the symbol prints on this face
 flat out int v_symbol;
+flat out vec3 v_face;  // the face's own normal, unrotated
+#endif
+#ifdef TILES
+out vec2 v_ground;        // world x, z
+flat out vec4 v_extent;  // the floor's centre and half size, x and z (it lies square)
+#endif
+#ifdef PANELS
+out vec3 v_local;  // the point on the stretched shape, unrotated
+flat out vec3 v_size;
+flat out vec3 v_face;
+#endif
+#ifdef WOOD
+out vec2 v_grain;  // along the board, across it
 #endif
 
 vec3 rotate(vec4 q, vec3 v) {
@@ -53,16 +82,42 @@ void main() {
     stretch = vec3(i_size.x, i_size.x, i_size.z);
   }
   vec3 n = normalize(rotate(i_rotation, a_normal / max(abs(stretch), vec3(1e-4))));
-  gl_Position = u_view_projection * vec4(i_position + rotate(i_rotation, local), 1.0);
+  vec3 world = i_position + rotate(i_rotation, local);
+  gl_Position = u_view_projection * vec4(world, 1.0);
   float sun = max(dot(n, u_to_light), 0.0);
-  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light * sun;
+  float facing = max(dot(n, normalize(u_eye - world)), 0.0);
+  float rim = u_rim * (1.0 - facing) * (1.0 - facing) * (1.0 - facing);
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light * sun + u_sky * rim;
   v_colour = i_colour.rgb * light;
+#ifndef TILES
+  v_occlusion = a_extra.z;
+#endif
+#if defined(SYMBOL) || defined(TILES) || defined(PANELS)
+  v_light = light;
+#endif
 #ifdef RIM
   v_uv = a_uv;
 #endif
 #ifdef SYMBOL
   v_bright = max(max(light.r, light.g), 0.88);
   v_symbol = int(i_symbol + 0.5);
+  v_face = a_normal;
+#endif
+#ifdef TILES
+  v_ground = world.xz;
+  v_extent = vec4(i_position.xz, 0.5 * i_size.xz);
+#endif
+#ifdef PANELS
+  v_local = local;
+  v_size = i_size;
+  v_face = a_normal;
+#endif
+#ifdef WOOD
+  // The grain runs along the board's longest side; the stripes cross the other two.
+  vec3 s = i_size;
+  if (s.x >= s.y && s.x >= s.z) v_grain = vec2(local.x, local.y + local.z);
+  else if (s.z >= s.y) v_grain = vec2(local.z, local.x + local.y);
+  else v_grain = vec2(local.y, local.x + local.z);
 #endif
 }
 )";
@@ -70,13 +125,34 @@ void main() {
 inline constexpr const char* kShapeFragment = R"(
 precision highp float;
 flat in vec3 v_colour;
+#ifndef TILES
+in float v_occlusion;  // (a floor's top is open to the sky: none)
+#endif
+#if defined(SYMBOL) || defined(TILES) || defined(PANELS)
+flat in vec3 v_light;
+#endif
 #ifdef RIM
 in vec2 v_uv;
 #endif
 #ifdef SYMBOL
 flat in float v_bright;
 flat in int v_symbol;
+flat in vec3 v_face;
 #endif
+#ifdef TILES
+in vec2 v_ground;
+flat in vec4 v_extent;
+#endif
+#ifdef PANELS
+in vec3 v_local;
+flat in vec3 v_size;
+flat in vec3 v_face;
+#endif
+#ifdef WOOD
+in vec2 v_grain;
+#endif
+uniform vec3 u_tone;   // the material's second colour: grout, skirting, tape
+uniform vec3 u_trim;   // and its third: the wall's top trim
 out vec4 o_colour;
 
 #ifdef SYMBOL
@@ -127,15 +203,58 @@ float symbol(int id, vec2 p) {
 }
 #endif
 
+// 1 inside a band of half width `w` about 0 of `d`, antialiased over `aa`.
+float band(float d, float w, float aa) { return 1.0 - smoothstep(w - aa, w + aa, abs(d)); }
+
 void main() {
+#ifdef TILES
   vec3 colour = v_colour;
+#else
+  vec3 colour = v_colour * v_occlusion;
+#endif
+#ifdef TILES
+  // Square tiles of one unit, each its own shade, grout between; darker
+  // towards the floor's edges, where it meets the walls.
+  vec2 cell = floor(v_ground);
+  colour *= 0.95 + 0.07 * fract(52.98292 * fract(dot(cell, vec2(0.06711056, 0.00583715))));
+  vec2 seam = abs(fract(v_ground) - 0.5);
+  float grout = max(seam.x, seam.y);
+  float aa = fwidth(grout);
+  colour = mix(colour, u_tone * v_light, smoothstep(0.49 - aa, 0.49 + aa, grout));
+  vec2 edge = v_extent.zw - abs(v_ground - v_extent.xy);
+  colour *= 0.8 + 0.2 * min(min(edge.x, edge.y) * 1.5, 1.0);
+#endif
+#ifdef PANELS
+  // Panels with seams every 1.5 units, a skirting board at the foot and a trim on top.
+  float along = abs(v_face.x) > 0.5 ? v_local.z : v_local.x;
+  float aa = fwidth(along);
+  colour *= 1.0 - 0.25 * band(fract(along / 1.5 + 0.5) * 1.5 - 0.75, 0.012, aa);
+  float from_foot = v_local.y + 0.5 * v_size.y;
+  float from_top = 0.5 * v_size.y - v_local.y;
+  float ay = fwidth(v_local.y);
+  colour = mix(colour, u_tone * v_light * v_occlusion, 1.0 - smoothstep(0.11 - ay, 0.11 + ay, from_foot));
+  float top = max(1.0 - smoothstep(0.05 - ay, 0.05 + ay, from_top), step(0.5, v_face.y));
+  colour = mix(colour, u_trim * v_light, top);
+#endif
+#ifdef WOOD
+  // Stripes across the grain, wavering along it.
+  float ring = v_grain.y * 40.0 + sin(v_grain.x * 3.7) * 1.6 + sin(v_grain.x * 11.0) * 0.35;
+  colour *= 0.9 + 0.1 * (0.5 + 0.5 * sin(ring));
+#endif
 #ifdef RIM
   // A thin dark rim along the face edges, about 1.5 pixels at any distance.
-  vec2 edge = min(v_uv, 1.0 - v_uv) / max(fwidth(v_uv), vec2(1e-5));
-  colour *= mix(0.72, 1.0, smoothstep(0.8, 2.0, min(edge.x, edge.y)));
+  vec2 edges = min(v_uv, 1.0 - v_uv) / max(fwidth(v_uv), vec2(1e-5));
+  colour *= mix(0.72, 1.0, smoothstep(0.8, 2.0, min(edges.x, edges.y)));
 #endif
 #ifdef SYMBOL
-  // White with a dark border, kept bright on shaded faces so it reads.
+  // A cardboard box of its colour: a strip of tape over the top and down the
+  // two faces it folds over, a darker band round the foot of the sides.
+  float taped = step(0.5, abs(v_face.y)) + step(0.5, abs(v_face.x)) * step(0.7, v_uv.y);
+  float tape = min(taped, 1.0) * band(v_uv.x - 0.5, 0.09, fwidth(v_uv.x));
+  colour = mix(colour, mix(colour, u_tone * v_light, 0.65), tape);
+  float side = 1.0 - step(0.5, abs(v_face.y));
+  colour *= 1.0 - 0.22 * side * band(v_uv.y - 0.17, 0.06, fwidth(v_uv.y));
+  // The symbol: white with a dark border, kept bright on shaded faces so it reads.
   vec2 p = v_uv * 2.0 - 1.0;
   float d = symbol(v_symbol, p);
   float aa = fwidth(d) * 0.75;
@@ -149,8 +268,14 @@ void main() {
 )";
 
 // What each shape program adds to the two sources above, after the version
-// line: the plain one, the box faces' rim, and the rim with the symbol.
-inline constexpr const char* kShapeVariants[] = {"", "#define RIM\n", "#define RIM\n#define SYMBOL\n"};
+// line, by ShapeProgram (batch.h): the plain one, the box faces' rim, the
+// cardboard box, and the three materials.
+inline constexpr const char* kShapeVariants[] = {"",
+                                                 "#define RIM\n",
+                                                 "#define RIM\n#define SYMBOL\n",
+                                                 "#define TILES\n",
+                                                 "#define RIM\n#define PANELS\n",
+                                                 "#define RIM\n#define WOOD\n"};
 inline constexpr const char* kVersion = "#version 300 es\n";
 
 // Quads: rounded rectangles with fills, distance-field glyphs, blob shadows,
@@ -236,8 +361,9 @@ void main() {
   vec3 rgb = mix(v_outline.rgb, c.rgb, body * c.a / max(a, 1e-4));
   c = vec4(rgb, a);
 #elif MODE == 2
+  // Soft to its rim, and darker at its core where the caster meets the ground.
   float r = length(v_local);
-  c.a *= 1.0 - smoothstep(0.25, 1.0, r);
+  c.a *= min(1.0 - smoothstep(0.25, 1.0, r) + v_params.w * 0.7 * (1.0 - smoothstep(0.1, 0.6, r)), 1.6);
 #else
   float r = length(v_local);
   float aa = max(fwidth(r), 1e-5);

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "customers/desk.h"
 #include "customers/stotage_dollars.h"
 #include "customers/visitor.h"
 #include "customers/visitor_ui_box_color.h"
@@ -107,6 +108,7 @@ void Take(Component& c, Ref<T>& into) {
 }  // namespace
 
 ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(sizes) {
+  std::vector<Object*> desks;
   std::vector<Object*> todo(world.Roots().begin(), world.Roots().end());
   while (!todo.empty()) {
     Object* o = todo.back();
@@ -124,6 +126,7 @@ ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(siz
         appearing_.push_back({&robot->GetObject()});
       }
       if (auto* queue = dynamic_cast<VisitorsManager*>(c.get())) queues_.emplace_back(queue);
+      if (auto* desk = dynamic_cast<Desk*>(c.get())) desks.push_back(&desk->GetObject());
       if (auto* station = dynamic_cast<PurchaseStation*>(c.get())) stations_.push_back({station});
     }
     todo.insert(todo.end(), o->Children().begin(), o->Children().end());
@@ -139,6 +142,25 @@ ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(siz
   }
   figure_looks_.reserve(kLookCount);
   for (const CustomerLook& l : kLooks) figure_looks_.push_back(MakeLook(l));
+  FindSurfaces(world, desks);
+}
+
+// What the shop's surfaces are made of: the floor, the walls (the doors in
+// them are glass), every rack's uprights (its first two shapes) and shelves,
+// every desk's counter.
+void ShopDecor::FindSurfaces(World& world, const std::vector<Object*>& desks) {
+  auto add = [&](Object* object, std::vector<Material> materials) {
+    if (object && object->Get<Visual>()) surfaces_.push_back({object, {.materials = std::move(materials)}});
+  };
+  add(world.Find("Shop/Floor"), {Material::Tiles});
+  for (const char* wall : {"West", "East", "EastMiddle", "EastNorth", "South", "North", "RoadFence"})
+    add(world.Find(std::string("Shop/Walls/") + wall), {Material::Panels});
+  for (const Ref<Rack>& r : racks_) {
+    Rack* rack = r.Get();
+    add(&rack->GetObject(), {Material::Wood, Material::Wood});
+    for (const Shelf& shelf : rack->shelves) add(shelf.shelfObj.Get(), {Material::Wood});
+  }
+  for (Object* desk : desks) add(desk->Find("Counter"), {Material::Wood});
 }
 
 ShopDecor::BoxLook ShopDecor::LookOf(const std::string& colour) const {
@@ -157,6 +179,8 @@ const DisplayTweak* ShopDecor::TweakOf(const Object& object) const {
 void ShopDecor::Prepare(const DrawList& /*frame*/, glm::vec2 /*screen*/) {
   const double time = world_.Time();
   tweaks_.clear();
+  for (const Surface& surface : surfaces_)
+    if (Object* object = surface.object.Get()) TweakFor(*object).look = &surface.look;
   ReadMoney(time);
   TweakStacks(time);
   TweakBounces(time);

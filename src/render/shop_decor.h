@@ -19,6 +19,9 @@
 //   completes bounce; the player's stack leans out of a turn.
 // - Customers: each one gets one of a few looks (clothes, skin, hair or a
 //   cap) in the order they arrive.
+// - Surfaces: the floor is tiled, the walls are panels with a skirting
+//   board and a top trim, racks' uprights and shelves and the desks'
+//   counters are wood (render::Material).
 // - Sizes: the badge, price, "+N" and "FULL" texts, and every other world
 //   text that faces the camera, are never drawn smaller on screen than the
 //   least size each is given (reference pixels of the canvas, so alike on
@@ -127,7 +130,12 @@ class ShopDecor : public SceneDecor {
     Ref<Visitor> visitor;
     int look = 0;
   };
+  struct Surface {  // an object's materials, for as long as the decor lives
+    Ref<Object> object;
+    FigureLook look;
+  };
 
+  void FindSurfaces(World& world, const std::vector<Object*>& desks);
   void ReadMoney(double time);
   void WatchStack(Object* anchor, double time);
   void TweakStacks(double time);
@@ -167,6 +175,7 @@ class ShopDecor : public SceneDecor {
   float lean_ = 0.0f;
   std::unordered_map<const Object*, DisplayTweak> tweaks_;
   std::vector<FigureLook> figure_looks_;
+  std::vector<Surface> surfaces_;  // never grows after construction: tweaks point into it
   std::vector<Badge> badges_;
   std::vector<RackSign> signs_;
 };

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "render/batch.h"
 
 namespace sr::render {
@@ -130,7 +132,7 @@ TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {
     DrawList frame;
     frame.ground_height = 0.5f;
     frame.shapes.push_back({.position = {1, 0.5f + c.bottom + 0.5f, 2}, .shadow = 1});
-    frame.shapes.push_back({.position = {5, 1, 5}, .shadow = 0});  // casts none
+    frame.shapes.push_back({.position = {5, 1.2f, 5}, .shadow = 0});  // off the ground: casts none
     FrameBatches b;
     BuildBatches(frame, kScreen, DefaultFont(), b);
     ASSERT_EQ(b.world_quads.size(), c.shadow ? 1u : 0u) << c.bottom;
@@ -140,7 +142,46 @@ TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {
     EXPECT_NEAR(q.centre.y, 0.5f, 0.01f);
     EXPECT_NEAR(q.centre.x, 1.0f, 1e-6f);
     EXPECT_LT(q.colour.w, previous_alpha);
+    EXPECT_EQ(q.params.w, c.bottom == 0.0f ? 1.0f : 0.0f) << "a dark core only where it meets the ground";
     previous_alpha = q.colour.w;
+  }
+}
+
+// Small shapes that stand on the ground cast a contact shadow of their
+// footprint, turned with them; planes, big shapes (a wall, the floor) and
+// shapes off the ground cast none.
+TEST(Batch, SmallShapesOnTheGroundCastAContactShadowOfTheirFootprint) {
+  const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  struct Case {
+    const char* what;
+    WorldShape shape;
+    bool shadow;
+  } cases[] = {
+      {"box on the ground", {.position = {0, 0.11f, 0}, .size = glm::vec3(0.22f)}, true},
+      {"turned board", {.position = {0, 0.02f, 0}, .rotation = turned, .size = {1.2f, 0.04f, 0.4f}}, true},
+      {"lifted box", {.position = {0, 0.2f, 0}, .size = glm::vec3(0.22f)}, false},
+      {"plane", {.kind = ShapeKind::Plane, .position = {0, 0.0f, 0}, .size = {1, 0, 1}}, false},
+      {"wall", {.position = {0, 0.5f, 0}, .size = {0.2f, 1, 6}}, false},
+      {"floor", {.position = {0, -0.05f, 0}, .size = {14, 0.1f, 11}}, false},
+      {"post", {.position = {0, 0.5f, 0}, .size = {0.05f, 1, 0.05f}}, false},
+  };
+  for (const Case& c : cases) {
+    DrawList frame;
+    frame.shapes.push_back(c.shape);
+    FrameBatches b;
+    BuildBatches(frame, kScreen, DefaultFont(), b);
+    ASSERT_EQ(b.world_quads.size(), c.shadow ? 1u : 0u) << c.what;
+    if (!c.shadow) continue;
+    const QuadInstance& q = b.world_quads[0];
+    EXPECT_EQ(q.params.x, static_cast<float>(QuadMode::Shadow)) << c.what;
+    EXPECT_EQ(q.params.w, 1.0f) << c.what;
+    EXPECT_NEAR(q.centre.y, 0.0f, 0.01f) << c.what;
+    // Its half axes: the footprint's, a little larger, along the shape's own x and z.
+    const glm::vec3 x = glm::normalize(c.shape.rotation * glm::vec3(1, 0, 0));
+    EXPECT_NEAR(glm::dot(q.u, x), glm::length(q.u), 1e-4f) << c.what;
+    EXPECT_GT(glm::length(q.u), 0.5f * c.shape.size.x) << c.what;
+    EXPECT_GT(glm::length(q.v), 0.5f * c.shape.size.z) << c.what;
+    EXPECT_LT(glm::length(q.u), 0.75f * c.shape.size.x + 0.05f) << c.what;
   }
 }
 

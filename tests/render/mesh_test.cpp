@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -104,6 +105,26 @@ TEST(Mesh, OnlyBoxFacesCarrySymbols) {
     for (const MeshVertex& v : mesh.vertices) {
       ASSERT_EQ(v.symbol, kind == static_cast<int>(ShapeKind::Box) ? 1.0f : 0.0f) << kind;
     }
+  }
+}
+
+// Baked occlusion: never brighter than open sky, the foot's value at the
+// bottom, none at the top, never darker higher up; a plane has none.
+TEST(Mesh, OcclusionDarkensTowardsTheFootOnly) {
+  for (int kind = 0; kind < kShapeKindCount; ++kind) {
+    const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
+    float lowest = 2.0f, highest = -1.0f;
+    for (const MeshVertex& a : mesh.vertices) {
+      ASSERT_GE(a.occlusion, kFootOcclusion) << kind;
+      ASSERT_LE(a.occlusion, 1.0f) << kind;
+      lowest = std::min(lowest, a.occlusion);
+      highest = std::max(highest, a.occlusion);
+      for (const MeshVertex& b : mesh.vertices)
+        if (b.position.y > a.position.y + 1e-4f) ASSERT_GE(b.occlusion, a.occlusion) << kind;
+    }
+    const bool plane = kind == static_cast<int>(ShapeKind::Plane);
+    EXPECT_FLOAT_EQ(lowest, plane ? 1.0f : kFootOcclusion) << kind;
+    EXPECT_FLOAT_EQ(highest, 1.0f) << kind;
   }
 }
 
