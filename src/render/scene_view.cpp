@@ -243,6 +243,7 @@ void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
     const auto* animator = object.Get<Animator>();
     const FigureLook* look = tweak ? tweak->look : nullptr;
     if (animator && IsFigure(*animator)) AddFigure(object, *visual, PoseOf(*animator, world_.Time()), look);
+    else if (look && !look->parts.empty()) AddVisual(object, WithParts(*visual, *look), look);
     else AddVisual(object, *visual, look);
   }
   if (canvas) AddScreenItems(object, *canvas, tweak && tweak->own_labels);
@@ -251,6 +252,14 @@ void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
   for (const Object* child : object.Children())
     if (child->ActiveSelf()) Visit(*child, canvas);
   tweaked_ = outer;
+}
+
+const Visual& SceneView::WithParts(const Visual& visual, const FigureLook& look) {
+  with_parts_.shadow = visual.shadow;
+  with_parts_.shapes.clear();
+  if (!look.instead) with_parts_.shapes = visual.shapes;
+  with_parts_.shapes.insert(with_parts_.shapes.end(), look.parts.begin(), look.parts.end());
+  return with_parts_;
 }
 
 glm::vec3 SceneView::Drawn(glm::vec3 point) const {
@@ -293,13 +302,7 @@ void SceneView::AddVisual(const Object& object, const Visual& visual, const Figu
 void SceneView::AddFigure(const Object& object, const Visual& scene_visual, const FigurePose& pose,
                           const FigureLook* look) {
   // Added parts are posed with the figure: a hat bobs with the head.
-  Visual with_parts;
-  if (look && !look->parts.empty()) {
-    with_parts.shadow = scene_visual.shadow;
-    with_parts.shapes = scene_visual.shapes;
-    with_parts.shapes.insert(with_parts.shapes.end(), look->parts.begin(), look->parts.end());
-  }
-  const Visual& visual = look && !look->parts.empty() ? with_parts : scene_visual;
+  const Visual& visual = look && !look->parts.empty() ? WithParts(scene_visual, *look) : scene_visual;
   float height = 0.0f;
   for (const VisualShape& s : visual.shapes) height = std::max(height, s.offset.y + s.size.y * 0.5f);
   if (height <= 0.0f) height = 1.0f;

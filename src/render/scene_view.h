@@ -60,12 +60,14 @@ class Animator;
 namespace sr::render {
 
 // An object's own look: colours for its shapes by index (alpha 0 keeps the
-// scene's), their materials by index (none beyond the list: plain), and, on
-// a figure, parts added to it, in its own axes (they move with it).
+// scene's), their materials by index (none beyond the list: plain), and
+// parts added to it in its own axes (they move with it: a figure poses
+// them with its own shapes) or, `instead`, drawn in place of its shapes.
 struct FigureLook {
   std::vector<Colour> colours;
   std::vector<VisualShape> parts;
   std::vector<Material> materials;
+  bool instead = false;
 };
 
 // How one object, and everything under it, is drawn differently this frame.
@@ -146,6 +148,9 @@ class SceneView {
   void AddScreenItems(const Object& object, const CanvasInfo& canvas, bool decor_labels);
   void AddWorldItems(const Object& object, bool decor_labels);
   glm::vec3 Drawn(glm::vec3 point) const;  // a world point as the tweaks in force draw it
+  // The visual's shapes with the look's parts (or its parts alone), in a
+  // buffer reused by the next call.
+  const Visual& WithParts(const Visual& visual, const FigureLook& look);
   CanvasInfo CanvasInfoOf(const sr::Canvas& canvas) const;
 
   World& world_;
@@ -158,6 +163,7 @@ class SceneView {
   SceneDecor* decor_ = nullptr;
   Tweaked tweaked_;
   std::vector<ButtonRect> buttons_;
+  Visual with_parts_;
 };
 
 }  // namespace sr::render

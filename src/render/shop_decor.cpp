@@ -21,6 +21,7 @@
 #include "platform/visual.h"
 #include "platform/world.h"
 #include "render/font.h"
+#include "render/palette.h"
 #include "render/screen_layout.h"
 #include "render/screen_placement.h"
 #include "robots/robot.h"
@@ -52,40 +53,99 @@ Colour ColourOf(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 // A few customers' looks: shirt, trousers, skin, and hair or a cap.
 struct CustomerLook {
-  std::uint32_t shirt, trousers, skin, top;
+  Colour shirt, trousers, skin, top;
   bool cap;
 };
-constexpr CustomerLook kLooks[] = {
-    {0x7fb3d5, 0x4a6275, 0xf1c9a5, 0x5a3b22, false}, {0xe07a5f, 0x3d405b, 0xc68642, 0x1b1b1b, true},
-    {0x81b29a, 0x5c4d3c, 0xffdbac, 0xe0b050, false}, {0xf2cc8f, 0x2f3e46, 0x8d5524, 0x2a2a2a, false},
-    {0xb392ac, 0x22333b, 0xe0ac69, 0x2e86de, true},  {0xef476f, 0x264653, 0xf1c27d, 0x7b4a2a, false},
+const CustomerLook kLooks[] = {
+    {palette::kShirtSky, palette::kTrousersSlate, palette::kSkinLight, palette::kHairBrown, false},
+    {palette::kShirtCoral, palette::kTrousersNavy, palette::kSkinTan, palette::kCapBlack, true},
+    {palette::kShirtSage, palette::kTrousersBrown, palette::kSkinPale, palette::kHairBlond, false},
+    {palette::kShirtSand, palette::kTrousersCharcoal, palette::kSkinDark, palette::kHairBlack, false},
+    {palette::kShirtMauve, palette::kTrousersInk, palette::kSkinOlive, palette::kCapBlue, true},
+    {palette::kShirtRose, palette::kTrousersTeal, palette::kSkinWarm, palette::kHairAuburn, false},
 };
 constexpr int kLookCount = static_cast<int>(sizeof kLooks / sizeof kLooks[0]);
 
-// The customer figure's shapes in scene order: body, two legs, two arms, head.
-FigureLook MakeLook(const CustomerLook& l) {
-  FigureLook look;
-  const Colour shirt = Rgb(l.shirt), trousers = Rgb(l.trousers), skin = Rgb(l.skin);
-  look.colours = {shirt, trousers, trousers, shirt, shirt, skin};
-  VisualShape top;
-  const Colour t = Rgb(l.top);
-  top.color = {t.x, t.y, t.z, 1.0f};
-  if (l.cap) {
-    top.shape = VisualShapeKind::Cylinder;
-    top.size = {0.35f, 0.1f, 0.35f};
-    top.offset = {0.0f, 1.3f, 0.0f};
-    look.parts.push_back(top);
-    VisualShape brim = top;
-    brim.shape = VisualShapeKind::Box;
-    brim.size = {0.26f, 0.03f, 0.16f};
-    brim.offset = {0.0f, 1.27f, 0.2f};
-    look.parts.push_back(brim);
-  } else {
-    top.shape = VisualShapeKind::Sphere;
-    top.size = {0.36f, 0.2f, 0.36f};
-    top.offset = {0.0f, 1.27f, -0.02f};
-    look.parts.push_back(top);
+VisualShape Part(VisualShapeKind kind, glm::vec3 size, glm::vec3 offset, Colour colour,
+                 glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+  VisualShape part;
+  part.shape = kind;
+  part.size = size;
+  part.offset = offset;
+  part.rotation = rotation;
+  part.color = {colour.x, colour.y, colour.z, 1.0f};
+  return part;
+}
+
+// A face on the front (+Z) of a head of `radius` at `centre` (the figure's
+// axes): two eyes with a glint and a mouth, a smile when `smiling`; and a
+// hand at the foot of each arm (arms of `arm_foot` height at `arm_x`).
+void AddFaceAndHands(std::vector<VisualShape>& parts, glm::vec3 centre, float radius, bool smiling,
+                     float arm_x, float arm_foot, Colour skin) {
+  using K = VisualShapeKind;
+  const float front = centre.z + radius * 0.9f;
+  for (const float side : {-1.0f, 1.0f}) {
+    parts.push_back(Part(K::Sphere, glm::vec3(radius * 0.3f),
+                         {side * radius * 0.36f, centre.y + radius * 0.15f, front - radius * 0.08f},
+                         palette::kEye));
+    parts.push_back(
+        Part(K::Sphere, glm::vec3(radius * 0.1f),
+             {side * radius * 0.36f + radius * 0.06f, centre.y + radius * 0.22f, front + radius * 0.05f},
+             palette::kEyeGlint));
+    parts.push_back(Part(K::Sphere, glm::vec3(radius * 0.66f), {side * arm_x, arm_foot, 0.0f}, skin));
   }
+  const glm::vec3 mouth{0.0f, centre.y - radius * 0.38f, front - radius * 0.1f};
+  const glm::vec3 lip{radius * 0.34f, radius * 0.1f, radius * 0.12f};
+  if (!smiling) {
+    parts.push_back(Part(K::Box, lip, mouth, palette::kMouth));
+    return;
+  }
+  // A smile: the middle lower, each end turned up.
+  parts.push_back(Part(K::Box, lip, mouth - glm::vec3(0.0f, radius * 0.04f, 0.0f), palette::kMouth));
+  for (const float side : {-1.0f, 1.0f}) {
+    const glm::quat up = glm::angleAxis(side * 0.6f, glm::vec3(0.0f, 0.0f, 1.0f));
+    parts.push_back(Part(K::Box, lip * glm::vec3(0.7f, 1.0f, 1.0f),
+                         mouth + glm::vec3(side * radius * 0.28f, radius * 0.06f, -radius * 0.02f),
+                         palette::kMouth, up));
+  }
+}
+
+// The customer figure's shapes in scene order: body, two legs, two arms,
+// head (radius 0.17 at 1.17, arms at x 0.3 from 0.47 to 0.93).
+FigureLook MakeLook(const CustomerLook& l, bool smiling) {
+  FigureLook look;
+  look.colours = {l.shirt, l.trousers, l.trousers, l.shirt, l.shirt, l.skin};
+  using K = VisualShapeKind;
+  if (l.cap) {
+    look.parts.push_back(Part(K::Cylinder, {0.35f, 0.1f, 0.35f}, {0.0f, 1.3f, 0.0f}, l.top));
+    look.parts.push_back(Part(K::Box, {0.26f, 0.03f, 0.16f}, {0.0f, 1.27f, 0.2f}, l.top));
+  } else {
+    look.parts.push_back(Part(K::Sphere, {0.36f, 0.2f, 0.36f}, {0.0f, 1.27f, -0.02f}, l.top));
+  }
+  AddFaceAndHands(look.parts, {0.0f, 1.17f, 0.0f}, 0.17f, smiling, 0.3f, 0.49f, l.skin);
+  return look;
+}
+
+// A robot drawn round instead of the scene's boxes: wheels and a carrying
+// tray as the scene has them, a rounded body and head with a visor, and an
+// antenna whose light shows what it is doing.
+FigureLook MakeRobotLook(Colour light) {
+  FigureLook look;
+  using K = VisualShapeKind;
+  const glm::quat wheel = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  look.parts.push_back(Part(K::Box, {0.42f, 0.1f, 0.5f}, {0.0f, -0.1f, -0.06f}, palette::kRobotChassis));
+  for (const float x : {-0.25f, 0.25f})
+    for (const float z : {0.1f, -0.22f})
+      look.parts.push_back(Part(K::Cylinder, {0.14f, 0.06f, 0.14f}, {x, -0.13f, z}, palette::kTyre, wheel));
+  look.parts.push_back(Part(K::Capsule, {0.38f, 0.36f, 0.26f}, {0.0f, 0.11f, 0.08f}, palette::kRobotBody));
+  look.parts.push_back(Part(K::Sphere, {0.3f, 0.24f, 0.24f}, {0.0f, 0.38f, 0.08f}, palette::kRobotHead));
+  look.parts.push_back(Part(K::Box, {0.2f, 0.07f, 0.03f}, {0.0f, 0.39f, 0.19f}, palette::kVisor));
+  for (const float x : {-0.05f, 0.05f})
+    look.parts.push_back(Part(K::Sphere, glm::vec3(0.035f), {x, 0.39f, 0.205f}, palette::kRobotEye));
+  look.parts.push_back(Part(K::Cylinder, {0.02f, 0.14f, 0.02f}, {0.0f, 0.55f, 0.08f}, palette::kAntenna));
+  look.parts.push_back(Part(K::Sphere, glm::vec3(0.08f), {0.0f, 0.64f, 0.08f}, light));
+  look.parts.push_back(Part(K::Box, {0.3f, 0.03f, 0.26f}, {0.0f, -0.035f, -0.2f}, palette::kTray));
+  look.instead = true;
   return look;
 }
 
@@ -140,8 +200,16 @@ ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(siz
       looks_[variant->Name()] = {ColourOf(s.color), static_cast<Symbol>(static_cast<int>(s.symbol))};
     }
   }
-  figure_looks_.reserve(kLookCount);
-  for (const CustomerLook& l : kLooks) figure_looks_.push_back(MakeLook(l));
+  figure_looks_.reserve(2 * kLookCount);
+  for (const bool smiling : {false, true})
+    for (const CustomerLook& l : kLooks) figure_looks_.push_back(MakeLook(l, smiling));
+  for (const bool smiling : {false, true}) {
+    AddFaceAndHands(player_looks_[smiling].parts, {0.0f, 1.17f, 0.0f}, 0.17f, smiling, 0.3f, 0.49f,
+                    palette::kSkinLight);
+  }
+  robot_looks_[0] = MakeRobotLook(palette::kRobotIdle);
+  robot_looks_[1] = MakeRobotLook(palette::kRobotFetching);
+  robot_looks_[2] = MakeRobotLook(palette::kRobotCarrying);
   FindSurfaces(world, desks);
 }
 
@@ -186,6 +254,7 @@ void ShopDecor::Prepare(const DrawList& /*frame*/, glm::vec2 /*screen*/) {
   TweakBounces(time);
   TweakSway(time);
   ReadCustomers();
+  ReadFigures();
   ReadBadges();
   ReadRacks();
   for (const Station& s : stations_)
@@ -323,8 +392,27 @@ void ShopDecor::ReadCustomers() {
     }
   }
   std::erase_if(customers_, [](const Customer& c) { return !c.visitor.Get(); });
-  for (const Customer& c : customers_)
-    TweakFor(c.visitor.Get()->GetObject()).look = &figure_looks_[static_cast<std::size_t>(c.look)];
+  // A customer smiles once served: every box it ordered has landed.
+  for (const Customer& c : customers_) {
+    const Visitor& visitor = *c.visitor.Get();
+    const bool served = !visitor.StartColorBox.empty() && visitor.ColorBox.empty();
+    TweakFor(visitor.GetObject()).look =
+        &figure_looks_[static_cast<std::size_t>(c.look + (served ? kLookCount : 0))];
+  }
+}
+
+// The player smiles while the money it collected rises from the pile, and
+// the robots' antenna lights show their work: red idle, amber fetching a
+// box, green carrying.
+void ShopDecor::ReadFigures() {
+  if (PlayerStackBox* player = player_.Get())
+    TweakFor(player->GetObject()).look = &player_looks_[rises_.empty() ? 0 : 1];
+  for (const Ref<Robot>& r : robots_) {
+    Robot* robot = r.Get();
+    if (!robot || !robot->GetObject().ActiveInHierarchy()) continue;
+    const int state = robot->Count() > 0 ? 2 : robot->ClaimedBox() ? 1 : 0;
+    TweakFor(robot->GetObject()).look = &robot_looks_[static_cast<std::size_t>(state)];
+  }
 }
 
 void ShopDecor::ReadBadges() {

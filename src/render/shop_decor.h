@@ -18,7 +18,10 @@
 //   or robot that appears, a rack that gains a shelf and a station that
 //   completes bounce; the player's stack leans out of a turn.
 // - Customers: each one gets one of a few looks (clothes, skin, hair or a
-//   cap) in the order they arrive.
+//   cap) in the order they arrive, with a face that smiles once served and
+//   hands; the player has a face and hands too, and smiles as it collects
+//   money. Robots are drawn round, with an antenna light that shows
+//   their work (red idle, amber fetching a box, green carrying).
 // - Surfaces: the floor is tiled, the walls are panels with a skirting
 //   board and a top trim, racks' uprights and shelves and the desks'
 //   counters are wood (render::Material).
@@ -142,6 +145,7 @@ class ShopDecor : public SceneDecor {
   void TweakBounces(double time);
   void TweakSway(double time);
   void ReadCustomers();
+  void ReadFigures();
   void ReadBadges();
   void ReadRacks();
   DisplayTweak& TweakFor(const Object& object);
@@ -174,8 +178,10 @@ class ShopDecor : public SceneDecor {
   float yaw_ = 0.0f;
   float lean_ = 0.0f;
   std::unordered_map<const Object*, DisplayTweak> tweaks_;
-  std::vector<FigureLook> figure_looks_;
-  std::vector<Surface> surfaces_;  // never grows after construction: tweaks point into it
+  std::vector<FigureLook> figure_looks_;  // the customers' looks, then the same smiling
+  FigureLook player_looks_[2];            // as it is, smiling
+  FigureLook robot_looks_[3];             // idle, fetching, carrying
+  std::vector<Surface> surfaces_;         // never grows after construction: tweaks point into it
   std::vector<Badge> badges_;
   std::vector<RackSign> signs_;
 };

@@ -20,6 +20,7 @@
 #include "platform/text_label.h"
 #include "platform/world.h"
 #include "render/camera.h"
+#include "render/palette.h"
 #include "render/scene_view.h"
 #include "render/shop_decor.h"
 #include "run/autoplay.h"
@@ -201,6 +202,7 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
   ASSERT_TRUE(player && wallet && queue);
 
   int badges = 0, rises = 0, squashes = 0, leans = 0, bounces = 0, station_bounces = 0, prices = 0;
+  int smiles = 0, straight_faces = 0;
   float smallest = 1e9f, smallest_badge = 1e9f;
   for (int frame = 0; frame < 60 * 60; ++frame) {
     run.Step();
@@ -237,6 +239,18 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
     for (const char* station : {"Shop/Stations/BuyRack", "Shop/Stations/BuyRobot", "Shop/Stations/BuyQueue"})
       if (const DisplayTweak* t = decor.TweakOf(*run.world->Find(station)); t && t->scale.y != 1.0f)
         ++station_bounces;
+    // A customer smiles once every box it ordered has landed (a smile is a
+    // mouth of three pieces, a straight one of one).
+    std::optional<std::size_t> straight;
+    for (const Ref<Visitor>& v : queue->Visitors()) {
+      const Visitor* c = v.Get();
+      const DisplayTweak* t = c ? decor.TweakOf(c->GetObject()) : nullptr;
+      if (!c || !t || !t->look) continue;
+      const bool served = !c->StartColorBox.empty() && c->ColorBox.empty();
+      (served ? smiles : straight_faces) += 1;
+      if (!served && !straight) straight = t->look->parts.size();
+      if (served && straight) EXPECT_EQ(t->look->parts.size(), *straight + 2);
+    }
     // The counter never shows more than there is.
     EXPECT_LE(decor.Counter().Shown(run.world->Time()), wallet->MoneyValue());
   }
@@ -247,8 +261,40 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
   EXPECT_GT(bounces, 0) << "the first rack was bought";
   EXPECT_GT(station_bounces, 0) << "its station completed";
   EXPECT_GT(prices, 0) << "a station showed its price";
+  EXPECT_GT(smiles, 0) << "a served customer smiled";
+  EXPECT_GT(straight_faces, smiles) << "customers waiting do not";
   EXPECT_GE(smallest, 14.0f) << "every world text at least 14 CSS px high";
   EXPECT_GE(smallest_badge, 20.0f) << "the order badge reads at arm's length";
+}
+
+// The shop's surfaces are drawn in their materials, and a robot is drawn
+// round with an antenna light of its work: red idle, green carrying.
+TEST(ShopDecor, SurfacesHaveTheirMaterialsAndRobotsShowTheirWork) {
+  PhoneRun run;
+  ASSERT_TRUE(run.Start()) << ::testing::PrintToString(run.loader.Problems());
+  ShopDecor decor(*run.world);
+  SceneView view(*run.world);
+  view.SetDecor(&decor);
+  Object* robot = run.world->Find("Shop/Robots/RobotBlue");
+  ASSERT_TRUE(robot);
+  robot->SetActive(true);
+  run.Step();
+  auto count = [&](auto match) {
+    const DrawList& frame = view.Build(PhoneRun::kScreen);
+    return std::count_if(frame.shapes.begin(), frame.shapes.end(), match);
+  };
+  auto of = [](Material m) { return [m](const WorldShape& s) { return s.material == m; }; };
+  EXPECT_EQ(count(of(Material::Tiles)), 1) << "the floor";
+  EXPECT_GE(count(of(Material::Panels)), 6) << "the walls";
+  EXPECT_GE(count(of(Material::Wood)), 1) << "the first desk's counter (no rack bought yet)";
+  auto lit = [](Colour c) {
+    return [c](const WorldShape& s) { return s.kind == ShapeKind::Sphere && s.colour == c; };
+  };
+  EXPECT_EQ(count(lit(palette::kRobotIdle)), 1);
+  Box& box = testing::MakeColouredBox(*run.world, "BLUE");
+  box.GetObject().SetParent(robot->Find("StackPosition"), false);
+  EXPECT_EQ(count(lit(palette::kRobotIdle)), 0);
+  EXPECT_EQ(count(lit(palette::kRobotCarrying)), 1);
 }
 
 // Drawing the decor every frame leaves the game exactly as it would be.
