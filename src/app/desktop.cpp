@@ -17,6 +17,7 @@
 
 #include "app/game_session.h"
 #include "platform/data_folder.h"
+#include "platform/data_folder_lock.h"
 #include "platform/device_locale.h"
 #include "platform/openal_device.h"
 #include "render/cue_sounds.h"
@@ -145,6 +146,9 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     std::fprintf(stderr, "stockroom: %s\n", error.c_str());
     return 2;
   }
+  // One program at a time on the player's data folder, for the whole run
+  // (released after the game is gone).
+  std::unique_ptr<DataFolderLock> lock;
   Window state;
   {
     std::vector<std::string> problems;
@@ -152,6 +156,12 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     static_cast<SceneFlags&>(session) = options;
     if (session.scene.empty()) session.scene = defaultScene;
     if (session.dataDir.empty()) session.dataDir = DataFolder::DefaultPath();
+    std::string problem;
+    lock = DataFolderLock::Take(session.dataDir, problem);
+    if (!lock) {
+      std::fprintf(stderr, "stockroom: %s\n", problem.c_str());
+      return 2;
+    }
     session.locale = DeviceLocale::FromEnvironment();
     session.autoplay = options.autoplay;
     if (!state.game.Start(session, problems)) {

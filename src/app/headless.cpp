@@ -33,12 +33,8 @@ void Usage(std::ostream& out) {
   out << "usage: stockroom [window flags] | --headless [flags] | --list-components | --help\n"
       << "window (the default):\n"
       << app::DesktopUsage() << "--headless:\n"
-      << HeadlessUsage()
-      << "exit codes:\n"
-         "  0  the run ended (or --help, --list-components)\n"
-         "  1  the scene is broken: every problem is reported with its file and JSON path\n"
-         "  2  a flag or its value cannot be honoured: one line says which and why\n"
-         "  3  --audit found the shop's books wrong: one line a problem\n";
+      << HeadlessUsage() << "exit codes:\n"
+      << ExitCodesUsage();
 }
 
 void DescribeMembers(std::ostringstream& out, const char* kind, const std::vector<FieldInfo>& members) {
@@ -71,7 +67,9 @@ std::string DescribeComponents() {
 int StockroomMain(const std::vector<std::string>& args) {
   if (args.empty()) return app::RunDesktop(args, DefaultScene());
   if (args[0] == "--help" || args[0] == "-h") {
-    Usage(std::cout);
+    // --markdown: the README's tables of the headless flags and exit codes.
+    if (args.size() == 2 && args[1] == "--markdown") std::cout << HeadlessMarkdown();
+    else Usage(std::cout);
     return 0;
   }
   if (args[0] == "--list-components") {

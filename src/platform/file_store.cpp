@@ -1,24 +1,52 @@
 #include "platform/file_store.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace sr {
 
+std::string FileStore::TemporaryFor(const std::string& path) {
+  static std::atomic<unsigned> made{0};
+  return path + "." + std::to_string(::getpid()) + "." + std::to_string(++made) + ".new";
+}
+
 #ifndef __EMSCRIPTEN__
 
 namespace {
+
+// The process id in a temporary's name (<name>.<pid>.<n>.new), or 0.
+long TemporaryOwner(std::string_view name) {
+  constexpr std::string_view kEnd = ".new";
+  if (name.size() <= kEnd.size() || name.substr(name.size() - kEnd.size()) != kEnd) return 0;
+  name.remove_suffix(kEnd.size());
+  long parts[2] = {0, 0};  // n, then pid, read from the end
+  for (long& part : parts) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return 0;
+    const std::string_view digits = name.substr(dot + 1);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return 0;
+    for (const char c : digits) part = part * 10 + (c - '0');
+    name = name.substr(0, dot);
+  }
+  return name.empty() ? 0 : parts[1];
+}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -73,7 +101,7 @@ bool FileStore::WriteDirect(const std::string& path, std::string_view bytes) {
 }
 
 bool FileStore::Replace(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".new";
+  const std::string temp = TemporaryFor(path);
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -124,6 +152,21 @@ std::string FileStore::MakeTemporaryFolder() {
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return pattern.substr(0, pattern.size() - 7) + "-fallback";
   return std::string(buf.data());
+}
+
+int FileStore::RemoveStaleTemporaries(const std::string& folder) {
+  int removed = 0;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  while (dirent* e = ::readdir(dir)) {
+    const long pid = TemporaryOwner(e->d_name);
+    // kill(pid, 0) asks whether the process runs (EPERM: it runs as another user).
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (::unlink((folder + "/" + e->d_name).c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  if (removed > 0) SyncFolder(folder);
+  return removed;
 }
 
 void FileStore::RemoveFlatFolder(const std::string& path) {
@@ -203,7 +246,7 @@ bool FileStore::WriteDirect(const std::string& path, std::string_view bytes) {
 // One write and one rename, between which nothing else runs on the page:
 // the data folder script's snapshot never sees the temporary file.
 bool FileStore::Replace(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".new";
+  const std::string temp = TemporaryFor(path);
   if (!WriteDirect(temp, bytes)) return false;
   if (!Rename(temp, path)) {
     const int why = errno;
@@ -213,6 +256,8 @@ bool FileStore::Replace(const std::string& path, std::string_view bytes) {
   }
   return true;
 }
+
+int FileStore::RemoveStaleTemporaries(const std::string&) { return 0; }
 
 bool FileStore::Remove(const std::string& path) { return Done(js_file_remove(path.c_str())); }
 

@@ -8,10 +8,11 @@
 // carries no file system of emscripten's.
 //
 // Rules:
-// - Replace is whole or nothing: the bytes go to <path>.new in the same
-//   folder, which is flushed to the disk and renamed over <path>, and the
-//   folder is flushed after the rename; a crash or a power cut leaves the
-//   old or the new contents, never a mix, and a failure leaves the old.
+// - Replace is whole or nothing: the bytes go to <path>.<pid>.<n>.new in the
+//   same folder (a name of this process's own: two writers never share a
+//   temporary), which is flushed to the disk and renamed over <path>, and
+//   the folder is flushed after the rename; a crash or a power cut leaves
+//   the old or the new contents, never a mix, and a failure leaves the old.
 // - Remove and Rename flush the folder too (natively; the browser's store
 //   has nothing to flush).
 // - A failing call leaves errno saying why.
@@ -42,6 +43,12 @@ class FileStore {
   static bool WriteDirect(const std::string& path, std::string_view bytes);
   // Atomic replace (see the rules above); false, old contents kept, on failure.
   static bool Replace(const std::string& path, std::string_view bytes);
+  // The temporary Replace writes next to `path`: <path>.<pid>.<n>.new, n
+  // counting this process's replaces.
+  static std::string TemporaryFor(const std::string& path);
+  // Removes the temporaries in `folder` whose process is gone (a crash
+  // between write and rename); how many. The caller holds the folder's lock.
+  static int RemoveStaleTemporaries(const std::string& folder);
   static bool Remove(const std::string& path);
   static bool Rename(const std::string& from, const std::string& to);
 

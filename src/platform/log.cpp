@@ -1,15 +1,17 @@
 #include "platform/log.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace sr {
 
 Log::~Log() {
   if (file_) std::fclose(file_);
 }
 
-bool Log::OpenFile(const std::string& path) {
+void Log::SetFile(std::FILE* file) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
+  file_ = file;
 }
 
 bool Log::Contains(std::string_view text) const {
@@ -24,8 +26,10 @@ void Log::Write(Level level, std::string_view message) {
   entries_.push_back({level, std::string(message)});
   const char* tag = level == Level::Error ? "error" : "info";
   if (file_) {
-    std::fprintf(file_, "%s: %.*s\n", tag, static_cast<int>(message.size()), message.data());
-    std::fflush(file_);
+    const bool written = std::fprintf(file_, "%s: %.*s\n", tag, static_cast<int>(message.size()),
+                                      message.data()) >= 0;
+    if ((std::fflush(file_) != 0 || !written) && fileFailure_.empty())
+      fileFailure_ = errno ? std::strerror(errno) : "a write failed";
   }
   if ((level == Level::Error && !quiet_) || (level == Level::Info && verbose_))
     std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(message.size()), message.data());

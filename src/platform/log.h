@@ -34,13 +34,17 @@ class Log {
   // quiet; info lines only when verbose.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
   void SetVerbose(bool verbose) { verbose_ = verbose; }
-  bool OpenFile(const std::string& path);
+  // The log also goes to `file` (the log owns it from now on).
+  void SetFile(std::FILE* file);
+  // A write to the file failed (a full disk): the first reason, else "".
+  const std::string& FileFailure() const { return fileFailure_; }
 
  private:
   void Write(Level level, std::string_view message);
 
   std::vector<Entry> entries_;
   std::FILE* file_ = nullptr;
+  std::string fileFailure_;
   bool quiet_ = false;
   bool verbose_ = false;
 };

@@ -1,5 +1,6 @@
 #include "run/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,7 @@ const CommandLine::Flag* CommandLine::Find(const std::string& name) const {
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error) const {
+  std::vector<const Flag*> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
     const Flag* flag = Find(name);
@@ -45,6 +47,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
       error = "unknown flag " + name + " (see --help)";
       return false;
     }
+    // Which of two values was meant cannot be known.
+    if (!flag->repeatable && std::find(seen.begin(), seen.end(), flag) != seen.end()) {
+      error = name + " is given twice";
+      return false;
+    }
+    seen.push_back(flag);
     if (flag->set) {
       flag->set();
       continue;
@@ -54,6 +62,11 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
       return false;
     }
     const std::string& value = args[++i];
+    // An empty value is a variable that was not set, never "the default".
+    if (value.empty()) {
+      error = name + " needs a value (got an empty one)";
+      return false;
+    }
     // A value that is itself a flag is almost always a forgotten value.
     if (value.rfind("--", 0) == 0) {
       error = name + " needs a value (got " + value + ")";
@@ -80,6 +93,20 @@ std::string CommandLine::Usage() const {
     else left += "  ";
     text += left + f.help + (f.repeatable ? " (repeatable)" : "") + "\n";
   }
+  return text;
+}
+
+std::string CommandLine::MarkdownRows() const {
+  // A bar inside a cell would end it.
+  const auto Cell = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+    return out;
+  };
+  std::string text;
+  for (const Flag& f : flags_)
+    text += "| `" + Cell(f.name + (f.valueName.empty() ? "" : " " + f.valueName)) + "` | " +
+            Cell(f.help + (f.repeatable ? " (repeatable)" : "")) + " |\n";
   return text;
 }
 
@@ -118,9 +145,14 @@ CommandLine::Reader ReadText(std::string& out) {
 
 CommandLine::Reader ReadSeconds(double& out) {
   return [&out](const std::string& value) -> std::string {
-    char* end = nullptr;
-    const double v = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end || !std::isfinite(v) || v < 0 || v > kMaxSeconds)
+    // Digits with an optional fraction only: no sign, spaces, exponent or hex.
+    const size_t point = value.find('.');
+    const std::string whole = value.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : value.substr(point + 1);
+    const bool digits = !whole.empty() && whole.find_first_not_of("0123456789") == std::string::npos &&
+                        fraction.find_first_not_of("0123456789") == std::string::npos;
+    const double v = digits ? std::strtod(value.c_str(), nullptr) : -1;
+    if (!digits || !std::isfinite(v) || v < 0 || v > kMaxSeconds)
       return "expected a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds));
     out = v;
     return "";

@@ -6,8 +6,11 @@
 // - `--flag VALUE` takes the next argument as its value; a value that
 //   itself starts with "--" is a forgotten value and refused ("-" alone is
 //   a value: standard output).
-// - A flag given twice keeps the last value, except the repeatable ones
-//   (--set), which add up in order.
+// - A flag given twice is refused, except the repeatable ones (--set),
+//   which add up in order; an empty value is refused ("--log ''" is a
+//   variable that was never set, not the default).
+// - Numbers are digits only: no sign, leading spaces, hex (0x10) or
+//   exponent; seconds may have a fraction (2.5).
 // - Each flag reads and checks its own value; the first problem stops the
 //   parse with one line: "unknown flag --x (see --help)", "--seed needs a
 //   value", "--seed x: expected a whole number from 0 up". The programs
@@ -66,6 +69,8 @@ class CommandLine {
 
   // One line a flag: "  --seed S              random seed".
   std::string Usage() const;
+  // The same as rows of a Markdown table: "| `--seed S` | random seed |\n".
+  std::string MarkdownRows() const;
 
  private:
   struct Flag {
@@ -89,7 +94,7 @@ void AddSceneFlags(CommandLine& cli, SceneFlags& flags, const std::string& scene
 CommandLine::Reader ReadText(std::string& out);  // any text
 // The longest headless run: a simulated day (5 184 000 frames).
 inline constexpr double kMaxSeconds = 86400;
-CommandLine::Reader ReadSeconds(double& out);  // a finite number from 0 up
+CommandLine::Reader ReadSeconds(double& out);  // digits, a fraction allowed, 0 to kMaxSeconds
 // A whole number written in digits only (no sign, no spaces), from `low`
 // to `high`; else "expected " + `expected`.
 template <class T>

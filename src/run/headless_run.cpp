@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <memory>
@@ -12,10 +13,12 @@
 #include <string_view>
 
 #include "platform/data_folder.h"
+#include "platform/data_folder_lock.h"
 #include "platform/input_feed.h"
 #include "platform/world.h"
 #include "run/autoplay.h"
 #include "run/input_script.h"
+#include "run/output_file.h"
 #include "run/shop_audit.h"
 #include "scene/scene_loader.h"
 #include "scene/state_dump.h"
@@ -32,7 +35,8 @@ void AddHeadlessFlags(CommandLine& cli, RunOptions& options) {
       .Value("--log", "FILE", "write the log to FILE", ReadText(options.log))
       .Switch("--autoplay", "the autoplay bot plays (instead of an input script)",
               [&options] { options.autoplay = true; })
-      .Value("--report", "FILE", "with --autoplay: write the pacing report (JSON) and its chart (FILE.svg)",
+      .Value("--report", "FILE",
+             "with --autoplay: write the pacing report (JSON) and its chart beside it (.svg)",
              ReadText(options.report))
       .Switch("--audit", "check every simulated minute that boxes and money add up (exit 3 when not)",
               [&options] { options.audit = true; });
@@ -58,6 +62,22 @@ std::string HeadlessUsage() {
   CommandLine cli;
   AddHeadlessFlags(cli, unused);
   return cli.Usage();
+}
+
+std::string ExitCodesUsage() {
+  std::string text;
+  for (const ExitCode& e : kExitCodes) text += "  " + std::to_string(e.code) + "  " + e.meaning + "\n";
+  return text;
+}
+
+std::string HeadlessMarkdown() {
+  RunOptions unused;
+  CommandLine cli;
+  AddHeadlessFlags(cli, unused);
+  std::string text = "| flag | what it does |\n| --- | --- |\n" + cli.MarkdownRows() +
+                     "\n| exit code | meaning |\n| --- | --- |\n";
+  for (const ExitCode& e : kExitCodes) text += "| " + std::to_string(e.code) + " | " + e.meaning + " |\n";
+  return text;
 }
 
 namespace {
@@ -103,11 +123,35 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
     err << scenePath << ": " << why << "\n";
     return options.scene.empty() ? 1 : 2;
   }
-  if (!options.dataDir.empty())
+  // One program at a time on a data folder, for the whole run (released
+  // after the world is gone).
+  std::unique_ptr<DataFolderLock> lock;
+  if (!options.dataDir.empty()) {
     if (const std::string why = DataFolder::Unusable(options.dataDir); !why.empty()) {
       err << "--data-dir " << options.dataDir << ": " << why << "\n";
       return 2;
     }
+    std::string problem;
+    lock = DataFolderLock::Take(options.dataDir, problem);
+    if (!lock) {
+      err << problem << "\n";
+      return 2;
+    }
+  }
+  // Every file the run writes is checked before it starts: a FIFO would
+  // block it at its end, a missing folder lose the whole run's result.
+  {
+    std::vector<std::pair<std::string, std::string>> outputs = {{"--log", options.log},
+                                                                {"--report", options.report}};
+    if (options.dumpState != "-") outputs.emplace_back("--dump-state", options.dumpState);
+    if (!options.report.empty()) outputs.emplace_back("--report", ChartPathFor(options.report));
+    for (const auto& [flag, path] : outputs)
+      if (!path.empty())
+        if (const std::string why = OutputFile::Problem(path); !why.empty()) {
+          err << flag << " " << path << ": " << why << "\n";
+          return 2;
+        }
+  }
   SceneLoader loader;
   if (!loader.ReadFile(scenePath)) {
     for (const std::string& p : loader.Problems()) err << p << "\n";
@@ -143,9 +187,16 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
   settings.dataDir = options.dataDir;
   settings.locale = options.locale;
   World world(settings);
-  if (!options.log.empty() && !world.GetLog().OpenFile(options.log)) {
-    err << "--log " << options.log << ": cannot be written\n";
-    return 2;
+  if (!options.log.empty()) {
+    std::string error;
+    const int fd = OutputFile::Open(options.log, error);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!file) {
+      if (fd >= 0) ::close(fd);
+      err << "--log " << (error.empty() ? options.log + ": cannot be written" : error) << "\n";
+      return 1;
+    }
+    world.GetLog().SetFile(file);
   }
   if (!loader.Build(world)) {
     for (const std::string& p : loader.Problems()) err << p << "\n";
@@ -197,30 +248,22 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
   if (bot) {
     bot->Finish(world);
     if (!options.report.empty()) {
-      std::ofstream json(options.report, std::ios::binary);
-      if (!(json << bot->Report().ToJson().dump(2) << "\n")) {
-        err << "--report " << options.report << ": cannot be written\n";
-        return 2;
-      }
-      const std::string chartPath = ChartPathFor(options.report);
-      std::ofstream chart(chartPath, std::ios::binary);
-      if (!(chart << bot->Report().ChartSvg())) {
-        err << "--report " << chartPath << ": cannot be written\n";
-        return 2;
+      std::string error;
+      if (!OutputFile::Write(options.report, bot->Report().ToJson().dump(2) + "\n", error) ||
+          !OutputFile::Write(ChartPathFor(options.report), bot->Report().ChartSvg(), error)) {
+        err << "--report " << error << "\n";
+        return 1;
       }
     }
   }
 
   if (!options.dumpState.empty()) {
     const std::string text = DumpState(world).dump(2) + "\n";
-    if (options.dumpState == "-") {
-      out << text;
-    } else {
-      std::ofstream file(options.dumpState, std::ios::binary);
-      if (!(file << text)) {
-        err << "--dump-state " << options.dumpState << ": cannot be written\n";
-        return 2;
-      }
+    std::string error;
+    if (options.dumpState == "-") out << text;
+    else if (!OutputFile::Write(options.dumpState, text, error)) {
+      err << "--dump-state " << error << "\n";
+      return 1;
     }
   }
   // The summary goes where it does not mix with a state dump on stdout.
@@ -232,9 +275,17 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
             << " binned, " << audit.Sold() << " sold; money " << audit.StartMoney() << " + "
             << audit.Collected() << " collected - " << audit.Spent() << " spent; " << auditProblems
             << " problems\n";
-    if (auditProblems > 0) return 3;
   }
-  return 0;
+  // A full disk or a closed pipe loses what the run was for: said, and 1.
+  if (!world.GetLog().FileFailure().empty()) {
+    err << "--log " << options.log << ": cannot be written (" << world.GetLog().FileFailure() << ")\n";
+    return 1;
+  }
+  if (!out.flush()) {
+    err << "standard output: cannot be written\n";
+    return 1;
+  }
+  return options.audit && auditProblems > 0 ? 3 : 0;
 }
 
 }  // namespace sr

@@ -4,9 +4,11 @@
 // input script; none plays nothing), then write the state. This is what
 // `stockroom --headless` does, kept here so that tests drive it in-process.
 //
-// Exit codes: 0 done; 1 the scene (or its input script) is broken, with its
-// report; 2 a bad flag or value, with a one-line error; 3 the audit
-// (--audit) found the shop's books wrong, with each problem on a line.
+// Exit codes: 0 done; 1 the scene is broken, with its report, or an output
+// could not be written (one line); 2 a bad flag or value (an output path
+// that is not a regular file in a writable folder, a data folder another
+// program holds included), with a one-line error; 3 the audit (--audit)
+// found the shop's books wrong, with each problem on a line.
 //
 //   RunOptions options;
 //   std::string error;
@@ -47,5 +49,26 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
 
 // Usage text of the headless flags, one flag a line.
 std::string HeadlessUsage();
+
+// What the program's exit codes mean, for --help and the README alike.
+struct ExitCode {
+  int code;
+  const char* meaning;
+};
+inline constexpr ExitCode kExitCodes[] = {
+    {0, "the run ended (or --help, --list-components)"},
+    {1,
+     "the scene is broken: every problem is reported with its file and JSON path; or an output could not "
+     "be written (a full disk): one line"},
+    {2,
+     "a flag or its value cannot be honoured: one line says which and why (an output path that is not a "
+     "regular file in a writable folder, a data folder another Stockroom is using)"},
+    {3, "--audit found the shop's books wrong: one line a problem"},
+};
+// "  0  the run ended ...", one code a line.
+std::string ExitCodesUsage();
+// The README's tables of the headless flags and the exit codes, from the
+// parser and the list that --help prints (stockroom --help --markdown).
+std::string HeadlessMarkdown();
 
 }  // namespace sr

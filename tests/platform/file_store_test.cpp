@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
 
 namespace sr {
 namespace {
@@ -46,12 +49,19 @@ TEST(FileStoreTest, ReplacesWholeOrNotAtAllAndLeavesErrnoOnFailure) {
   ASSERT_TRUE(FileStore::Replace(file, "old"));
   ASSERT_TRUE(FileStore::Replace(file, "new contents"));
   EXPECT_EQ(FileStore::Read(file).value_or("-"), "new contents");
-  EXPECT_FALSE(FileStore::IsFile(file + ".new")) << "no temporary file left behind";
-  ASSERT_TRUE(FileStore::MakeFolders(base + "/blocked.new"));  // where its temporary would go
+  // Each temporary is this process's own (two programs wrote the same
+  // game.QOR.new and saves failed while they collided).
+  const std::string pid = std::to_string(::getpid());
+  const std::string first = FileStore::TemporaryFor(file), second = FileStore::TemporaryFor(file);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(file + "." + pid + ".", 0), 0u) << first;
+  ASSERT_TRUE(FileStore::MakeFolders(base + "/blocked/inside"));  // a folder where the file would go
   errno = 0;
   EXPECT_FALSE(FileStore::Replace(base + "/blocked", "x"));
   EXPECT_NE(errno, 0);
   EXPECT_FALSE(FileStore::IsFile(base + "/blocked"));
+  for (const auto& entry : std::filesystem::directory_iterator(base))
+    EXPECT_NE(entry.path().extension(), ".new") << entry.path() << ": a temporary file left behind";
   struct Case {
     const char* what;
     bool (*call)(const std::string& base);
@@ -75,7 +85,8 @@ TEST(FileStoreTest, ReplacesWholeOrNotAtAllAndLeavesErrnoOnFailure) {
   ASSERT_TRUE(FileStore::Rename(file, base + "/moved"));
   EXPECT_FALSE(FileStore::IsFile(file));
   ASSERT_TRUE(FileStore::Remove(base + "/moved"));
-  FileStore::RemoveFlatFolder(base + "/blocked.new");
+  FileStore::RemoveFlatFolder(base + "/blocked/inside");
+  FileStore::RemoveFlatFolder(base + "/blocked");
   FileStore::RemoveFlatFolder(base);
   EXPECT_EQ(FileStore::StatOf(base).kind, FileStore::Kind::Missing);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 
 #include "platform/world.h"
@@ -81,7 +82,8 @@ TEST_F(StoredSettingsTest, SurviveANewWorldAndDeleteRemovesKeys) {
   EXPECT_EQ(w.GetStoredSettings().Get("Rack_RackBlue"), 2);
   EXPECT_FALSE(w.GetStoredSettings().Has("gone"));
   EXPECT_EQ(w.GetStoredSettings().Get("gone", -1), -1);
-  EXPECT_FALSE(w.GetDataFolder().Exists("settings.json.new")) << "no temporary file left behind";
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".new") << entry.path() << ": a temporary file left behind";
 }
 
 TEST_F(StoredSettingsTest, ADamagedFileIsReportedKeptAsideAndTreatedAsEmpty) {

@@ -140,8 +140,8 @@ TEST_F(AutoplayRun, PlaysTheFirstMinutesTheSameWayTwice) {
 TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
   const std::string report = (dir_ / "missing" / "r.json").string();
   const Result r = Run({"--autoplay", "--seconds", "1", "--report", report});
-  EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "--report " + report + ": cannot be written\n");
+  EXPECT_EQ(r.code, 2) << "refused before the run";
+  EXPECT_EQ(r.err, "--report " + report + ": is in no folder (" + (dir_ / "missing").string() + ")\n");
 }
 
 // The soak: 45 minutes of game time (SR_SOAK_SECONDS to change it; the

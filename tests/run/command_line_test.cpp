@@ -33,10 +33,10 @@ TEST(CommandLine, ReadsTheSharedFlagsAndAProgramsOwn) {
   std::string error;
   ASSERT_TRUE(p.cli.Parse({"--scene", "a.json", "--seed", "18446744073709551615", "--data-dir", "d", "--set",
                            "Player:PlayerMove.speed=2", "--width", "300", "--no-vsync", "--out", "-", "--set",
-                           "Wall:active=false", "--scene", "b.json"},
+                           "Wall:active=false"},
                           error))
       << error;
-  EXPECT_EQ(p.shared.scene, "b.json") << "a flag given twice keeps the last value";
+  EXPECT_EQ(p.shared.scene, "a.json");
   ASSERT_TRUE(p.shared.seed.has_value());
   EXPECT_EQ(*p.shared.seed, 18446744073709551615ull);
   EXPECT_EQ(p.shared.dataDir, "d");
@@ -65,7 +65,17 @@ TEST(CommandLine, RefusesEachBadFlagOrValueWithOneLine) {
       {{"--seed", "-1"}, "--seed -1: expected a whole number from 0 up"},
       {{"--seed", "+5"}, "--seed +5: expected a whole number from 0 up"},
       {{"--seed", " 5"}, "--seed  5: expected a whole number from 0 up"},
-      {{"--seed", ""}, "--seed : expected a whole number from 0 up"},
+      {{"--seed", ""}, "--seed needs a value (got an empty one)"},
+      // An empty value was taken as "not given"; a repeated flag kept its last value.
+      {{"--scene", ""}, "--scene needs a value (got an empty one)"},
+      {{"--data-dir", ""}, "--data-dir needs a value (got an empty one)"},
+      {{"--out", ""}, "--out needs a value (got an empty one)"},
+      {{"--set", ""}, "--set needs a value (got an empty one)"},
+      {{"--scene", "a.json", "--scene", "b.json"}, "--scene is given twice"},
+      {{"--seed", "1", "--width", "3", "--seed", "1"}, "--seed is given twice"},
+      {{"--no-vsync", "--no-vsync"}, "--no-vsync is given twice"},
+      {{"--seed", "0x10"}, "--seed 0x10: expected a whole number from 0 up"},
+      {{"--width", " 300"}, "--width  300: expected a size in pixels"},
       {{"--seed", "18446744073709551616"}, "--seed 18446744073709551616: expected a whole number from 0 up"},
       {{"--width", "0"}, "--width 0: expected a size in pixels"},
       {{"--width", "16385"}, "--width 16385: expected a size in pixels"},

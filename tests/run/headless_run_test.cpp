@@ -3,12 +3,17 @@
 // and the exit codes of bad flags, bad values and broken scenes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/data_folder_lock.h"
 #include "run/headless_run.h"
 #include "scene/state_dump.h"
 #include "support/repo.h"
@@ -153,6 +158,9 @@ TEST_F(HeadlessRun, BadFlagsAndValuesExitTwoAndBrokenScenesExitOne) {
   const std::string notJson = Write("not.json", "objects: none");
   const std::string fifo = (dir_ / "fifo.json").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string chartTaken = (dir_ / "r.json").string();  // its chart, r.svg, is a folder
+  fs::create_directories(dir_ / "r.svg");
+  const std::string kNotRegular = "is not a regular file (a FIFO or a device would block or never end)\n";
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -164,6 +172,25 @@ TEST_F(HeadlessRun, BadFlagsAndValuesExitTwoAndBrokenScenesExitOne) {
       // 1e19 simulated no frame at all, 1e17 would have run for years.
       {{"--seconds", "1e19"}, 2, "--seconds 1e19: expected a number of seconds from 0 to 86400\n"},
       {{"--seconds", "86400.5"}, 2, "--seconds 86400.5: expected a number of seconds from 0 to 86400\n"},
+      {{"--seconds", "0x10"}, 2, "--seconds 0x10: expected a number of seconds from 0 to 86400\n"},
+      {{"--seconds", " 5"}, 2, "--seconds  5: expected a number of seconds from 0 to 86400\n"},
+      {{"--seconds", "1e1"}, 2, "--seconds 1e1: expected a number of seconds from 0 to 86400\n"},
+      {{"--seconds", "1", "--seconds", "2"}, 2, "--seconds is given twice\n"},
+      {{"--log", ""}, 2, "--log needs a value (got an empty one)\n"},
+      // Outputs are checked before the run: a FIFO blocked for ever (the
+      // dump and the report only after the whole run).
+      {{"--dump-state", fifo}, 2, "--dump-state " + fifo + ": " + kNotRegular},
+      {{"--log", fifo}, 2, "--log " + fifo + ": " + kNotRegular},
+      {{"--autoplay", "--report", fifo}, 2, "--report " + fifo + ": " + kNotRegular},
+      {{"--log", "/dev/full"}, 2, "--log /dev/full: " + kNotRegular},
+      {{"--dump-state", dir_.string()}, 2, "--dump-state " + dir_.string() + ": is a folder\n"},
+      {{"--dump-state", (dir_ / "no" / "d.json").string()},
+       2,
+       "--dump-state " + (dir_ / "no" / "d.json").string() + ": is in no folder (" + (dir_ / "no").string() +
+           ")\n"},
+      {{"--autoplay", "--report", chartTaken},
+       2,
+       "--report " + (dir_ / "r.svg").string() + ": is a folder\n"},
       {{"--scene", fifo}, 2, fifo + ": not a regular file\n"},  // blocked for ever before
       {{"--scene", dir_.string()}, 2, dir_.string() + ": not a regular file\n"},
       {{"--input", fifo}, 2, "--input " + fifo + ": not a regular file\n"},
@@ -209,6 +236,107 @@ TEST_F(HeadlessRun, BadFlagsAndValuesExitTwoAndBrokenScenesExitOne) {
     EXPECT_EQ(r.code, c.code);
     if (c.err.empty() || c.err.back() == '\n') EXPECT_EQ(r.err, c.err);
     else EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;  // the start of a longer report
+  }
+}
+
+TEST_F(HeadlessRun, ASecondProgramOnTheDataFolderIsRefusedAndOnlyStaleTemporariesAreRemoved) {
+  // Two programs on one folder overwrote each other's progress, both exiting 0.
+  const std::string data = (dir_ / "data").string();
+  fs::create_directories(data);
+  // A writer that died between write and rename, one that runs (this
+  // process, and pid 1), and a file that only looks like one.
+  const std::string own = "game.QOR." + std::to_string(::getpid()) + ".7.new";
+  for (const std::string name : {"game.QOR.999999999.3.new", "settings.json.999999998.1.new", own.c_str(),
+                                 "game.QOR.1.2.new", "notes.1x.2.new"})
+    Write("data/" + name, "x");
+  {
+    std::string problem;
+    const std::unique_ptr<DataFolderLock> other = DataFolderLock::Take(data, problem);
+    ASSERT_TRUE(other && other->Held()) << problem;
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "game.QOR.999999999.3.new"));
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "settings.json.999999998.1.new"));
+    for (const std::string name : {own.c_str(), "game.QOR.1.2.new", "notes.1x.2.new"})
+      EXPECT_TRUE(fs::exists(dir_ / "data" / name)) << name << " is not stale";
+    const Result r = Run({"--data-dir", data, "--seconds", "0.1"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "the data folder " + data + " is in use by another Stockroom (pid " +
+                         std::to_string(::getpid()) + ")\n");
+  }
+  const Result r = Run({"--data-dir", data, "--seconds", "0.1"});
+  EXPECT_EQ(r.code, 0) << "the lock goes with its holder: " << r.err;
+}
+
+// A stream whose every write fails, as standard output on a full device.
+struct FullDevice : std::streambuf {
+  int overflow(int) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(HeadlessRun, AFailedOrShortWriteIsOneLineAndExitOne) {
+  // On a full device --log and --report exited 0 without a word. Standard
+  // output that cannot be written:
+  {
+    RunOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRunOptions({"--seconds", "0.1", "--dump-state", "-"}, options, error));
+    FullDevice full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunHeadless(options, kWalkScene, out, err), 1);
+    EXPECT_EQ(err.str(), "simulated 0.10 s in 6 frames; 6 objects\nstandard output: cannot be written\n");
+  }
+  // Files on a disk that fills up: a child process whose files may not
+  // grow past a limit (the dump is longer than 1 KB, the report than 512 bytes; the
+  // shop's log says "info: publisher SDK initialised" at its start).
+  struct Case {
+    std::vector<std::string> args;
+    rlim_t limit;
+    std::string err;  // how standard error begins
+  };
+  const std::string dump = (dir_ / "d.json").string(), log = (dir_ / "l.txt").string(),
+                    report = (dir_ / "r.json").string();
+  const Case cases[] = {
+      {{"--seconds", "0.1", "--dump-state", dump},
+       1024,
+       "--dump-state " + dump + ": cannot be written (File too large; 1024 of "},
+      {{"--seconds", "2", "--autoplay", "--report", report},
+       512,
+       "--report " + report + ": cannot be written (File too large; 512 of "},
+      {{"--seconds", "0.1", "--scene", testing::Asset("scenes/shop.json"), "--log", log},
+       16,
+       "--log " + log + ": cannot be written (File too large)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+      const rlimit limit{c.limit, c.limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      RunOptions options;
+      std::string error;
+      if (!ParseRunOptions(c.args, options, error)) ::_exit(100);
+      std::ostringstream out, err;
+      const int code = RunHeadless(options, kWalkScene, out, err);
+      const std::string text = err.str();
+      [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], text.data(), text.size());
+      ::_exit(code);
+    }
+    ::close(pipeEnds[1]);
+    std::string err;
+    char block[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], block, sizeof block)) > 0;)
+      err.append(block, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
   }
 }
 
