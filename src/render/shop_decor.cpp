@@ -215,7 +215,7 @@ ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(siz
 
 // What the shop's surfaces are made of: the floor, the walls (the doors in
 // them are glass), every rack's uprights (its first two shapes) and shelves,
-// every desk's counter.
+// every desk's counter, the crates and the door frames.
 void ShopDecor::FindSurfaces(World& world, const std::vector<Object*>& desks) {
   auto add = [&](Object* object, std::vector<Material> materials) {
     if (object && object->Get<Visual>()) surfaces_.push_back({object, {.materials = std::move(materials)}});
@@ -229,6 +229,10 @@ void ShopDecor::FindSurfaces(World& world, const std::vector<Object*>& desks) {
     for (const Shelf& shelf : rack->shelves) add(shelf.shelfObj.Get(), {Material::Wood});
   }
   for (Object* desk : desks) add(desk->Find("Counter"), {Material::Wood});
+  // The props: crates and door frames are wood.
+  for (const char* group : {"Props/Crates", "Props/Doors"})
+    if (Object* props = world.Find(group))
+      for (Object* prop : props->Children()) add(prop, {Material::Wood, Material::Wood, Material::Wood});
 }
 
 ShopDecor::BoxLook ShopDecor::LookOf(const std::string& colour) const {

@@ -23,8 +23,8 @@
 //   money. Robots are drawn round, with an antenna light that shows
 //   their work (red idle, amber fetching a box, green carrying).
 // - Surfaces: the floor is tiled, the walls are panels with a skirting
-//   board and a top trim, racks' uprights and shelves and the desks'
-//   counters are wood (render::Material).
+//   board and a top trim, racks' uprights and shelves, the desks'
+//   counters, the crates and the door frames are wood (render::Material).
 // - Sizes: the badge, price, "+N" and "FULL" texts, and every other world
 //   text that faces the camera, are never drawn smaller on screen than the
 //   least size each is given (reference pixels of the canvas, so alike on

@@ -4,6 +4,7 @@
 // between the rack columns is wider than the player's trigger box, the bin
 // keeps away from the warehouse, and every zone carries an icon. The next
 // goal's banner takes the tutorial banner's place (they never show together).
+// The props are pictures only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/box_collider.h"
 #include "platform/image.h"
 #include "platform/text_label.h"
+#include "platform/visual.h"
 #include "platform/wide_layout.h"
 #include "platform/world.h"
 #include "scene/scene_loader.h"
@@ -162,6 +165,27 @@ TEST_F(DefaultShopLayout, TheGoalBannerSitsWhereTheTutorialBannerSits) {
       EXPECT_EQ(a->scale, b->scale);
     }
   }
+}
+
+// The props (plants, crates, windows, door frames, the sign, the street and
+// its passing car) are pictures only: nothing under them collides, is a
+// body or stands in the navigation's way, so the game plays as without them.
+TEST_F(DefaultShopLayout, PropsAreDisplayObjectsOnly) {
+  std::vector<const Object*> todo{&At("Props")};
+  int pictured = 0;
+  while (!todo.empty()) {
+    const Object* o = todo.back();
+    todo.pop_back();
+    for (const auto& c : o->Components()) {
+      const Component& component = *c;
+      EXPECT_TRUE(dynamic_cast<const Visual*>(&component) || dynamic_cast<const TextLabel*>(&component) ||
+                  dynamic_cast<const Animator*>(&component))
+          << o->Path() << " holds a component that is more than a picture";
+    }
+    pictured += o->Get<Visual>() != nullptr;
+    todo.insert(todo.end(), o->Children().begin(), o->Children().end());
+  }
+  EXPECT_GE(pictured, 10);
 }
 
 }  // namespace
