@@ -82,6 +82,7 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
   parent_ = target;
   TouchPose();
   target->children_.push_back(this);
+  ++world_->treeStamp_;
   if (keepWorldPose) {
     SetPositionAndRotation(position, rotation);
     localScale_ = SafeDivide(scale, target->LossyScale());
@@ -172,6 +173,7 @@ void Object::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  ++world_->treeStamp_;
   if (ActiveInHierarchy()) world_->Wake(c);
 }
 

@@ -65,6 +65,7 @@ Object& World::NewObject(std::string name, Object* parent) {
   Object& o = *owned;
   o.index_ = objects_.size();
   objects_.push_back(std::move(owned));
+  ++treeStamp_;
   if (parent) {
     o.parent_ = parent;
     parent->children_.push_back(&o);
@@ -268,6 +269,7 @@ void World::Sweep() {
     if (o->parent_ && o->parent_->swept_) continue;  // freed with its ancestor
     std::erase(o->parent_->children_, o);
     o->parent_ = nullptr;
+    ++treeStamp_;
     Free(*o);
   }
 }
@@ -301,6 +303,7 @@ void World::Free(Object& object) {
     objects_[index]->index_ = index;
   }
   objects_.pop_back();  // destroys the object, its components and their alive flags
+  ++treeStamp_;
 }
 
 // ------------------------------------------------------------------ copying
@@ -326,6 +329,7 @@ void World::CopyComponents(const Object& original, Object& copy, CopyContext& ct
     clone->object_ = &copy;
     ctx.map.emplace_back(c.get(), clone.get());
     copy.components_.push_back(std::move(clone));
+    ++treeStamp_;
   }
   size_t k = 0;
   for (const Object* child : original.children_)

@@ -102,6 +102,10 @@ class World {
   // is off so that, when switched on, the moments run in scene order.
   void SetSceneActive(bool active);
   size_t ObjectCount() const { return objects_.size(); }
+  // Changes whenever an object is made or freed, moves to another parent or
+  // gets a component: what walks the tree can keep what it found until then
+  // (activity and the fields of components are not covered).
+  uint64_t TreeStamp() const { return treeStamp_; }
 
   // --- frame loop ---
   void Frame(float dt);
@@ -192,6 +196,7 @@ class World {
   double time_ = 0.0;
   double accumulator_ = 0.0;
   uint64_t frame_ = 0;
+  uint64_t treeStamp_ = 0;
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <optional>
 #include <queue>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "customers/desk.h"
 #include "customers/stotage_dollars.h"
@@ -82,31 +83,151 @@ struct Box2 {
   Vec3 Centre() const { return Vec3{(min.x + max.x) * 0.5f, 0.0f, (min.z + max.z) * 0.5f}; }
 };
 
-// The first trigger volume on an object, as a top-view box.
-bool TriggerOf(const Object& o, Box2& out) {
-  for (const auto& c : o.Components()) {
-    const auto* col = dynamic_cast<const Collider*>(c.get());
-    if (!col || !col->isTrigger || !col->Enabled()) continue;
-    const Bounds b = col->WorldBounds();
-    out.min = b.min;
-    out.max = b.max;
-    return true;
-  }
-  return false;
-}
-
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-template <class F>
-void Walk(const std::vector<Object*>& objects, const F& f) {
-  for (Object* o : objects) {
-    if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
-    f(*o);
-    Walk(o->Children(), f);
-  }
-}
-
 }  // namespace
+
+// What the bot looks for on one object, found once: the first component of
+// each type it reads (as Object::Get finds it) and the object's colliders.
+struct Autoplay::Index {
+  struct Info {
+    std::shared_ptr<Alive> token;  // the object this was found on (an address can be reused)
+    size_t components = 0;
+    PlayerStackBox* stack = nullptr;
+    Wallet* wallet = nullptr;
+    const TriggerRack* triggerRack = nullptr;
+    const Desk* desk = nullptr;
+    const StotageDollars* pile = nullptr;
+    const PurchaseStation* station = nullptr;
+    const BuyRack* buyRack = nullptr;
+    std::string stationType;
+    const RabotManager* manager = nullptr;
+    const UpgradeTrack* track = nullptr;
+    bool robotTrack = false;
+    Button* button = nullptr;
+    const Tutorial* tutorial = nullptr;
+    const TutorialArrow* arrow = nullptr;
+    const ShopFinale* finale = nullptr;
+    const Box* box = nullptr;
+    const Visitor* visitor = nullptr;
+    bool warehouse = false, boxTrigger = false, bin = false, panel = false, rack = false, shelf = false;
+    std::vector<const Collider*> colliders;
+
+    // Anything Look reads.
+    bool Seen() const {
+      return stack || triggerRack || warehouse || boxTrigger || desk || pile || station || bin || panel ||
+             manager || track || button || tutorial || arrow || finale;
+    }
+  };
+
+  uint64_t stamp = 0;
+  bool built = false;
+  std::unordered_map<const Object*, Info> infos;
+  std::vector<std::pair<Object*, const Info*>> seen;   // what Look reads, depth-first
+  std::vector<std::pair<Object*, const Info*>> boxes;  // every box, depth-first
+  std::vector<std::pair<Object*, const Info*>> visitors;
+  int racks = 0;  // objects with a rack, active or not
+
+  // Found again only when the tree changed since; what was found on an
+  // object is kept while the object lives with the same components.
+  void Refresh(World& world) {
+    if (built && world.TreeStamp() == stamp) return;
+    built = true;
+    stamp = world.TreeStamp();
+    seen.clear();
+    boxes.clear();
+    visitors.clear();
+    racks = 0;
+    size_t reached = 0;
+    const auto visit = [&](Object& o, const auto& self) -> void {
+      const Info& info = Of(o);
+      ++reached;
+      if (info.Seen()) seen.push_back({&o, &info});
+      if (info.box) boxes.push_back({&o, &info});
+      if (info.visitor) visitors.push_back({&o, &info});
+      if (info.rack) ++racks;
+      for (Object* c : o.Children()) self(*c, self);
+    };
+    for (Object* root : world.Roots()) visit(*root, visit);
+    // Objects freed since: dropped once they are as many as the living.
+    if (infos.size() > 2 * reached + 64)
+      std::erase_if(infos, [](const auto& entry) { return !entry.second.token->alive; });
+  }
+
+  // The object's info (found now when it is not among those kept).
+  const Info& Of(const Object& o) {
+    auto it = infos.find(&o);
+    if (it != infos.end() && Valid(o, it->second)) return it->second;
+    return infos.insert_or_assign(&o, Find(o)).first->second;
+  }
+
+  static bool Valid(const Object& o, const Info& info) {
+    return info.token == o.AliveToken() && info.components == o.Components().size();
+  }
+
+  static Info Find(const Object& o) {
+    Info i;
+    i.token = o.AliveToken();
+    i.components = o.Components().size();
+    i.stack = o.Get<PlayerStackBox>();
+    i.wallet = o.Get<Wallet>();
+    i.triggerRack = o.Get<TriggerRack>();
+    i.warehouse = o.Get<ItemWarehousing>() != nullptr;
+    i.boxTrigger = o.Get<BoxTrigger>() != nullptr;
+    i.desk = o.Get<Desk>();
+    i.pile = o.Get<StotageDollars>();
+    i.station = o.Get<PurchaseStation>();
+    if (i.station) {
+      const PurchaseStation& kind = *i.station;
+      const std::string full = typeid(kind).name();
+      i.stationType = full;
+      for (const char* name : {"BuyRack", "UpgradeRack", "BuyRobot", "BuyQueue"})
+        if (full.find(name) != std::string::npos) i.stationType = name;
+      i.buyRack = dynamic_cast<const BuyRack*>(i.station);
+    }
+    i.bin = o.Get<Trashcan>() != nullptr;
+    i.panel = o.Get<UpgradePanel>() != nullptr;
+    i.manager = o.Get<RabotManager>();
+    i.track = o.Get<UpgradeTrack>();
+    i.robotTrack = dynamic_cast<const UpgradeRobotSpeed*>(i.track) ||
+                   dynamic_cast<const UpgradeRobotStack*>(i.track);
+    i.button = o.Get<Button>();
+    i.tutorial = o.Get<Tutorial>();
+    i.arrow = o.Get<TutorialArrow>();
+    i.finale = o.Get<ShopFinale>();
+    i.box = o.Get<Box>();
+    i.visitor = o.Get<Visitor>();
+    i.rack = o.Get<Rack>() != nullptr;
+    i.shelf = o.Get<ShelvingShelf>() != nullptr;
+    for (const auto& c : o.Components())
+      if (const auto* col = dynamic_cast<const Collider*>(c.get())) i.colliders.push_back(col);
+    return i;
+  }
+
+  // The first trigger volume on an object, as a top-view box.
+  static bool TriggerOf(const Info& info, Box2& out) {
+    for (const Collider* col : info.colliders) {
+      if (!col->isTrigger || !col->Enabled()) continue;
+      const Bounds b = col->WorldBounds();
+      out.min = b.min;
+      out.max = b.max;
+      return true;
+    }
+    return false;
+  }
+
+  // Reached by a walk from the roots that skips switched-off and doomed
+  // objects with everything under them.
+  static bool Reached(const Object& o) {
+    if (!o.ActiveInHierarchy()) return false;
+    for (const Object* up = &o; up; up = up->Parent())
+      if (up->IsDestroying()) return false;
+    return true;
+  }
+};
+
+Autoplay::Autoplay() : index_(std::make_unique<Index>()) {}
+Autoplay::~Autoplay() = default;
 
 struct Autoplay::Seen {
   Object* player = nullptr;
@@ -185,56 +306,58 @@ struct Autoplay::Seen {
 void Autoplay::Look(World& world, Seen& s) const {
   std::vector<std::pair<const Object*, Button*>> buttons;  // buy buttons on the shown panel, by track
   const Object* stepStation = nullptr;                     // the station a running step asks for
-  Walk(world.Roots(), [&](Object& o) {
-    if (auto* stack = o.Get<PlayerStackBox>()) {
+  Index& index = *index_;
+  index.Refresh(world);
+  for (const auto& [object, info] : index.seen) {
+    Object& o = *object;
+    const Index::Info& in = *info;
+    if (!Index::Reached(o)) continue;
+    if (auto* stack = in.stack) {
       s.player = &o;
       s.stack = stack;
-      s.wallet = o.Get<Wallet>();
+      s.wallet = in.wallet;
       s.pos = o.Position();
       s.count = stack->Count();
       s.capacity = stack->maxQuantity;
       if (Object* anchor = stack->stackPosition.Get())
         for (Object* c : anchor->Children())
-          if (const Box* b = c->Get<Box>()) {
+          if (const Box* b = index.Of(*c).box) {
             ++s.carried[b->ColorBox];
             const auto taken = takenFromRack_.find(c);
             if (taken != takenFromRack_.end() && s.time - taken->second < kKeepTaken)
               ++s.fromRack[b->ColorBox];
           }
     }
-    if (const auto* trigger = o.Get<TriggerRack>()) {
+    if (const auto* trigger = in.triggerRack) {
       const Rack* rack = trigger->rack.Get();
       Box2 area;
-      if (rack && rack->ActiveInHierarchy() && TriggerOf(o, area))
+      if (rack && rack->ActiveInHierarchy() && Index::TriggerOf(in, area))
         s.racks.push_back(
             {rack->ColorRack, rack->GetObject().Name(), rack->EmptySpaces, rack->FilledSpaces, area});
     }
-    if (o.Get<ItemWarehousing>()) {
+    if (in.warehouse) {
       for (Object* c : o.Children())
-        if (const Box* b = c->Get<Box>(); b && b->IsTake) s.warehouse.push_back({b->ColorBox, c->Position()});
+        if (const Box* b = index.Of(*c).box; b && b->IsTake)
+          s.warehouse.push_back({b->ColorBox, c->Position()});
     }
-    if (o.Get<BoxTrigger>() && TriggerOf(o, s.warehouseArea)) s.haveWarehouse = true;
-    if (const auto* desk = o.Get<Desk>()) {
+    if (in.boxTrigger && Index::TriggerOf(in, s.warehouseArea)) s.haveWarehouse = true;
+    if (const auto* desk = in.desk) {
       Seen::DeskSeen d;
       d.second = desk->desk2;
-      if (TriggerOf(o, d.trigger)) s.desks.push_back(d);
+      if (Index::TriggerOf(in, d.trigger)) s.desks.push_back(d);
     }
-    if (const auto* pile = o.Get<StotageDollars>()) {
+    if (const auto* pile = in.pile) {
       Seen::PileSeen p;
       p.notes = static_cast<int>(pile->Items().size());
-      if (TriggerOf(o, p.trigger)) s.piles.push_back(p);
+      if (Index::TriggerOf(in, p.trigger)) s.piles.push_back(p);
     }
-    if (const auto* station = o.Get<PurchaseStation>()) {
+    if (const auto* station = in.station) {
       Seen::StationSeen st;
       const std::optional<int> price = station->CurrentPrice();
-      if (price && TriggerOf(o, st.trigger)) {
-        const PurchaseStation& kind = *station;
-        const std::string full = typeid(kind).name();
-        st.type = full;
-        for (const char* name : {"BuyRack", "UpgradeRack", "BuyRobot", "BuyQueue"})
-          if (full.find(name) != std::string::npos) st.type = name;
+      if (price && Index::TriggerOf(in, st.trigger)) {
+        st.type = in.stationType;
         st.name = o.Name();
-        if (const auto* buyRack = dynamic_cast<const BuyRack*>(station)) {
+        if (const auto* buyRack = in.buyRack) {
           const int level = buyRack->Level();
           if (level >= 0 && level < static_cast<int>(buyRack->racks.size()) &&
               buyRack->racks[static_cast<size_t>(level)])
@@ -248,21 +371,18 @@ void Autoplay::Look(World& world, Seen& s) const {
         s.stations.push_back(st);
       }
     }
-    if (o.Get<Trashcan>() && TriggerOf(o, s.bin)) s.haveBin = true;
-    if (o.Get<UpgradePanel>() && TriggerOf(o, s.zone)) s.haveZone = true;
-    if (const auto* manager = o.Get<RabotManager>()) s.robots = s.robots || manager->IsRobots();
-    if (const auto* track = o.Get<UpgradeTrack>()) {
-      const bool robot = dynamic_cast<const UpgradeRobotSpeed*>(track) ||
-                         dynamic_cast<const UpgradeRobotStack*>(track);
-      s.upgrades.push_back({o.Name(), track->NextPrice(), robot, nullptr});
-    }
-    if (auto* button = o.Get<Button>(); button && button->CanClick())
+    if (in.bin && Index::TriggerOf(in, s.bin)) s.haveBin = true;
+    if (in.panel && Index::TriggerOf(in, s.zone)) s.haveZone = true;
+    if (const auto* manager = in.manager) s.robots = s.robots || manager->IsRobots();
+    if (const auto* track = in.track)
+      s.upgrades.push_back({o.Name(), track->NextPrice(), in.robotTrack, nullptr});
+    if (auto* button = in.button; button && button->CanClick())
       for (const Call& call : button->onClick)
         if (const auto* track = dynamic_cast<const UpgradeTrack*>(call.target.Get())) {
           s.panelShown = true;
           buttons.push_back({&track->GetObject(), button});
         }
-    if (const auto* tutorial = o.Get<Tutorial>()) {
+    if (const auto* tutorial = in.tutorial) {
       s.tutor = tutorial->Tutor();
       s.step = tutorial->CurrentAction();
       // What the banner asks for: a station to buy from, or the upgrades.
@@ -275,22 +395,14 @@ void Autoplay::Look(World& world, Seen& s) const {
           s.guideOnZone = dynamic_cast<const OnUpgradeAction*>(action) != nullptr;
         }
     }
-    if (const auto* finale = o.Get<ShopFinale>(); finale && finale->ShownAt()) s.finaleAt = finale->ShownAt();
-    if (const auto* arrow = o.Get<TutorialArrow>(); arrow && arrow->line) {
+    if (const auto* finale = in.finale; finale && finale->ShownAt()) s.finaleAt = finale->ShownAt();
+    if (const auto* arrow = in.arrow; arrow && arrow->line) {
       s.haveGuide = true;
       s.guide = arrow->line->GetPosition(1);
     }
-  });
+  }
   // Inactive racks count towards the total too.
-  s.racksTotal = 0;
-  std::vector<Object*> all = world.Roots();
-  std::function<void(const std::vector<Object*>&)> count = [&](const std::vector<Object*>& list) {
-    for (Object* o : list) {
-      if (o->Get<Rack>()) ++s.racksTotal;
-      count(o->Children());
-    }
-  };
-  count(all);
+  s.racksTotal = index.racks;
   for (const auto& [track, button] : buttons)
     for (Seen::UpgradeSeen& u : s.upgrades)
       if (u.name == track->Name()) u.button = button;
@@ -735,16 +847,18 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
       takenFromRack_.erase(it->first);
       it = boxes_.erase(it);
     }
-  Walk(world.Roots(), [&](Object& o) {
-    if (!o.Get<Box>()) return;
+  Index& index = *index_;
+  for (const auto& [object, info] : index.boxes) {
+    Object& o = *object;
+    if (!Index::Reached(o)) continue;
     Place place = Place::Elsewhere;
     const Object* parent = o.Parent();
-    if (parent && parent->Get<ItemWarehousing>()) place = Place::Warehouse;
-    else if (parent && parent->Get<ShelvingShelf>()) place = Place::Rack;
+    if (parent && index.Of(*parent).warehouse) place = Place::Warehouse;
+    else if (parent && index.Of(*parent).shelf) place = Place::Rack;
     else if (s.stack && parent == s.stack->stackPosition.Get()) place = Place::Carried;
     else {
       for (const Object* up = parent; up; up = up->Parent())
-        if (up->Get<Visitor>()) {
+        if (index.Of(*up).visitor) {
           place = Place::Customer;
           break;
         }
@@ -758,15 +872,16 @@ void Autoplay::Record(World& world, const Seen& s, double time) {
       if (place == Place::Customer) ++sold_;
       it->second.place = place;
     }
-  });
+  }
   // Customers: one served each time one starts to leave.
   for (auto it = leaving_customers_.begin(); it != leaving_customers_.end();)
     it = it->second ? std::next(it) : leaving_customers_.erase(it);
-  Walk(world.Roots(), [&](Object& o) {
-    const Visitor* v = o.Get<Visitor>();
-    if (!v || v->Point() || !v->OrderAccepted()) return;
+  for (const auto& [object, info] : index.visitors) {
+    Object& o = *object;
+    const Visitor* v = info->visitor;
+    if (!Index::Reached(o) || v->Point() || !v->OrderAccepted()) continue;
     if (leaving_customers_.try_emplace(&o, Ref<Object>(&o)).second) ++served_;
-  });
+  }
 
   // Waiting with nothing affordable while something is for sale.
   // Upgrades count as for sale too (the robots' once a robot works).

@@ -31,8 +31,9 @@
 // It walks on the navigation grid (a path of its own, which keeps clear of
 // the trigger volumes it does not mean to enter: racks that would act on
 // it, the bin, stations it would buy by accident), steers along it with the stick and
-// backs off when it is stuck. It holds no pointer into the world between
-// frames: it looks everything up again on each call.
+// backs off when it is stuck. What it looks for is found once and kept until
+// the world's tree changes (an object made, freed, moved or given a
+// component); the values it decides from are read again on each call.
 //
 // Deterministic: the same world gives the same axes.
 //
@@ -48,6 +49,7 @@
 //   Json report = bot.Report().ToJson();
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,9 @@ class Object;
 
 class Autoplay : public InputFeed {
  public:
+  Autoplay();
+  ~Autoplay() override;
+
   // --- settings ---
   double decideEvery = 0.25;  // seconds between decisions
   double sampleEvery = 10.0;  // seconds between money samples in the report
@@ -87,7 +92,8 @@ class Autoplay : public InputFeed {
     std::string label;
     std::string what;  // the upgrade track to buy (Upgrade)
   };
-  struct Seen;  // what a player sees this frame (autoplay.cpp)
+  struct Seen;   // what a player sees this frame (autoplay.cpp)
+  struct Index;  // the objects it looks at, found once per shape of the tree (autoplay.cpp)
 
   void Look(World& world, Seen& seen) const;
   Goal Decide(const Seen& seen) const;
@@ -98,6 +104,7 @@ class Autoplay : public InputFeed {
   void StepOut(World& world, const Seen& seen);  // walk out of the goal's volume, then in again
   void Tap(const Seen& seen, double time);       // the upgrade panel's buy button, when the goal is there
 
+  std::unique_ptr<Index> index_;
   Goal goal_;
   double nextDecision_ = 0.0;
   double arrivedAt_ = -1.0;                       // when the player got to the goal; -1 on the way
