@@ -196,21 +196,21 @@ void AddGlyphs(const FontAtlas& font, const TextLayout& layout, glm::vec3 origin
   }
 }
 
-void AddWorldLabels(const DrawList& frame, const FontAtlas& font, TextLayout& layout,
+void AddWorldLabels(const DrawList& frame, const FontAtlas& font, TextLayouts& layouts,
                     std::vector<QuadInstance>& quads) {
   const glm::quat camera = glm::normalize(frame.camera.rotation);
   for (const WorldLabel& label : frame.world_labels) {
     const glm::quat r = label.face_camera ? camera : glm::normalize(label.rotation);
     const glm::vec3 right = r * glm::vec3(label.size, 0, 0);
     const glm::vec3 down = r * glm::vec3(0, -label.size, 0);
-    LayoutText(font, label.text, 0.5f, layout);
+    const TextLayout& layout = layouts.Of(font, label.text, 0.5f);
     // Centred on the label's position.
     const glm::vec3 origin = label.position - right * (layout.size.x * 0.5f) - down * (layout.size.y * 0.5f);
     AddGlyphs(font, layout, origin, right, down, label.colour, label.outline, quads);
   }
 }
 
-void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, TextLayout& layout,
+void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& font, TextLayouts& layouts,
                     std::vector<QuadInstance>& quads) {
   const PixelRect safe = SafeRect(screen, frame.safe);
   const float scale = CanvasScale(frame.canvas, safe.Size());
@@ -242,7 +242,7 @@ void AddScreenItems(const DrawList& frame, glm::vec2 screen, const FontAtlas& fo
     }
     const ScreenLabel& label = frame.screen_labels[index];
     const glm::vec2 fraction = AnchorFraction(label.anchor);
-    LayoutText(font, label.text, fraction.x, layout);
+    const TextLayout& layout = layouts.Of(font, label.text, fraction.x);
     const PixelRect rect = PlaceRect(frame.canvas, safe, label.anchor, label.offset,
                                      layout.size * label.size);
     AddGlyphs(font, layout, glm::vec3(rect.min, 0.0f), {label.size * scale, 0, 0}, {0, label.size * scale, 0},
@@ -333,12 +333,12 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
                      : out.shapes[static_cast<std::size_t>(s.kind)];
     list.push_back({s.position, {r.x, r.y, r.z, r.w}, s.size, s.colour, static_cast<float>(s.symbol)});
   }
-  thread_local TextLayout layout;
   AddShadows(frame, out.world_quads);
   AddWorldImages(frame, out.world_quads);
   AddLines(frame, out.world_quads);
-  AddWorldLabels(frame, font, layout, out.world_quads);
-  AddScreenItems(frame, screen, font, layout, out.screen_quads);
+  AddWorldLabels(frame, font, out.layouts, out.world_quads);
+  AddScreenItems(frame, screen, font, out.layouts, out.screen_quads);
+  out.layouts.EndFrame();
   MakeRuns(out.world_quads, out.world_runs);
   MakeRuns(out.screen_quads, out.screen_runs);
 }

@@ -87,6 +87,8 @@ struct FrameBatches {
   // Shapes by the depth of their farthest point, near to far, as sort keys
   // (platform/sort_key.h: the depth's bits, then the shape's index; reused).
   std::vector<std::uint64_t> shape_order;
+  // The labels' texts laid out, kept while they are drawn.
+  TextLayouts layouts;
 
   int DrawCalls() const;
 };

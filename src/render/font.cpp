@@ -124,4 +124,22 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, float align, TextL
   out.size.y = utf8.empty() ? 0.0f : top + 1.0f;
 }
 
+const TextLayout& TextLayouts::Of(const FontAtlas& font, std::string_view utf8, float align) {
+  if (font_ != &font) {
+    kept_.clear();
+    font_ = &font;
+  }
+  key_.assign(reinterpret_cast<const char*>(&align), sizeof align);
+  key_.append(utf8);
+  auto [it, added] = kept_.try_emplace(key_);
+  if (added) LayoutText(font, utf8, align, it->second.layout);
+  it->second.used = true;
+  return it->second.layout;
+}
+
+void TextLayouts::EndFrame() {
+  std::erase_if(kept_, [](const auto& entry) { return !entry.second.used; });
+  for (auto& [key, kept] : kept_) kept.used = false;
+}
+
 }  // namespace sr::render

@@ -16,7 +16,9 @@
 //   // layout.size.x is the width in lines; quads are ready to scale.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -68,6 +70,29 @@ struct TextLayout {
 // Lays out UTF-8 text; '\n' starts a new line. `align` places each line in
 // the block: 0 left, 0.5 centred, 1 right. Reuses `out`'s storage.
 void LayoutText(const FontAtlas& font, std::string_view utf8, float align, TextLayout& out);
+
+// Texts laid out once and kept while they are drawn: a label is laid out
+// again only when its text changes (a layout is in line heights, whatever
+// the size drawn). Each EndFrame() drops those not asked for since the last.
+//
+//   const TextLayout& layout = layouts.Of(font, label.text, 0.5f);
+//   ...
+//   layouts.EndFrame();
+class TextLayouts {
+ public:
+  const TextLayout& Of(const FontAtlas& font, std::string_view utf8, float align);
+  void EndFrame();
+  std::size_t Size() const { return kept_.size(); }
+
+ private:
+  struct Kept {
+    TextLayout layout;
+    bool used = false;
+  };
+  const FontAtlas* font_ = nullptr;
+  std::unordered_map<std::string, Kept> kept_;  // by the alignment's bits, then the text
+  std::string key_;
+};
 
 // Decodes the next code point of UTF-8 text, advancing `at`; malformed bytes
 // give U+FFFD.

@@ -202,8 +202,9 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
   }
 
   if (decor_) decor_->Prepare(frame_, screen_);
-  for (const Object* root : world_.Roots())
-    if (root->ActiveInHierarchy()) Visit(*root, nullptr);
+  Index();
+  for (std::size_t i = 0; i < nodes_.size(); i = nodes_[i].end)
+    if (nodes_[i].object->ActiveInHierarchy()) Visit(i, nullptr);
   if (decor_) decor_->Decorate(frame_, screen_);
   return frame_;
 }
@@ -212,9 +213,46 @@ SceneView::CanvasInfo SceneView::CanvasInfoOf(const sr::Canvas& canvas) const {
   return {&canvas, canvas.sortOrder * kLayersPerCanvas};
 }
 
-void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
+void SceneView::Index() {
+  if (indexed_ && world_.TreeStamp() == indexed_stamp_) return;
+  indexed_ = true;
+  indexed_stamp_ = world_.TreeStamp();
+  nodes_.clear();
+  const auto add = [&](const Object& object, const auto& self) -> void {
+    const std::size_t at = nodes_.size();
+    nodes_.push_back({&object, &PartsOf(object), 0});
+    for (const Object* child : object.Children()) self(*child, self);
+    nodes_[at].end = nodes_.size();
+  };
+  for (const Object* root : world_.Roots()) add(*root, add);
+  // The parts of objects freed since: dropped once they are as many as the living.
+  if (parts_.size() > 2 * nodes_.size() + 64)
+    std::erase_if(parts_, [](const auto& entry) { return !entry.second.token->alive; });
+}
+
+const SceneView::Parts& SceneView::PartsOf(const Object& object) {
+  auto it = parts_.find(&object);
+  if (it != parts_.end() && it->second.token == object.AliveToken() &&
+      it->second.components == object.Components().size())
+    return it->second;
+  Parts p;
+  p.token = object.AliveToken();
+  p.components = object.Components().size();
+  p.canvas = object.Get<sr::Canvas>();
+  p.visual = object.Get<Visual>();
+  p.animator = object.Get<Animator>();
+  p.image = object.Get<Image>();
+  p.label = object.Get<TextLabel>();
+  p.button = object.Get<Button>();
+  p.line = object.Get<LineRenderer>();
+  return parts_.insert_or_assign(&object, std::move(p)).first->second;
+}
+
+void SceneView::Visit(std::size_t node, const CanvasInfo* canvas) {
+  const Object& object = *nodes_[node].object;
+  const Parts& parts = *nodes_[node].parts;
   CanvasInfo own{};
-  if (const auto* c = object.Get<sr::Canvas>()) {
+  if (const auto* c = parts.canvas) {
     if (!canvas_chosen_) {
       frame_.canvas = ListCanvas(*c);
       canvas_chosen_ = true;
@@ -239,18 +277,18 @@ void SceneView::Visit(const Object& object, const CanvasInfo* canvas) {
     tweaked_.any = true;
   }
 
-  if (const auto* visual = object.Get<Visual>(); visual && visual->visible && !visual->shapes.empty()) {
-    const auto* animator = object.Get<Animator>();
+  if (const auto* visual = parts.visual; visual && visual->visible && !visual->shapes.empty()) {
+    const auto* animator = parts.animator;
     const FigureLook* look = tweak ? tweak->look : nullptr;
     if (animator && IsFigure(*animator)) AddFigure(object, *visual, PoseOf(*animator, world_.Time()), look);
     else if (look && !look->parts.empty()) AddVisual(object, WithParts(*visual, *look), look);
     else AddVisual(object, *visual, look);
   }
-  if (canvas) AddScreenItems(object, *canvas, tweak && tweak->own_labels);
-  else AddWorldItems(object, tweak && tweak->own_labels);
+  if (canvas) AddScreenItems(object, parts, *canvas, tweak && tweak->own_labels);
+  else AddWorldItems(object, parts, tweak && tweak->own_labels);
 
-  for (const Object* child : object.Children())
-    if (child->ActiveSelf()) Visit(*child, canvas);
+  for (std::size_t child = node + 1; child < nodes_[node].end; child = nodes_[child].end)
+    if (nodes_[child].object->ActiveSelf()) Visit(child, canvas);
   tweaked_ = outer;
 }
 
@@ -360,9 +398,10 @@ void SceneView::AddFigure(const Object& object, const Visual& scene_visual, cons
   AddVisual(object, posed, look);
 }
 
-void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas, bool decor_labels) {
-  const auto* image = object.Get<Image>();
-  const auto* label = object.Get<TextLabel>();
+void SceneView::AddScreenItems(const Object& object, const Parts& parts, const CanvasInfo& canvas,
+                               bool decor_labels) {
+  const auto* image = parts.image;
+  const auto* label = parts.label;
   // Placed for this screen's shape (a wide screen may move the item's group).
   ScreenPlacement image_at, label_at;
   if (image && image->enabled) {
@@ -388,7 +427,7 @@ void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas, b
                                     .outline = ColourOf(label->outline),
                                     .layer = canvas.layer_base + label->layer});
   }
-  auto* button = object.Get<Button>();
+  auto* button = parts.button;
   if (!button) return;
   if (image && image->enabled) {
     buttons_.push_back({button,
@@ -405,9 +444,8 @@ void SceneView::AddScreenItems(const Object& object, const CanvasInfo& canvas, b
   }
 }
 
-void SceneView::AddWorldItems(const Object& object, bool decor_labels) {
-  if (const auto* label = object.Get<TextLabel>();
-      label && label->enabled && !label->text.empty() && !decor_labels) {
+void SceneView::AddWorldItems(const Object& object, const Parts& parts, bool decor_labels) {
+  if (const auto* label = parts.label; label && label->enabled && !label->text.empty() && !decor_labels) {
     frame_.world_labels.push_back({.text = label->text,
                                    .position = Drawn(object.Position()),
                                    .size = label->size,
@@ -416,7 +454,7 @@ void SceneView::AddWorldItems(const Object& object, bool decor_labels) {
                                    .face_camera = label->faceCamera,
                                    .rotation = object.Rotation()});
   }
-  if (const auto* image = object.Get<Image>(); image && image->enabled) {
+  if (const auto* image = parts.image; image && image->enabled) {
     const glm::vec3 scale = object.LossyScale();
     frame_.world_images.push_back(
         {.position = Drawn(object.Position()),
@@ -427,7 +465,7 @@ void SceneView::AddWorldItems(const Object& object, bool decor_labels) {
          .fill = image->FillAmount(),
          .corner_radius = image->cornerRadius * scale.x});
   }
-  if (const auto* line = object.Get<LineRenderer>(); line && line->enabled) {
+  if (const auto* line = parts.line; line && line->enabled) {
     for (int i = 0; i + 1 < line->PositionCount(); ++i) {
       const float period = std::max(line->patternLength, 0.01f);
       const float moved = static_cast<float>(std::fmod(world_.Time() * line->scrollSpeed, period));

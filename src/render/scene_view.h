@@ -41,6 +41,9 @@
 //   renderer.Draw(view.Build({780, 1688}, stick.Overlay()), 780, 1688);
 //   if (Button* b = view.ButtonAt(tap)) b->Click();
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ref.h"
@@ -55,6 +58,9 @@ class Button;
 class Canvas;
 class Visual;
 class Animator;
+class Image;
+class TextLabel;
+class LineRenderer;
 }  // namespace sr
 
 namespace sr::render {
@@ -141,12 +147,34 @@ class SceneView {
     const sr::Canvas* canvas;
     int layer_base;
   };
+  // What is drawn of one object: its first component of each kind, found
+  // once and kept while the object lives with the same components.
+  struct Parts {
+    std::shared_ptr<Alive> token;  // the object they were found on (an address can be reused)
+    std::size_t components = 0;
+    const sr::Canvas* canvas = nullptr;
+    const Visual* visual = nullptr;
+    const Animator* animator = nullptr;
+    const Image* image = nullptr;
+    const TextLabel* label = nullptr;
+    Button* button = nullptr;
+    const LineRenderer* line = nullptr;
+  };
+  // The scene's objects depth-first, each with its parts and the end of its
+  // subtree; made again when the world's tree changes (World::TreeStamp).
+  struct Node {
+    const Object* object;
+    const Parts* parts;
+    std::size_t end;
+  };
 
-  void Visit(const Object& object, const CanvasInfo* canvas);
+  void Index();
+  const Parts& PartsOf(const Object& object);
+  void Visit(std::size_t node, const CanvasInfo* canvas);
   void AddVisual(const Object& object, const Visual& visual, const FigureLook* look);
   void AddFigure(const Object& object, const Visual& visual, const FigurePose& pose, const FigureLook* look);
-  void AddScreenItems(const Object& object, const CanvasInfo& canvas, bool decor_labels);
-  void AddWorldItems(const Object& object, bool decor_labels);
+  void AddScreenItems(const Object& object, const Parts& parts, const CanvasInfo& canvas, bool decor_labels);
+  void AddWorldItems(const Object& object, const Parts& parts, bool decor_labels);
   glm::vec3 Drawn(glm::vec3 point) const;  // a world point as the tweaks in force draw it
   // The visual's shapes with the look's parts (or its parts alone), in a
   // buffer reused by the next call.
@@ -164,6 +192,10 @@ class SceneView {
   Tweaked tweaked_;
   std::vector<ButtonRect> buttons_;
   Visual with_parts_;
+  std::unordered_map<const Object*, Parts> parts_;
+  std::vector<Node> nodes_;
+  std::uint64_t indexed_stamp_ = 0;
+  bool indexed_ = false;
 };
 
 }  // namespace sr::render

@@ -196,6 +196,37 @@ class Stepper : public ComponentOf<Stepper> {
   }
 };
 
+TEST_F(Lifecycle, TheTreeStampMovesWithEveryChangeOfTheTreeAndOnlyThen) {
+  Object& shelf = world.CreateObject("Shelf");
+  Object& crate = world.CreateObject("Crate");
+  Object& spare = world.CreateObject("Spare");
+  world.Frame(0.02f);
+  uint64_t stamp = world.TreeStamp();
+  const auto changed = [&] {
+    const bool moved = world.TreeStamp() != stamp;
+    stamp = world.TreeStamp();
+    return moved;
+  };
+  crate.SetLocalPosition({1, 2, 3});
+  crate.SetActive(false);
+  crate.SetActive(true);
+  world.Frame(0.02f);
+  EXPECT_FALSE(changed()) << "poses, activity and frames leave the tree as it was";
+  crate.SetParent(&shelf);
+  EXPECT_TRUE(changed()) << "moved under another parent";
+  crate.SetParent(&shelf);
+  EXPECT_FALSE(changed()) << "already there";
+  crate.Add<Probe>("p");
+  EXPECT_TRUE(changed()) << "given a component";
+  world.Instantiate(shelf, nullptr);
+  EXPECT_TRUE(changed()) << "copied";
+  world.CreateObject("New", &spare);
+  EXPECT_TRUE(changed()) << "made";
+  world.Destroy(spare);
+  world.Frame(0.02f);
+  EXPECT_TRUE(changed()) << "freed";
+}
+
 TEST_F(Lifecycle, FixedStepsFollowTheAccumulatorAndALongFrameIsCut) {
   Stepper& s = world.CreateObject("S").Add<Stepper>();
   for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60);

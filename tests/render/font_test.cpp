@@ -123,5 +123,27 @@ TEST(Font, LayoutAdvancesWithKerningAndAlignsLines) {
   EXPECT_EQ(layout.size, glm::vec2(0));
 }
 
+TEST(Font, KeptLayoutsAreTheTextsOwnUntilTheyStopBeingDrawn) {
+  TextLayouts layouts;
+  TextLayout fresh;
+  for (const auto& [text, align] : {std::pair{"12", 0.5f}, {"AV\nM", 0.0f}, {"AV\nM", 1.0f}, {"", 0.5f}}) {
+    LayoutText(font, text, align, fresh);
+    const TextLayout& kept = layouts.Of(font, text, align);
+    ASSERT_EQ(kept.quads.size(), fresh.quads.size()) << text;
+    EXPECT_EQ(kept.size, fresh.size) << text << " aligned " << align;
+    for (std::size_t i = 0; i < fresh.quads.size(); ++i)
+      EXPECT_EQ(kept.quads[i].min, fresh.quads[i].min) << text;
+  }
+  EXPECT_EQ(layouts.Size(), 4u) << "one a text and alignment";
+  const TextLayout* twelve = &layouts.Of(font, "12", 0.5f);
+  layouts.EndFrame();
+  EXPECT_EQ(layouts.Size(), 4u) << "all drawn in the frame that ended";
+  EXPECT_EQ(&layouts.Of(font, "12", 0.5f), twelve) << "laid out once";
+  layouts.Of(font, "13", 0.5f);
+  layouts.EndFrame();
+  EXPECT_EQ(layouts.Size(), 2u) << "the texts not drawn in the last frame are dropped";
+  EXPECT_NE(layouts.Of(font, "13", 0.5f).size.x, 0.0f);
+}
+
 }  // namespace
 }  // namespace sr::render

@@ -79,6 +79,35 @@ TEST_F(SceneViewTest, ShapesTakeTheirObjectsPoseAndScaleAndOnlyActiveVisibleOnes
   EXPECT_FLOAT_EQ(s.colour.y, 0.2f);
 }
 
+TEST_F(SceneViewTest, EachBuildDrawsTheTreeAsItIsNow) {
+  Object& rack = world.CreateObject("Rack", &shop);
+  Object& crate = world.CreateObject("Crate", &shop);
+  crate.Add<Visual>().shapes = {box(Vec3(1))};
+  Object& off = world.CreateObject("Off", &shop);
+  off.SetActive(false);
+  ASSERT_EQ(Build().shapes.size(), 1u);
+
+  // Each change between two builds, and what the second one draws.
+  const auto shapes = [&] { return Build().shapes.size(); };
+  crate.SetParent(&off);
+  EXPECT_EQ(shapes(), 0u) << "moved under a switched-off object";
+  off.SetActive(true);
+  EXPECT_EQ(shapes(), 1u) << "that object switched on";
+  rack.Add<Visual>().shapes = {box(Vec3(2)), box(Vec3(1))};
+  EXPECT_EQ(shapes(), 3u) << "a component added to an object already drawn";
+  rack.Add<TextLabel>().text = "rack";
+  EXPECT_EQ(Build().world_labels.size(), 1u) << "a second one";
+  Object& copy = world.Instantiate(rack, &crate);
+  EXPECT_EQ(shapes(), 5u) << "a copy";
+  world.Destroy(copy);
+  world.Frame(0.02f);
+  world.CreateObject("Empty", &shop);  // may take the freed object's place in memory
+  EXPECT_EQ(shapes(), 3u) << "the copy freed";
+  crate.SetParent(nullptr);
+  EXPECT_EQ(shapes(), 3u) << "moved to the top level";
+  expect_near(Build().shapes.back().position, crate.Position(), "drawn where it stands");
+}
+
 TEST_F(SceneViewTest, AVisualCastsOneShadowUnderItsWidestShape) {
   auto& visual = world.CreateObject("Desk", &shop).Add<Visual>();
   visual.shapes = {box({0.2f, 1, 0.2f}), box({1.5f, 0.1f, 0.8f}, {0, 1, 0}), box({0.3f, 0.3f, 0.3f})};
