@@ -9,3 +9,9 @@ endforeach()
 add_library(sr_third_party INTERFACE)
 target_include_directories(sr_third_party SYSTEM INTERFACE ${SR_THIRD_PARTY_INCLUDE})
 target_compile_definitions(sr_third_party INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+# The page is built for size (-Oz), which leaves glm's small vector and
+# matrix operators as calls; they are the drawing's and the physics' inner
+# loops, so the page has them inlined everywhere.
+if(EMSCRIPTEN)
+  target_compile_definitions(sr_third_party INTERFACE GLM_FORCE_INLINE)
+endif()

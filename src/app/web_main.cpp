@@ -27,7 +27,8 @@
 //
 // The page reads two read-only views through window.stockroom:
 //   state()  sr_state_json(): the world as `stockroom --headless --dump-state` writes it;
-//   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves;
+//   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves,
+//            the milliseconds spent in the game's frames and in drawing them since the start;
 //   frame()  sr_frame_json(): the last draw list's view, safe area, label boxes and screen images.
 //
 // The screen's safe area: window.stockroom.safeInsets() gives the CSS
@@ -102,6 +103,9 @@ struct Page {
   double fps = 0.0;
   double fpsWindowStart = 0.0;
   long fpsWindowFrames = 0;
+  // Time spent in the frame callback (the game's frame, then its picture
+  // built and drawn), milliseconds summed over all frames since the start.
+  double gameMs = 0.0, drawMs = 0.0;
   long dataWrites = 0;
   std::string state;
   std::string pageState;
@@ -315,7 +319,9 @@ void Frame() {
     page->resolution.Frame(wall);
   }
   FitCanvas();
+  const double gameFrom = emscripten_get_now();
   page->game.Frame(dt);
+  const double gameTo = emscripten_get_now();
   if (const unsigned bits = page->cues->Update()) {
     if (page->sounds) page->sounds->Play(bits, now / 1000.0);
     js_cue(static_cast<int>(bits));
@@ -327,7 +333,10 @@ void Frame() {
   page->game.GetView().SetScreenShape(
       ratio, {insets[0] * ratio, insets[1] * ratio, insets[2] * ratio, insets[3] * ratio});
   if (page->frame == 0) js_mark("first frame run");
+  const double drawFrom = emscripten_get_now();
   page->renderer.Draw(page->game.Draw(screen), page->width, page->height);
+  page->gameMs += gameTo - gameFrom;
+  page->drawMs += emscripten_get_now() - drawFrom;
   ++page->frame;
   if (page->firstFrameMs < 0.0) {
     page->firstFrameMs = now;
@@ -609,14 +618,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
                 "{\"started\":%s,\"frame\":%ld,\"firstFrameMs\":%.1f,\"fps\":%.1f,"
                 "\"canvas\":{\"width\":%d,\"height\":%d,\"pixelRatio\":%.3f},"
                 "\"joystick\":{\"held\":%s,\"horizontal\":%.4f,\"vertical\":%.4f},"
-                "\"antialias\":%s,\"dataWrites\":%ld,"
+                "\"antialias\":%s,\"dataWrites\":%ld,\"gameMs\":%.3f,\"drawMs\":%.3f,"
                 "\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d},"
                 "\"paused\":%s,\"pauses\":%ld,\"hiddenAt\":%.6f,\"resumedAt\":%.6f,"
                 "\"resolution\":{\"ratio\":%.4f,\"floor\":%.4f,\"device\":%.4f,\"steps\":%d,"
                 "\"adapt\":%s,\"measuredFps\":%.1f}}",
                 started ? "true" : "false", page->frame, page->firstFrameMs, page->fps,
                 page->width, page->height, page->pixelRatio, held ? "true" : "false", axes.x,
-                axes.y, page->antialias ? "true" : "false", page->dataWrites, stats.draw_calls,
+                axes.y, page->antialias ? "true" : "false", page->dataWrites, page->gameMs, page->drawMs,
+                stats.draw_calls,
                 stats.shapes, stats.quads, stats.triangles, page->paused ? "true" : "false",
                 page->pauses, page->hiddenAt, page->resumedAt, r.Ratio(), r.Floor(),
                 page->deviceRatio, r.Steps(), page->adapt ? "true" : "false", r.MeasuredFps());
