@@ -25,6 +25,7 @@
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "render/screen_layout.h"
+#include "run/autoplay.h"
 #include "run/command_line.h"
 
 namespace sr::app {
@@ -163,7 +164,8 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
       return 2;
     }
     session.locale = DeviceLocale::FromEnvironment();
-    session.autoplay = options.autoplay;
+    if (options.autoplay)
+      session.makeBot = []() -> std::unique_ptr<InputFeed> { return std::make_unique<Autoplay>(); };
     if (!state.game.Start(session, problems)) {
       for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
       std::fprintf(stderr, "%s: not started\n", session.scene.c_str());

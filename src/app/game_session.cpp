@@ -48,7 +48,7 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
   decor_ = std::make_unique<render::ShopDecor>(*world_);
   view_->SetDecor(decor_.get());
   input_ = std::make_unique<render::SceneInput>(*view_);
-  if (options.autoplay) bot_ = std::make_unique<Autoplay>();
+  if (options.makeBot) bot_ = options.makeBot();
   return true;
 }
 

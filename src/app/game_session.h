@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "platform/device_locale.h"
+#include "platform/input_feed.h"
 #include "platform/world.h"
 #include "render/scene_input.h"
 #include "render/scene_view.h"
 #include "render/shop_decor.h"
-#include "run/autoplay.h"
 #include "run/command_line.h"
 
 namespace sr::app {
@@ -39,7 +39,9 @@ namespace sr::app {
 // numbers.
 struct SessionOptions : SceneFlags {
   DeviceLocale locale;
-  bool autoplay = false;  // the autoplay bot plays; touches and keys are ignored
+  // Makes the player that plays instead of touches and keys (the autoplay
+  // bot, which the players' page leaves out), or none.
+  std::unique_ptr<InputFeed> (*makeBot)() = nullptr;
   // Told each step of the start ("scene read": the file read, parsed and its
   // instances expanded), for the page's start-up timeline.
   void (*mark)(const char* step) = nullptr;
@@ -77,7 +79,7 @@ class GameSession {
   std::unique_ptr<render::ShopDecor> decor_;  // drawn over the scene; outlives the view's use
   std::unique_ptr<render::SceneView> view_;
   std::unique_ptr<render::SceneInput> input_;
-  std::unique_ptr<Autoplay> bot_;  // plays instead of the input when set
+  std::unique_ptr<InputFeed> bot_;  // plays instead of the input when set
 };
 
 // The ring of the floating stick: a share of the screen's shorter side, so

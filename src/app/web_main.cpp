@@ -28,7 +28,8 @@
 // The page reads two read-only views through window.stockroom:
 //   state()  sr_state_json(): the world as `stockroom --headless --dump-state` writes it;
 //   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves,
-//            the milliseconds spent in the game's frames and in drawing them since the start;
+//            the milliseconds spent in the game's frames and in drawing them since the start,
+//            the size of the program's memory;
 //   frame()  sr_frame_json(): the last draw list's view, safe area, label boxes and screen images.
 //
 // The screen's safe area: window.stockroom.safeInsets() gives the CSS
@@ -37,6 +38,7 @@
 // view is framed around them (render/view_framing.h).
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
+#include <emscripten/heap.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -57,6 +59,9 @@
 #include "render/label_boxes.h"
 #include "render/renderer.h"
 #include "run/command_line.h"
+#ifdef SR_PAGE_AUTOPLAY
+#include "run/autoplay.h"
+#endif
 #include "platform/camera.h"
 #include "player/camera_follow.h"
 #include "render/camera.h"
@@ -494,7 +499,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   sr::app::SessionOptions options;
   sr::CommandLine cli;
   sr::AddSceneFlags(cli, options, kDefaultScene, kDataDir);
-  cli.Switch("--autoplay", "the autoplay bot plays, to watch it", [&options] { options.autoplay = true; });
+#ifdef SR_PAGE_AUTOPLAY
+  // The build that ?autoplay loads (index.html); the players' has no bot.
+  cli.Switch("--autoplay", "the autoplay bot plays, to watch it", [&options] {
+    options.makeBot = []() -> std::unique_ptr<sr::InputFeed> { return std::make_unique<sr::Autoplay>(); };
+  });
+#endif
   std::string error;
   if (!cli.Parse(PageFlags(), error)) {
     std::fprintf(stderr, "stockroom: %s\n", error.c_str());
@@ -618,7 +628,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
                 "{\"started\":%s,\"frame\":%ld,\"firstFrameMs\":%.1f,\"fps\":%.1f,"
                 "\"canvas\":{\"width\":%d,\"height\":%d,\"pixelRatio\":%.3f},"
                 "\"joystick\":{\"held\":%s,\"horizontal\":%.4f,\"vertical\":%.4f},"
-                "\"antialias\":%s,\"dataWrites\":%ld,\"gameMs\":%.3f,\"drawMs\":%.3f,"
+                "\"antialias\":%s,\"dataWrites\":%ld,\"gameMs\":%.3f,\"drawMs\":%.3f,\"heapBytes\":%zu,"
                 "\"draw\":{\"calls\":%d,\"shapes\":%d,\"quads\":%d,\"triangles\":%d},"
                 "\"paused\":%s,\"pauses\":%ld,\"hiddenAt\":%.6f,\"resumedAt\":%.6f,"
                 "\"resolution\":{\"ratio\":%.4f,\"floor\":%.4f,\"device\":%.4f,\"steps\":%d,"
@@ -626,7 +636,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_page_json() {
                 started ? "true" : "false", page->frame, page->firstFrameMs, page->fps,
                 page->width, page->height, page->pixelRatio, held ? "true" : "false", axes.x,
                 axes.y, page->antialias ? "true" : "false", page->dataWrites, page->gameMs, page->drawMs,
-                stats.draw_calls,
+                emscripten_get_heap_size(), stats.draw_calls,
                 stats.shapes, stats.quads, stats.triangles, page->paused ? "true" : "false",
                 page->pauses, page->hiddenAt, page->resumedAt, r.Ratio(), r.Floor(),
                 page->deviceRatio, r.Steps(), page->adapt ? "true" : "false", r.MeasuredFps());

@@ -3,7 +3,7 @@
 // operation, and the data folder survives a reload.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir, readdir } from "node:fs/promises";
+import { mkdir, readFile, readdir } from "node:fs/promises";
 import path from "node:path";
 import {
   componentOf, frames, objectAt, openGame, pageAndChromium, pageDir, screenshotDir, waitForFrames,
@@ -71,6 +71,7 @@ describe("the shop page", () => {
     for (const f of ["/", "/stockroom.js", "/stockroom.wasm", "/sw.js"]) assert.ok(files.has(f), `fetched ${f}`);
     const own = ["/", ...(await readdir(pageDir)).map((name) => `/${name}`)];
     assert.ok([...files].every((f) => own.includes(f)), `unexpected requests: ${[...files].join(" ")}`);
+    assert.ok(![...files].some((f) => f.includes("autoplay")), "the players' page leaves the bot's build alone");
   });
 
   test("fills the viewport at the device pixel ratio, without scrolling", async () => {
@@ -135,6 +136,29 @@ describe("the shop page", () => {
     assert.deepEqual([released.held, released.horizontal, released.vertical], [false, 0, 0]);
     await session.detach();
     assert.deepEqual(game.errors, []);
+  });
+});
+
+describe("the autoplay bot", () => {
+  test("is in the build that ?autoplay loads and nowhere in the players'", async () => {
+    // A text only the bot has (what it does when it breaks out of a loop).
+    const has = async (name) => (await readFile(path.join(pageDir, name))).includes("bin (loop)");
+    assert.equal(await has("stockroom.wasm"), false, "the players' program");
+    assert.equal(await has("stockroom-autoplay.wasm"), true, "the bot's program");
+
+    const game = await openGame(env.browser, `${env.server.url}?autoplay`);
+    try {
+      // Nobody touches the page; the bot walks the player.
+      const at = async () => objectAt(await game.state(), "Shop/Player").position;
+      const start = await at();
+      await game.page.waitForFunction((x) => {
+        const p = window.stockroom.state().objects.find((o) => o.path === "Shop/Player").position;
+        return Math.hypot(p[0] - x[0], p[2] - x[2]) > 0.5;
+      }, start, { timeout: 30000 });
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
   });
 });
 
