@@ -1,13 +1,21 @@
-// The game's page beside the minimal WebGL2 page (bench/web), in one run of
-// headless Chromium with software GL: the gzip size of everything each page
-// loads (as the server sends it: a file's .gz copy when there is one),
-// navigation to first frame (median of several loads), and frames per second
-// at phone and tablet sizes while a finger holds the game's stick, with the
-// GPU process's CPU time a frame (SwiftShader's drawing: it stands in for the
-// GPU time) and the drawing ratio the game's adaptive resolution ended at.
-// Prints a JSON record; scripts/bench turns it into ratios. Never asserts.
+// The game's page beside the floor page (bench/web: a WebGL2 canvas cleared
+// every frame, built with the game's flags), in one run of headless Chromium
+// with software GL, both served by the project's own server
+// (scripts/lib/serve.py) through a counting relay:
+// - a first visit: every byte on the wire both ways (requests, response
+//   headers and bodies, the service worker's own fetches included) until the
+//   network has been quiet for two seconds, and the files it asked for;
+// - navigation to the first frame (median of several loads);
+// - at phone and tablet sizes, in a new game and in the late shop (the save
+//   in --save DIR put in the page's IndexedDB before it loads) while a finger
+//   circles the stick: frames per second, the GPU process's CPU time a frame
+//   (SwiftShader's drawing: it stands in for the GPU time) and per drawn
+//   pixel, the main thread's script time a frame, the page's own time in its
+//   frames (page().gameMs, drawMs) and the program's memory.
+// Each game run is paired with a floor run at the same size, one after the
+// other. Prints one JSON record; scripts/bench reads it. Never asserts.
 //
-//   node bench.mjs --minimal DIR [--game DIR] [--seconds 5] [--loads 5]
+//   node bench.mjs --minimal DIR [--game DIR] [--save DIR] [--seconds 5] [--loads 5] [--rounds 3]
 //   node bench.mjs --timeline --minimal DIR [--game DIR] [--loads 9]
 //
 // --timeline: the start-up of each page instead, as the median time from
@@ -17,10 +25,12 @@
 // lock and IndexedDB, the program's own marks (performance.mark names
 // starting "stockroom:") and the first frame.
 import { readdir, readFile, stat } from "node:fs/promises";
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import net from "node:net";
 import { gzipSync } from "node:zlib";
 import path from "node:path";
-import { launchChromium, pageDir, servePage, waitForFrames } from "./lib/harness.mjs";
+import { launchChromium, pageDir, repoRoot, servePage, waitForFrames } from "./lib/harness.mjs";
 
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -29,8 +39,10 @@ const option = (name, fallback) => {
 const gameDir = path.resolve(option("--game", pageDir));
 const minimalDir = option("--minimal");
 if (!minimalDir) throw new Error("--minimal DIR: the minimal page's folder is needed");
+const saveDir = option("--save");
 const seconds = Number(option("--seconds", 5));
 const loads = Number(option("--loads", 5));
+const rounds = Number(option("--rounds", 3));
 const timeline = process.argv.includes("--timeline");
 const sizes = [
   { width: 390, height: 844, ratio: 2 },
@@ -39,18 +51,55 @@ const sizes = [
   { width: 820, height: 1180, ratio: 2 },
 ];
 
-// The bytes the page server sends for each file: its packed copy (NAME.gz,
-// as the build makes it) when there is one, else the file packed by gzip -9.
-async function gzipTotal(dir) {
-  const names = (await readdir(dir)).sort();
-  let total = 0;
-  for (const name of names) {
-    if (name.endsWith(".gz")) continue;  // counted for the file it packs
-    total += names.includes(name + ".gz")
-      ? (await stat(path.join(dir, name + ".gz"))).size
-      : gzipSync(await readFile(path.join(dir, name)), { level: 9 }).length;
-  }
-  return total;
+// The bytes the page server sends for a file as gzip: its packed copy
+// (NAME.gz, as the build makes it) when there is one, else gzip -9 of it.
+async function gzipSize(dir, name) {
+  const file = path.join(dir, name);
+  if (existsSync(file + ".gz")) return (await stat(file + ".gz")).size;
+  return gzipSync(await readFile(file), { level: 9 }).length;
+}
+
+// The project's page server on a free port, behind a relay that counts the
+// bytes each way and notes the paths asked for.
+async function serveCounted(dir) {
+  const server = spawn("python3", [path.join(repoRoot, "scripts/lib/serve.py"), "--port", "0", "--dir", dir, "--quiet"],
+    { stdio: ["ignore", "pipe", "inherit"] });
+  const upstream = await new Promise((resolve, reject) => {
+    let out = "";
+    server.stdout.on("data", (d) => {
+      out += d;
+      const m = out.match(/on http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve(Number(m[1]));
+    });
+    server.on("exit", (code) => reject(new Error(`the page server stopped (${code}): ${out}`)));
+  });
+  const counts = { up: 0, down: 0, paths: [] };
+  const relay = net.createServer((client) => {
+    const to = net.connect(upstream, "127.0.0.1");
+    client.on("data", (d) => {
+      counts.up += d.length;
+      for (const m of d.toString("latin1").matchAll(/^(?:GET|HEAD) (\S+) HTTP/gm)) counts.paths.push(m[1]);
+      to.write(d);
+    });
+    to.on("data", (d) => {
+      counts.down += d.length;
+      client.write(d);
+    });
+    const end = () => { client.destroy(); to.destroy(); };
+    client.on("error", end).on("close", end);
+    to.on("error", end).on("close", end);
+  });
+  await new Promise((resolve) => relay.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${relay.address().port}/`,
+    dir,
+    counts,
+    reset() { counts.up = 0; counts.down = 0; counts.paths = []; },
+    close: async () => {
+      await new Promise((resolve) => relay.close(resolve));
+      server.kill();
+    },
+  };
 }
 
 const median = (values) => {
@@ -128,7 +177,14 @@ async function startTimeline(browser, url) {
   return steps;
 }
 
-async function open(browser, url, size, initScript) {
+// The save's files (the data folder of a headless run: game.QOR,
+// settings.json), as bytes by name.
+const saveFiles = saveDir
+  ? Object.fromEntries(readdirSync(saveDir).filter((n) => !n.startsWith(".")).map(
+    (n) => [n, [...readFileSync(path.join(saveDir, n))]]))
+  : null;
+
+async function open(browser, url, size, initScript, save = null) {
   const context = await browser.newContext({
     viewport: { width: size.width, height: size.height },
     deviceScaleFactor: size.ratio,
@@ -137,6 +193,28 @@ async function open(browser, url, size, initScript) {
   });
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
+  if (save) {
+    // A page of the same origin that is not the game puts the save in the
+    // page's IndexedDB, as the page keeps its data folder.
+    await page.goto(url + "manifest.webmanifest");
+    await page.evaluate((files) => new Promise((resolve, reject) => {
+      const request = indexedDB.open("/data", 21);
+      request.onupgradeneeded = () => {
+        request.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+      };
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const db = request.result;
+        const tx = db.transaction(["FILE_DATA"], "readwrite");
+        for (const [name, bytes] of Object.entries(files)) {
+          tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes) },
+            "/data/" + name);
+        }
+        tx.oncomplete = () => { db.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }), save);
+  }
   await page.goto(url);
   await waitForFrames(page, 1);
   return { context, page };
@@ -180,28 +258,79 @@ function gpuProcessTicks() {
 }
 const msPerTick = 10;  // Linux's USER_HZ is 100
 
-// Frames per second while a finger holds the stick, the GPU process's CPU
-// milliseconds a frame meanwhile, and the drawing ratio the page ended at.
-async function fps(browser, url, size) {
-  const { context, page } = await open(browser, url, size);
+// The figures of one run while a finger circles the stick (a turn every
+// two seconds): frames per second, the GPU process's CPU milliseconds a
+// frame and nanoseconds a drawn pixel, the main thread's script time a
+// frame (the page's own timings and memory too, when it has them).
+async function frameFigures(browser, url, size, save) {
+  const { context, page } = await open(browser, url, size, null, save);
   const session = await context.newCDPSession(page);
-  const x = size.width / 2;
-  const y = size.height * 0.7;
-  await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
-  await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: x + 35, y: y - 40 }] });
-  await page.waitForTimeout(500);
-  const frameNow = () => page.evaluate(() => window.stockroom.page().frame);
-  const before = await frameNow();
+  await session.send("Performance.enable");
+  const cx = size.width / 2;
+  const cy = size.height * 0.7;
+  const finger = (type, angle) => session.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: type === "touchEnd" ? [] : [{ x: cx + 40 * Math.cos(angle), y: cy + 40 * Math.sin(angle) }],
+  });
+  await finger("touchStart", 0);
+  let circling = true;
+  const circle = (async () => {
+    for (let angle = 0; circling; angle += Math.PI / 20) {
+      await finger("touchMove", angle);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  })();
+  await page.waitForTimeout(1000);
+  const script = async () => (await session.send("Performance.getMetrics")).metrics.find((m) => m.name === "ScriptDuration").value;
+  const info = () => page.evaluate(() => window.stockroom.page());
+  const before = await info();
+  const scriptBefore = await script();
   const ticks = gpuProcessTicks();
   const t0 = Date.now();
   await page.waitForTimeout(seconds * 1000);
-  const after = await frameNow();
-  const rate = ((after - before) * 1000) / (Date.now() - t0);
-  const gpuMs = ((gpuProcessTicks() - ticks) * msPerTick) / Math.max(after - before, 1);
-  const drawn = await page.evaluate(() => window.stockroom.page().resolution?.ratio ?? null);
-  await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  const after = await info();
+  const frames = Math.max(after.frame - before.frame, 1);
+  const gpuMs = ((gpuProcessTicks() - ticks) * msPerTick) / frames;
+  const scriptMs = ((await script()) - scriptBefore) * 1000 / frames;
+  const rate = (frames * 1000) / (Date.now() - t0);
+  const pixels = await page.evaluate(() => {
+    const c = document.querySelector("canvas");
+    return c.width * c.height;
+  });
+  circling = false;
+  await circle;
+  await finger("touchEnd");
   await context.close();
-  return { fps: Math.round(rate * 10) / 10, gpuMs: Math.round(gpuMs * 100) / 100, drawn };
+  const round = (v, digits = 2) => Math.round(v * 10 ** digits) / 10 ** digits;
+  const out = { fps: round(rate, 1), gpuMs: round(gpuMs), pixels, gpuNsPerPixel: round((gpuMs * 1e6) / pixels), scriptMs: round(scriptMs, 3) };
+  if (typeof after.gameMs === "number") {
+    out.workMs = round((after.gameMs + after.drawMs - before.gameMs - before.drawMs) / frames, 3);
+    out.gameMs = round((after.gameMs - before.gameMs) / frames, 3);
+    out.heapBytes = after.heapBytes;
+    out.drawnRatio = after.resolution?.ratio ?? null;
+    out.draw = after.draw;
+  }
+  return out;
+}
+
+// A first visit in a fresh profile: the bytes both ways until the network
+// has been quiet for two seconds after the first frame, and the paths asked for.
+async function firstVisit(browser, server) {
+  server.reset();
+  const { context, page } = await open(browser, server.url, sizes[0]);
+  let last = -1;
+  for (let quiet = 0; quiet < 4;) {
+    await page.waitForTimeout(500);
+    const now = server.counts.up + server.counts.down;
+    quiet = now === last ? quiet + 1 : 0;
+    last = now;
+  }
+  const worker = await page.evaluate(() => navigator.serviceWorker?.controller ? "controlling" :
+    navigator.serviceWorker ? navigator.serviceWorker.getRegistration().then((r) => (r?.active ? "active" : "none")) : "none");
+  const visit = { bytes: server.counts.up + server.counts.down, up: server.counts.up, down: server.counts.down,
+    paths: [...server.counts.paths], worker };
+  await context.close();
+  return visit;
 }
 
 // The start-up steps of both pages, medians of `loads` loads each, as a table.
@@ -231,26 +360,41 @@ async function printTimelines(browser, game, minimal) {
 }
 
 async function printFigures(browser, game, minimal) {
-  const result = {
-    gzip: { game: await gzipTotal(gameDir), minimal: await gzipTotal(path.resolve(minimalDir)) },
-    firstFrameMs: { game: [], minimal: [] },
-    fps: [],
-  };
+  const result = { firstVisit: {}, loaded: {}, firstFrameMs: { game: [], minimal: [] }, frames: [] };
+  for (const [name, server] of [["game", game], ["minimal", minimal]]) {
+    const visit = await firstVisit(browser, server);
+    result.firstVisit[name] = visit;
+    // The files it asked for, at their gzip size (each once).
+    const files = [...new Set(visit.paths.map((p) => decodeURIComponent(p.split("?")[0]))
+      .map((p) => (p === "/" ? "index.html" : p.slice(1))))]
+      .filter((n) => existsSync(path.join(server.dir, n)));
+    let gzip = 0;
+    for (const f of files) gzip += await gzipSize(server.dir, f);
+    result.loaded[name] = { files, gzip };
+  }
   for (let i = 0; i < loads; ++i) {
     result.firstFrameMs.game.push(await firstFrame(browser, game.url));
     result.firstFrameMs.minimal.push(await firstFrame(browser, minimal.url));
   }
   result.firstFrameMs.gameMedian = median(result.firstFrameMs.game);
   result.firstFrameMs.minimalMedian = median(result.firstFrameMs.minimal);
+  const shops = [{ shop: "new", save: null }];
+  if (saveFiles) shops.push({ shop: "late", save: saveFiles });
   for (const size of sizes) {
-    const [g, m] = [await fps(browser, game.url, size), await fps(browser, minimal.url, size)];
-    result.fps.push({ ...size, game: g.fps, minimal: m.fps, gpuMs: { game: g.gpuMs, minimal: m.gpuMs }, drawnRatio: g.drawn });
+    for (const { shop, save } of shops) {
+      const runs = [];
+      for (let i = 0; i < rounds; ++i) {
+        runs.push({ game: await frameFigures(browser, game.url, size, save),
+          minimal: await frameFigures(browser, minimal.url, size, null) });
+      }
+      result.frames.push({ ...size, shop, runs });
+    }
   }
   console.log(JSON.stringify(result));
 }
 
-const game = await servePage(gameDir);
-const minimal = await servePage(path.resolve(minimalDir));
+const game = timeline ? await servePage(gameDir) : await serveCounted(gameDir);
+const minimal = timeline ? await servePage(path.resolve(minimalDir)) : await serveCounted(path.resolve(minimalDir));
 const browser = await launchChromium();
 try {
   await (timeline ? printTimelines : printFigures)(browser, game, minimal);
