@@ -120,7 +120,9 @@ TEST(Mesh, OcclusionDarkensTowardsTheFootOnly) {
       lowest = std::min(lowest, a.occlusion);
       highest = std::max(highest, a.occlusion);
       for (const MeshVertex& b : mesh.vertices)
-        if (b.position.y > a.position.y + 1e-4f) ASSERT_GE(b.occlusion, a.occlusion) << kind;
+        if (b.position.y > a.position.y + 1e-4f) {
+          ASSERT_GE(b.occlusion, a.occlusion) << kind;
+        }
     }
     const bool plane = kind == static_cast<int>(ShapeKind::Plane);
     EXPECT_FLOAT_EQ(lowest, plane ? 1.0f : kFootOcclusion) << kind;

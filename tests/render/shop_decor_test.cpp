@@ -249,7 +249,9 @@ TEST(ShopDecor, OnAPhoneBadgesPricesAndMoneyReadAndMove) {
       const bool served = !c->StartColorBox.empty() && c->ColorBox.empty();
       (served ? smiles : straight_faces) += 1;
       if (!served && !straight) straight = t->look->parts.size();
-      if (served && straight) EXPECT_EQ(t->look->parts.size(), *straight + 2);
+      if (served && straight) {
+        EXPECT_EQ(t->look->parts.size(), *straight + 2);
+      }
     }
     // The counter never shows more than there is.
     EXPECT_LE(decor.Counter().Shown(run.world->Time()), wallet->MoneyValue());
