@@ -176,6 +176,7 @@ struct Restored {
   int level;
   std::vector<bool> active;
   bool stationOn;
+  friend void PrintTo(const Restored &r, std::ostream *os) { *os << "level " << r.level; }
 };
 
 class BuyRackLoad : public BuyRackTest, public ::testing::WithParamInterface<Restored> {};

@@ -21,6 +21,7 @@ using testing::Label;
 struct Drain {
   float waitingTime;
   int ticks;  // the tick that completes the purchase
+  friend void PrintTo(const Drain &d, std::ostream *os) { *os << d.waitingTime << " s"; }
 };
 
 class PayInTicks : public ::testing::TestWithParam<Drain> {};

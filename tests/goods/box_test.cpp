@@ -25,6 +25,7 @@ struct ColourCase {
   std::vector<std::string> colors;    // the list handed to CheckColor
   std::string colour;                 // expected ColorBox
   std::vector<std::string> visible;   // expected active children
+  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BoxColour : public ::testing::TestWithParam<ColourCase> {};

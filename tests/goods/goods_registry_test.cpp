@@ -15,6 +15,7 @@ struct Registered {
   const char* type;
   std::vector<std::string> fields;
   std::vector<std::string> state;
+  friend void PrintTo(const Registered& r, std::ostream* os) { *os << r.type; }
 };
 
 std::vector<std::string> Names(const std::vector<const FieldInfo*>& infos) {

@@ -2,8 +2,10 @@
 // for a new destination, the pending flag, turning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/nav_agent.h"
 #include "platform/navigation.h"
@@ -82,6 +84,16 @@ struct StopCase {
   float stoppingDistance;
   bool autoBraking;
   float maxOvershoot;  // how far into the stopping distance it may roll
+
+  // "Stop1_5Coasting": the stopping distance and whether it brakes.
+  std::string Name() const {
+    std::string d = std::to_string(stoppingDistance);
+    d.erase(d.find_last_not_of('0') + 1);
+    if (d.back() == '.') d.pop_back();
+    std::replace(d.begin(), d.end(), '.', '_');
+    return "Stop" + d + (autoBraking ? "Braking" : "Coasting");
+  }
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name(); }
 };
 
 class NavAgentStopping : public NavAgentTest, public ::testing::WithParamInterface<StopCase> {};
@@ -106,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavAgentStopping,
                          ::testing::Values(StopCase{0.0f, true, 0.0f}, StopCase{0.0f, false, 0.0f},
                                            StopCase{1.0f, true, 0.1f},
                                            // without braking it rolls on: v²/2a at most
-                                           StopCase{1.5f, false, 3.5f * 3.5f / 16.0f + 0.1f}));
+                                           StopCase{1.5f, false, 3.5f * 3.5f / 16.0f + 0.1f}),
+                         [](const auto& info) { return info.param.Name(); });
 
 TEST_F(NavAgentTest, SameDestinationDoesNotReplan) {
   NavAgent& agent = MakeAgent({-3, 0, 0});

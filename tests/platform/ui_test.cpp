@@ -59,6 +59,7 @@ struct ClickCase {
   const char* name;
   bool interactable, enabled, selfActive, panelActive;
   bool clicks;
+  friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonClick : public ::testing::TestWithParam<ClickCase> {};

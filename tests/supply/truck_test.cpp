@@ -188,6 +188,7 @@ struct RequestCase {
   const char* name;
   float arrival;  // clip length: how long a run lasts
   int runs;       // runs started by three requests one second apart
+  friend void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Requests : public Dispatch, public ::testing::WithParamInterface<RequestCase> {};
