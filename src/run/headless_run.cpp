@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -39,7 +41,11 @@ void AddHeadlessFlags(CommandLine& cli, RunOptions& options) {
              "with --autoplay: write the pacing report (JSON) and its chart beside it (.svg)",
              ReadText(options.report))
       .Switch("--audit", "check every simulated minute that boxes and money add up (exit 3 when not)",
-              [&options] { options.audit = true; });
+              [&options] { options.audit = true; })
+      .Value("--progress", "S",
+             "every S seconds of wall time, a line on standard error: game minutes played (and racks "
+             "bought, with --autoplay)",
+             ReadWhole(options.progress, 1L, 3600L, "a whole number of seconds from 1 to 3600"));
 }
 
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
@@ -84,6 +90,7 @@ namespace {
 
 constexpr int kAuditProblemsShown = 20;
 constexpr long kAuditEveryFrames = 3;
+constexpr long kFramesPerSecond = 60;
 
 // Why `path` cannot be read as a file of the run, or empty: a FIFO or a
 // device would block or never end.
@@ -233,6 +240,20 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
   };
   const long frames = std::lround(options.seconds / kHeadlessFrameTime);
   const long framesPerMinute = std::lround(60.0 / kHeadlessFrameTime);
+  // Progress, for long runs that would otherwise say nothing for minutes:
+  // the wall clock is looked at once a game second, and only the error
+  // stream hears of it.
+  using Clock = std::chrono::steady_clock;
+  const auto progressEvery = std::chrono::seconds(options.progress);
+  auto nextProgress = Clock::now() + progressEvery;
+  const auto Progress = [&] {
+    std::ostringstream line;
+    line << std::fixed << std::setprecision(1) << "progress: game minute " << world.Time() / 60.0 << " of "
+         << options.seconds / 60.0;
+    if (bot)
+      line << ", " << bot->Report().racksActive << " of " << bot->Report().racksTotal << " racks bought";
+    err << line.str() << std::endl;
+  };
   for (long f = 0; f < frames; ++f) {
     feed->Feed(world, world.Time());
     world.Frame(kHeadlessFrameTime);
@@ -241,6 +262,10 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
       // into the bin, a banknote longer on its way to the player.
       if ((f + 1) % kAuditEveryFrames == 0) audit.Observe(world);
       if ((f + 1) % framesPerMinute == 0) CheckBooks();
+    }
+    if (options.progress > 0 && (f + 1) % kFramesPerSecond == 0 && Clock::now() >= nextProgress) {
+      nextProgress = Clock::now() + progressEvery;
+      Progress();
     }
   }
   feed->Feed(world, world.Time());

@@ -33,6 +33,7 @@ struct RunOptions : SceneFlags {
   bool autoplay = false;  // the autoplay bot plays instead of an input script
   std::string report;     // the autoplay bot's pacing report (JSON), its chart beside it
   bool audit = false;     // keep the shop's books every frame and check them every minute (ShopAudit)
+  long progress = 0;      // wall seconds between progress lines on the error stream; 0: none
   DeviceLocale locale;    // the program sets the environment's
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "run/headless_run.h"
@@ -150,15 +151,21 @@ TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
 // open the upgrades, buy a robot), buy all six racks within 25 minutes and
 // everything (stations and upgrade levels) within 45, with the finale
 // marked in the report and its chart, never waiting two minutes with
-// nothing affordable: a change of the shop or the code that
-// breaks the shop's pacing fails here.
+// nothing affordable: a change of the shop or the code that breaks the
+// shop's pacing fails here. It says how far it got every 30 s (scripts/test
+// shows those lines while it waits for the soak).
 TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
   double seconds = 2700;
   if (const char* s = std::getenv("SR_SOAK_SECONDS")) seconds = std::atof(s);
   const std::string report = (dir_ / "soak.json").string();
-  const Result r = Run({"--autoplay", "--audit", "--seconds", std::to_string(seconds), "--report", report,
-                        "--data-dir", (dir_ / "data").string()});
-  EXPECT_EQ(r.code, 0) << r.err;
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRunOptions({"--autoplay", "--audit", "--seconds", std::to_string(seconds), "--report",
+                               report, "--data-dir", (dir_ / "data").string(), "--progress", "30"},
+                              options, error))
+      << error;
+  std::ostringstream out;
+  EXPECT_EQ(RunHeadless(options, kShop, out, std::cerr), 0) << "the audit's problems are above";
   const Json j = ParseJson(Read(report));
   ASSERT_EQ(j["tutorial"].size(), 8u);
   for (int step = 0; step < 8; ++step) {
@@ -179,7 +186,7 @@ TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
     EXPECT_NE(Read(dir_ / "soak.svg").find("Shop complete!"), std::string::npos);
     EXPECT_LE(j["longestWaitSeconds"].get<double>(), 120.0) << "from " << j["longestWaitFrom"].dump() << " s";
   }
-  std::cout << r.out;
+  std::cout << out.str();
 }
 
 }  // namespace
