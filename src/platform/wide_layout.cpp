@@ -18,7 +18,10 @@ SR_COMPONENT(WideLayout) {
       .Field("offset", &WideLayout::offset)
       .Field(
           "scale", &WideLayout::scale, [](float s) { return std::isfinite(s) && s > 0.0f; },
-          "a number above 0");
+          "a number above 0")
+      .Field("dodge", &WideLayout::dodge)
+      .Field("dodgeAnchor", &WideLayout::dodgeAnchor)
+      .Field("dodgeOffset", &WideLayout::dodgeOffset);
 }
 
 }  // namespace sr

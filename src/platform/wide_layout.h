@@ -13,6 +13,12 @@
 // placed by its own layout. Without an item of its own, a group stays where
 // it is. On a screen as tall as wide or taller, nothing changes.
 //
+// A group may name a second place (`dodge`, at `dodgeAnchor` and
+// `dodgeOffset`) for when its place would cover the player: where its wide
+// place spans the player's column on the screen and the second place does
+// not, it takes the second one (a banner at the top moves over to the other
+// side rather than sit over the customer in front of the player).
+//
 // Rules:
 // - Only the picture and the taps move: the items' own fields stay as the
 //   scene set them (the game never sees the screen's shape).
@@ -35,6 +41,9 @@ class WideLayout : public ComponentOf<WideLayout> {
   Anchor anchor = Anchor::Top;
   Vec2 offset{0.0f};   // reference pixels of the group's canvas from the anchor, y up
   float scale = 1.0f;  // of the group's sizes, above 0
+  bool dodge = false;  // it has a second place, for when the first covers the player
+  Anchor dodgeAnchor = Anchor::TopRight;
+  Vec2 dodgeOffset{0.0f};
 
   // The nearest WideLayout of `object`: on it or on an ancestor, else null.
   static const WideLayout* Of(const Object& object);

@@ -21,6 +21,7 @@
 #include "platform/visual.h"
 #include "platform/world.h"
 #include "player/camera_follow.h"
+#include "render/camera.h"
 #include "render/font.h"
 #include "render/palette.h"
 #include "render/screen_placement.h"
@@ -28,6 +29,10 @@
 
 namespace sr::render {
 namespace {
+
+// Half the width of the player's column, as a share of the safe area's:
+// about a customer's order badge in front of the player.
+constexpr float kPlayerColumn = 0.12f;
 
 // Canvases are stacked by sortOrder; a canvas's own layers stay below the next.
 constexpr int kLayersPerCanvas = 1000;
@@ -121,6 +126,20 @@ Part PartOf(const VisualShape& s, float height) {
 
 glm::quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f)); }
 
+// The lower edge of the screen items anchored along the top (the money,
+// the banners), as a share of the safe rectangle's height from its top.
+float TopClear(const DrawList& frame, const PixelRect& safe) {
+  const auto along_top = [](ScreenAnchor a) { return static_cast<int>(a) / 3 == 0; };
+  float bottom = safe.min.y;
+  for (const ScreenImage& i : frame.screen_images)
+    if (along_top(i.anchor))
+      bottom = std::max(bottom, PlaceRect(frame.canvas, safe, i.anchor, i.offset, i.size).max.y);
+  for (const ScreenLabel& l : frame.screen_labels)
+    if (along_top(l.anchor))
+      bottom = std::max(bottom, PlaceRect(frame.canvas, safe, l.anchor, l.offset, {0.0f, l.size}).max.y);
+  return (bottom - safe.min.y) / std::max(safe.Size().y, 1.0f);
+}
+
 }  // namespace
 
 SceneView::SceneView(World& world) : world_(world) {
@@ -167,6 +186,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
   frame_.canvas = CanvasScaling{};
   canvas_chosen_ = false;
   buttons_.clear();
+  player_column_ = {};
   frame_.joystick = joystick;
   tweaked_ = Tweaked{};
 
@@ -183,7 +203,8 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
                                   .margin = camera->frameMargin,
                                   .far_margin = camera->frameFarMargin,
                                   .aim = camera->frameAim,
-                                  .units_across = camera->frameUnitsAcross};
+                                  .units_across = camera->frameUnitsAcross,
+                                  .top_clear = top_clear_};
     if (!framing.Empty()) {
       // The point the camera follows, eased as the scene eases it; else the
       // ground point straight ahead of it.
@@ -191,6 +212,12 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
       if (const auto* follow = eye.Get<CameraFollow>(); follow && follow->playerTarget)
         followed = eye.Position() - follow->CurrentOffset();
       frame_.camera = FrameView(frame_.camera, followed, framing, screen_, safe_rect_, pixels_per_css_);
+    }
+    if (const auto* follow = eye.Get<CameraFollow>(); follow && follow->playerTarget) {
+      if (const auto feet = WorldToScreen(frame_.camera, screen_, follow->playerTarget->Position())) {
+        const float half = kPlayerColumn * safe_rect_.Size().x;
+        player_column_ = {feet->x - half, feet->x + half};
+      }
     }
   } else {
     // No camera: the shop's own view of the origin, from the -X side looking
@@ -206,6 +233,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
   for (std::size_t i = 0; i < nodes_.size(); i = nodes_[i].end)
     if (nodes_[i].object->ActiveInHierarchy()) Visit(i, nullptr);
   if (decor_) decor_->Decorate(frame_, screen_);
+  top_clear_ = TopClear(frame_, safe_rect_);
   return frame_;
 }
 
@@ -405,7 +433,7 @@ void SceneView::AddScreenItems(const Object& object, const Parts& parts, const C
   // Placed for this screen's shape (a wide screen may move the item's group).
   ScreenPlacement image_at, label_at;
   if (image && image->enabled) {
-    image_at = PlaceItem(object, ItemKind::Image, frame_.canvas, safe_rect_);
+    image_at = PlaceItem(object, ItemKind::Image, frame_.canvas, safe_rect_, player_column_);
     const float grow = image_at.ratio * image_at.scale;
     frame_.screen_images.push_back({.anchor = image_at.anchor,
                                     .offset = image_at.offset,
@@ -417,7 +445,7 @@ void SceneView::AddScreenItems(const Object& object, const Parts& parts, const C
                                     .layer = canvas.layer_base + image->layer});
   }
   const bool shows_label = label && label->enabled && !label->text.empty();
-  if (shows_label) label_at = PlaceItem(object, ItemKind::Label, frame_.canvas, safe_rect_);
+  if (shows_label) label_at = PlaceItem(object, ItemKind::Label, frame_.canvas, safe_rect_, player_column_);
   if (shows_label && !decor_labels) {
     frame_.screen_labels.push_back({.text = label->text,
                                     .anchor = label_at.anchor,

@@ -50,6 +50,7 @@
 #include "platform/visual.h"
 #include "render/draw_list.h"
 #include "render/screen_layout.h"
+#include "render/screen_placement.h"
 
 namespace sr {
 class World;
@@ -188,6 +189,12 @@ class SceneView {
   float pixels_per_css_ = 1.0f;
   SafeInsets safe_{};
   bool canvas_chosen_ = false;
+  // The interface along the top of the screen, as the last build drew it:
+  // its lower edge as a share of the safe rectangle's height.
+  float top_clear_ = 0.0f;
+  // Where the followed player stands across the screen, give or take the
+  // width of what is in front of it (a customer's order badge).
+  ScreenColumn player_column_;
   SceneDecor* decor_ = nullptr;
   Tweaked tweaked_;
   std::vector<ButtonRect> buttons_;

@@ -72,7 +72,7 @@ bool IsWide(const PixelRect& safe) {
 }
 
 ScreenPlacement PlaceItem(const Object& object, ItemKind kind, const CanvasScaling& canvas,
-                          const PixelRect& safe) {
+                          const PixelRect& safe, ScreenColumn player) {
   const float ratio = RatioOf(object, canvas, safe);
   const Authored own = AuthoredOf(object, kind, ratio);
   const ScreenPlacement as_authored{.anchor = own.anchor, .offset = own.offset, .ratio = ratio};
@@ -84,12 +84,28 @@ ScreenPlacement PlaceItem(const Object& object, ItemKind kind, const CanvasScali
   if (!stands_for) return as_authored;
   const float scale = std::isfinite(wide->scale) && wide->scale > 0.0f ? wide->scale : 1.0f;
   const float group_ratio = &group == &object ? ratio : RatioOf(group, canvas, safe);
-  const glm::vec2 offset = wide->offset * group_ratio;
+  ScreenAnchor anchor = AnchorOf(wide->anchor);
+  glm::vec2 offset = wide->offset * group_ratio;
+  const PixelRect authored = AuthoredRect(group, *stands_for, group_ratio, canvas, safe);
+  if (wide->dodge && !player.Empty()) {
+    // The second place, where the first covers the player's column and it does not.
+    const float s = CanvasScale(canvas, safe.Size());
+    const glm::vec2 size = authored.Size() / s * scale;
+    const auto covers = [&](ScreenAnchor a, glm::vec2 o) {
+      const PixelRect r = PlaceRect(canvas, safe, a, o, size);
+      return r.min.x < player.max && player.min < r.max.x;
+    };
+    const ScreenAnchor second = AnchorOf(wide->dodgeAnchor);
+    const glm::vec2 second_offset = wide->dodgeOffset * group_ratio;
+    if (covers(anchor, offset) && !covers(second, second_offset)) {
+      anchor = second;
+      offset = second_offset;
+    }
+  }
   if (&group == &object && *stands_for == kind)
-    return {.anchor = AnchorOf(wide->anchor), .offset = offset, .ratio = ratio, .scale = scale};
+    return {.anchor = anchor, .offset = offset, .ratio = ratio, .scale = scale};
   // Everything else of the group moves with its own item.
-  const ScreenMove move = MoveTo(canvas, safe, AuthoredRect(group, *stands_for, group_ratio, canvas, safe),
-                                 AnchorOf(wide->anchor), offset, scale);
+  const ScreenMove move = MoveTo(canvas, safe, authored, anchor, offset, scale);
   return {.anchor = own.anchor,
           .offset = MovedOffset(canvas, safe, own.anchor, own.offset, move),
           .ratio = ratio,

@@ -33,9 +33,17 @@ struct ScreenPlacement {
   float scale = 1.0f;      // the item's sizes grow by ratio * scale
 };
 
+// A column of the screen (framebuffer x, left to right) that groups with a
+// second wide place keep clear of: the player's. Empty (min > max): none.
+struct ScreenColumn {
+  float min = 1.0f, max = 0.0f;
+  bool Empty() const { return !(min <= max); }
+};
+
 // The Image or TextLabel of `object` (it must have one) as drawn on the safe
-// area `safe` of a draw list whose canvas is `canvas`.
+// area `safe` of a draw list whose canvas is `canvas`, keeping clear of
+// `player` where its group can.
 ScreenPlacement PlaceItem(const Object& object, ItemKind kind, const CanvasScaling& canvas,
-                          const PixelRect& safe);
+                          const PixelRect& safe, ScreenColumn player = {});
 
 }  // namespace sr::render

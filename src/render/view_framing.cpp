@@ -70,7 +70,10 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
     const float ny = 1.0f - 2.0f * px.y / screen.y;
     return view.rotation * glm::vec3(nx * tx, ny * ty, 1.0f);
   };
-  const glm::vec2 aim = glm::clamp(safe.min + framing.aim * safe.Size(), glm::vec2(0.0f), screen);
+  const bool wide = safe.Size().x > safe.Size().y;
+  const glm::vec2 aim_share = wide ? glm::vec2(framing.aim.x, std::max(framing.aim.y, framing.wide_aim_y))
+                                   : framing.aim;
+  const glm::vec2 aim = glm::clamp(safe.min + aim_share * safe.Size(), glm::vec2(0.0f), screen);
   const glm::vec3 to_aim = glm::normalize(ray(aim));
 
   // Where the screen's corners meet the ground, per unit of distance from
@@ -96,6 +99,19 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
     return glm::dot(-to_aim + (to_aim.y / r.y) * r, right);
   };
   const float row_min = std::min(row_offset(0.0f), 0.0f), row_max = std::max(row_offset(screen.x), 0.0f);
+
+  // How far ahead the view reaches at the interface's lower edge (the
+  // screen's top without one): where the far wall stops it.
+  const float clear_y = std::clamp(safe.min.y + std::clamp(framing.top_clear, 0.0f, 0.9f) * safe.Size().y,
+                                   0.0f, aim.y);
+  float clear_along = along_max;
+  if (framing.top_clear > 0.0f && clear_y > 0.0f) {
+    clear_along = 0.0f;
+    for (const float px : {0.0f, screen.x}) {
+      const glm::vec3 r = ray({px, clear_y});
+      clear_along = std::max(clear_along, glm::dot(-to_aim + (to_aim.y / r.y) * r, ahead));
+    }
+  }
   const float safe_min = std::min(row_offset(safe.min.x), 0.0f),
               safe_max = std::max(row_offset(safe.max.x), 0.0f);
 
@@ -116,7 +132,9 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
   // ground seen would not fit in the area.
   const glm::vec2 css = screen / std::max(pixels_per_css, 1e-3f);
   const float short_side = std::max(std::min(css.x, css.y), 1.0f);
-  const float units = std::max(framing.units_across, 0.1f) *
+  const float reach = wide && std::isfinite(framing.wide_reach) ? std::clamp(framing.wide_reach, 0.5f, 4.0f)
+                                                                : 1.0f;
+  const float units = std::max(framing.units_across, 0.1f) * reach *
                       std::pow(short_side / kReferenceShortSide, 0.75f);
   const float css_per_unit = short_side / units;
   const float focal_css = css.y * 0.5f / ty;
@@ -139,8 +157,10 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
     const float hi = hi_area + hi_margin - distance * hi_off;
     return lo <= hi ? std::clamp(at, lo, hi) : (lo + hi) * 0.5f;
   };
-  const float along = keep_in(glm::dot(followed, ahead), area_along_min, area_along_max, along_min, along_max,
-                              far_margin);
+  // Under the interface the ground beyond the far wall is covered anyway:
+  // there the far wall stops the view at the plain margin.
+  const float along = keep_in(glm::dot(followed, ahead), area_along_min, area_along_max, along_min,
+                              clear_along, clear_along != along_max ? margin : far_margin);
   // Sideways the row through the followed point keeps to the area: at a
   // side wall the far corners of the view (wider than the row) may show a
   // little beyond it, and the player near the wall stays in view.

@@ -17,10 +17,17 @@
 //   fits inside the area plus `margin` (plus `far_margin` beyond its far
 //   side, up the screen, where the ground shows small), and slides (keeping
 //   its distance) where the followed point comes near a wall: along, until
-//   the screen's top or bottom edge meets those margins; sideways, until the
+//   the screen's top (with `top_clear`, the interface's lower edge) or
+//   bottom edge meets those margins; sideways, until the
 //   screen's row through the followed point does (the wider far corners may
 //   then show a sliver beyond a side wall, so that a player by the wall
 //   stays in view). There the followed point leaves the aim: the walls win.
+//   The interface along the top of the screen (the money, the banners)
+//   covers what lies under it, so the far wall stops the view where it
+//   meets the interface's lower edge: a customer at a desk by the far wall
+//   stays below it.
+// - on a screen wider than tall, the followed point lower (`wide_aim_y`)
+//   and the view reaching further (`wide_reach` times the units);
 // - the vertical field of view is the scene camera's, narrowed on a wide
 //   screen so that the horizontal one stays at most 60 degrees.
 //
@@ -44,7 +51,13 @@ struct FramingSettings {
   float far_margin = 0.8f;      // the same beyond the far side (up the screen), where ground shows small
   glm::vec2 aim{0.5f, 0.6f};    // the followed point, as fractions of the safe rectangle (x right, y down)
   float units_across = 4.0f;    // world units across the shorter side of a 390 CSS px screen at the aim
+  // On a safe rectangle wider than tall (a phone on its side) the screen is
+  // short up and down: the followed point sits lower and the view reaches
+  // further, so what is ahead (a desk's customer and its order) stays in view.
+  float wide_aim_y = 0.76f;
+  float wide_reach = 1.5f;
   float max_horizontal_fov = 60.0f;
+  float top_clear = 0.0f;  // share of the safe rectangle's height, from its top, under the interface
 
   bool Empty() const { return !(area_max.x > area_min.x && area_max.y > area_min.y); }
 };

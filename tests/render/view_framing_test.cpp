@@ -58,7 +58,10 @@ TEST(ViewFraming, TheShopFillsTheScreenWhereverThePlayerStands) {
     for (const glm::vec3& at : kPlaces) {
       SCOPED_TRACE(std::string(s.name) + " at (" + std::to_string(at.x) + ", " + std::to_string(at.z) + ")");
       const CameraView view = FrameView(SceneCamera(), at, kShop, s.Pixels(), s.Safe(), s.ratio);
-      EXPECT_LE(ShareOutside(view, s.Pixels(), kShop.area_min, kShop.area_max, 0.0f), 0.1f);
+      // On its side the view reaches further ahead than it is high, and its
+      // wide far corners show a little more beyond a side wall.
+      const bool wide = s.css.x > s.css.y;
+      EXPECT_LE(ShareOutside(view, s.Pixels(), kShop.area_min, kShop.area_max, 0.0f), wide ? 0.15f : 0.1f);
       // The player is on the screen, inside the safe area.
       const auto feet = WorldToScreen(view, s.Pixels(), at);
       const auto head = WorldToScreen(view, s.Pixels(), at + glm::vec3(0, 1.35f, 0));
@@ -86,8 +89,8 @@ TEST(ViewFraming, ThePlayerStandsInTheLowerMiddleAwayFromTheWalls) {
     if (s.css.x < s.css.y) {  // upright: room to follow across and along
       EXPECT_NEAR(feet->x, safe.Centre().x, 1.0f);
       EXPECT_NEAR(feet->y, safe.min.y + 0.6f * safe.Size().y, 1.0f);
-    } else {  // on its side the whole width of the shop is in view: only along
-      EXPECT_NEAR(feet->y, safe.min.y + 0.6f * safe.Size().y, 1.0f);
+    } else {  // on its side the whole width of the shop is in view: only along, and lower
+      EXPECT_NEAR(feet->y, safe.min.y + kShop.wide_aim_y * safe.Size().y, 1.0f);
     }
   }
 }

@@ -1,9 +1,11 @@
 // The default shop's layout read from assets/scenes/shop.json, as the
 // ground rectangles of its zones: the box's road runs one way up and right
 // on the screen, the racks' input sides face the warehouse, the aisle
-// between the rack columns is wider than the player's trigger box, the bin
-// keeps away from the warehouse, and every zone carries an icon. The next
-// goal's banner takes the tutorial banner's place (they never show together).
+// between the rack columns is wider than the player's trigger box, the
+// racks' trigger volumes keep off the road's walking corridor and apart from
+// each other, the bin keeps away from the warehouse, and every zone carries
+// an icon. The next goal's banner takes the tutorial banner's place (they
+// never show together).
 // The props are pictures only.
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "goods/trigger_rack.h"
 #include "platform/animator.h"
 #include "platform/box_collider.h"
 #include "platform/image.h"
@@ -122,6 +125,31 @@ TEST_F(DefaultShopLayout, RacksTakeBoxesOnTheSideFacingTheWarehouseAcrossAWideAi
   }
 }
 
+TEST_F(DefaultShopLayout, RackTriggersKeepOffTheRoadAndApartFromEachOther) {
+  // The road's walking corridor: where the player's trigger box goes while
+  // walking from the warehouse up to the desks (docs/default-shop.md). A
+  // rack trigger reaching into it would take a just-filled rack's boxes
+  // back from a player who only walked past.
+  const Ground corridor{2.5f, 9.0f, 0.8f, 3.4f};
+  const Ground player = Zone("Shop/Player");
+  const float reach = player.max_x - player.min_x;  // the player's trigger box, across
+  EXPECT_GE(reach, kPlayerTrigger - 1e-3f);
+  std::vector<std::pair<std::string, Ground>> triggers;
+  for (const Object* o : world->Find("Shop/Racks")->Children()) {
+    const std::string trigger = o->Path() + "/Trigger";
+    ASSERT_TRUE(world->Find(trigger) && world->Find(trigger)->Get<TriggerRack>()) << trigger;
+    triggers.emplace_back(o->Name(), Zone(trigger));
+  }
+  ASSERT_EQ(triggers.size(), 6u);
+  for (std::size_t i = 0; i < triggers.size(); ++i) {
+    SCOPED_TRACE(triggers[i].first);
+    EXPECT_GT(Gap(triggers[i].second, corridor), 0.0f) << "the trigger reaches into the road";
+    for (std::size_t j = i + 1; j < triggers.size(); ++j)
+      EXPECT_GE(Gap(triggers[i].second, triggers[j].second), reach)
+          << "a player passing between it and " << triggers[j].first << " touches both";
+  }
+}
+
 TEST_F(DefaultShopLayout, TheBinKeepsToItsCornerAndEveryZoneShowsAnIcon) {
   EXPECT_GE(Gap(Zone("Shop/TrashBin"), Zone("Shop/Warehouse")), 3.0f) << "far from the pick-up area";
   for (const char* path : {"Shop/Stations/BuyRack", "Shop/Stations/BuyRobot", "Shop/Stations/BuyQueue",
@@ -163,6 +191,9 @@ TEST_F(DefaultShopLayout, TheGoalBannerSitsWhereTheTutorialBannerSits) {
       EXPECT_EQ(a->anchor, b->anchor);
       EXPECT_EQ(a->offset, b->offset);
       EXPECT_EQ(a->scale, b->scale);
+      EXPECT_EQ(a->dodge, b->dodge);
+      EXPECT_EQ(a->dodgeAnchor, b->dodgeAnchor);
+      EXPECT_EQ(a->dodgeOffset, b->dodgeOffset);
     }
   }
 }

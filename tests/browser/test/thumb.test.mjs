@@ -99,3 +99,113 @@ describe("the open upgrade panel never holds the player", () => {
     });
   }
 });
+
+// A rotation (x, y, z, w) applied to a vector.
+function rotate([x, y, z, w], [vx, vy, vz]) {
+  const tx = 2 * (y * vz - z * vy), ty = 2 * (z * vx - x * vz), tz = 2 * (x * vy - y * vx);
+  return [vx + w * tx + (y * tz - z * ty), vy + w * ty + (z * tx - x * tz), vz + w * tz + (x * ty - y * tx)];
+}
+
+// A world point on the screen (framebuffer pixels), or null behind the camera.
+function project(frame, [px, py, pz]) {
+  const [w, h] = frame.screen;
+  const { position, rotation, fov, near } = frame.camera;
+  const inverse = [-rotation[0], -rotation[1], -rotation[2], rotation[3]];
+  const [x, y, z] = rotate(inverse, [px - position[0], py - position[1], pz - position[2]]);
+  if (z < near) return null;
+  const ty = Math.tan((fov * Math.PI) / 360), tx = (ty * w) / h;
+  return [((x / (z * tx)) * 0.5 + 0.5) * w, (0.5 - (y / (z * ty)) * 0.5) * h];
+}
+
+const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+const round = (r) => r.map(Math.round);
+
+// Every rectangle of the interface drawn on the screen, and the page's gear.
+async function interfaceRects(game, frame) {
+  const gear = await game.page.evaluate(() => {
+    const g = document.getElementById("gear");
+    if (g.hidden) return null;
+    const r = g.getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  });
+  return [
+    ...frame.labels.filter((l) => l.screen).map((l) => ({ what: `"${l.text}"`, rect: l.rect })),
+    ...frame.images.map((i, n) => ({ what: `image ${n}`, rect: i.rect })),
+    ...(gear ? [{ what: "the gear", rect: gear.map((c) => c * frame.pixelsPerCss) }] : []),
+  ];
+}
+
+describe("the interface never covers the order in front of the player", () => {
+  const desks = [
+    { name: "desk 1", pad: [9.15, -4.0], front: [10.8, -4.0] },
+    { name: "desk 2", pad: [9.15, 2.5], front: [10.8, 2.5] },
+  ];
+  for (const shape of shapes) {
+    for (const desk of desks) {
+      test(`${shape.name}, ${desk.name}: the front customer's badge is on the screen, clear of the interface`,
+        async () => {
+          const game = await open(shape, placedAt(shape, desk.pad, ["Shop/Queue2:active=true"]));
+          try {
+            // The first customer walks up to the desk and orders.
+            const at = [desk.front[0], 1.7, desk.front[1]];
+            let badge;
+            let frame;
+            for (let tries = 0; tries < 200 && !badge; ++tries) {
+              await frames(game.page, 5);
+              frame = await game.page.evaluate(() => window.stockroom.frame());
+              // Its badge: the order text nearest above the customer's place.
+              const p = project(frame, at);
+              const near = frame.labels.filter((l) => !l.screen && /^\d+\/\d+$/.test(l.text)).map((l) => {
+                const c = [(l.rect[0] + l.rect[2]) / 2, (l.rect[1] + l.rect[3]) / 2];
+                return { l, dx: Math.abs(c[0] - p[0]), dy: Math.abs(c[1] - p[1]) };
+              }).filter((x) => x.dx < 0.12 * frame.screen[0] && x.dy < 0.15 * frame.screen[1])
+                .sort((a, b) => a.dx - b.dx);
+              if (near.length) badge = near[0].l;
+            }
+            assert.ok(badge, "the front customer shows its order");
+            await frames(game.page, 30);  // the camera settles
+            frame = await game.page.evaluate(() => window.stockroom.frame());
+            badge = frame.labels.find((l) => !l.screen && l.text === badge.text &&
+              Math.abs(l.rect[1] - badge.rect[1]) < 0.1 * frame.screen[1]) ?? badge;
+            // The card: the text, the box on its left, a margin all round.
+            const line = badge.rect[3] - badge.rect[1];
+            const card = [badge.rect[0] - 1.4 * line, badge.rect[1] - 0.3 * line, badge.rect[2] + 0.4 * line,
+              badge.rect[3] + 0.3 * line];
+            const [w, h] = frame.screen;
+            const s = frame.safe;
+            assert.ok(card[0] >= s.left && card[1] >= s.top && card[2] <= w - s.right && card[3] <= h - s.bottom,
+              `the badge ${round(card)} is inside the safe area`);
+            for (const item of await interfaceRects(game, frame)) {
+              assert.ok(!overlap(item.rect, card), `${item.what} ${round(item.rect)} covers the badge ${round(card)}`);
+            }
+            assert.deepEqual(game.errors, []);
+          } finally {
+            await game.context.close();
+          }
+        });
+    }
+  }
+});
+
+describe("on a phone on its side the interface is one line high", () => {
+  for (const shape of shapes.filter((s) => s.viewport.width > s.viewport.height)) {
+    test(`${shape.name}: the money and the banner in one line at the top`, async () => {
+      const game = await open(shape, `${env.server.url}?adapt=0&insets=${shape.insets.join(",")}`);
+      try {
+        await frames(game.page, 10);
+        const frame = await game.page.evaluate(() => window.stockroom.frame());
+        const screen = frame.labels.filter((l) => l.screen);
+        assert.ok(screen.length >= 2, "the money and the banner are up");
+        const line = Math.max(...screen.map((l) => l.lineHeight));
+        // (The page's gear is a corner button, a finger's size, not a line of the interface.)
+        const game_items = (await interfaceRects(game, frame)).filter((i) => i.what !== "the gear");
+        const bottom = Math.max(...game_items.map((i) => i.rect[3]));
+        assert.ok(bottom - frame.safe.top <= 1.5 * line,
+          `the interface reaches ${Math.round(bottom - frame.safe.top)} px down; a line is ${Math.round(line)} px`);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await game.context.close();
+      }
+    });
+  }
+});
