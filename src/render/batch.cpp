@@ -65,8 +65,9 @@ void AddShadows(const DrawList& frame, std::vector<QuadInstance>& quads) {
     }
     // A contact shadow: the footprint as the shape turns it, a little larger.
     const float longest = std::max(s.size.x, s.size.z);
-    if (s.kind == ShapeKind::Plane || std::abs(bottom - frame.ground_height) > kContactNear ||
-        longest > kContactMost || std::min(s.size.x, s.size.z) < kContactLeast)
+    if (s.shadow < 0.0f || s.kind == ShapeKind::Plane ||
+        std::abs(bottom - frame.ground_height) > kContactNear || longest > kContactMost ||
+        std::min(s.size.x, s.size.z) < kContactLeast)
       continue;
     const glm::quat r = glm::normalize(s.rotation);
     glm::vec3 across = r * glm::vec3(1.0f, 0.0f, 0.0f);

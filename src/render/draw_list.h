@@ -101,8 +101,11 @@ struct WorldShape {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 size{1.0f};
   Colour colour{1.0f};
-  Symbol symbol = Symbol::None;         // boxes only; a box with a symbol is a cardboard box
-  float shadow = 0.0f;                  // 0: none, 1: a full soft blob on the ground below
+  Symbol symbol = Symbol::None;  // boxes only; a box with a symbol is a cardboard box
+  // 1: a full soft blob on the ground below; 0: a contact shadow when the
+  // shape is small and stands on the ground (render/batch.h); below 0: none
+  // (a shape of a Visual whose blob is under another of its shapes).
+  float shadow = 0.0f;
   Material material = Material::Plain;  // boxes without a symbol only
 };
 

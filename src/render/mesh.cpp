@@ -64,7 +64,7 @@ Mesh MakeBox() {
   return mesh;
 }
 
-constexpr int kRoundSegments = 16;
+constexpr int kRoundSegments = 12;
 
 glm::vec3 RingPoint(int segment, float radius, float y) {
   const float angle = 2.0f * kPi * static_cast<float>(segment) / kRoundSegments;
@@ -107,13 +107,13 @@ void AddSphere(Mesh& mesh, int rings, bool split) {
 
 Mesh MakeSphere() {
   Mesh mesh;
-  AddSphere(mesh, 8, false);
+  AddSphere(mesh, 6, false);
   return mesh;
 }
 
 Mesh MakeCapsule() {
   Mesh mesh;
-  AddSphere(mesh, 8, true);
+  AddSphere(mesh, 6, true);
   // The band joining the two halves at the equator (zero high until stretched).
   for (int s = 0; s < kRoundSegments; ++s) {
     const glm::vec3 p0 = RingPoint(s, 0.5f, 0.0f), p1 = RingPoint(s + 1, 0.5f, 0.0f);
@@ -142,11 +142,20 @@ Mesh MakePlane() {
 
 // The occlusion of every vertex from its height on the unit shape: the
 // foot's at the bottom, none from a little above the middle up (round
-// shapes keep their upper half clear; a box's is a straight ramp).
-Mesh Occluded(Mesh mesh, float clear_from) {
+// shapes keep their upper half clear; a box's is a straight ramp). Round
+// shapes are shaded per face, and so is their occlusion: each triangle's
+// vertices share its mean, so the shader need not interpolate it.
+Mesh Occluded(Mesh mesh, float clear_from, bool per_face) {
   for (MeshVertex& v : mesh.vertices) {
     const float up = std::clamp((v.position.y + 0.5f) / (clear_from + 0.5f), 0.0f, 1.0f);
     v.occlusion = kFootOcclusion + (1.0f - kFootOcclusion) * up;
+  }
+  if (per_face) {
+    for (std::size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
+      MeshVertex* t = &mesh.vertices[i];
+      const float mean = (t[0].occlusion + t[1].occlusion + t[2].occlusion) / 3.0f;
+      t[0].occlusion = t[1].occlusion = t[2].occlusion = mean;
+    }
   }
   return mesh;
 }
@@ -155,10 +164,10 @@ Mesh Occluded(Mesh mesh, float clear_from) {
 
 Mesh MakeMesh(ShapeKind kind) {
   switch (kind) {
-    case ShapeKind::Box: return Occluded(MakeBox(), 0.5f);
-    case ShapeKind::Cylinder: return Occluded(MakeCylinder(), 0.5f);
-    case ShapeKind::Sphere: return Occluded(MakeSphere(), 0.2f);
-    case ShapeKind::Capsule: return Occluded(MakeCapsule(), 0.2f);
+    case ShapeKind::Box: return Occluded(MakeBox(), 0.5f, false);
+    case ShapeKind::Cylinder: return Occluded(MakeCylinder(), 0.5f, true);
+    case ShapeKind::Sphere: return Occluded(MakeSphere(), 0.2f, true);
+    case ShapeKind::Capsule: return Occluded(MakeCapsule(), 0.2f, true);
     case ShapeKind::Plane: return MakePlane();  // lies on what it marks: nothing under it
   }
   return {};

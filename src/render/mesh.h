@@ -30,7 +30,8 @@ struct MeshVertex {
   // Baked ambient occlusion, the light a vertex gets of what reaches the
   // open top: kFootOcclusion at a shape's foot rising to 1 at its top (a
   // wall darkens where it meets the floor, a shelf's underside is dark);
-  // the shader interpolates it across faces.
+  // the shader interpolates it across a box's faces, and a round shape's
+  // triangles (shaded per face) each have one value.
   float occlusion = 1.0f;
 };
 

@@ -53,7 +53,6 @@ inline constexpr Colour kHairAuburn = Rgb(0x7b4a2a);
 inline constexpr Colour kCapBlack = Rgb(0x1b1b1b);
 inline constexpr Colour kCapBlue = Rgb(0x2e86de);
 inline constexpr Colour kEye = Rgb(0x1e1a24);
-inline constexpr Colour kEyeGlint = Rgb(0xffffff);
 inline constexpr Colour kMouth = Rgb(0x7a2e2e);
 
 // Robots, and the antenna light that shows what a robot is doing.

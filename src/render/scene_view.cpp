@@ -361,8 +361,11 @@ void SceneView::AddVisual(const Object& object, const Visual& visual, const Figu
     frame_.shapes.push_back(shape);
   };
   for (const VisualShape& s : visual.shapes) add(s);
-  if (visual.shadow > 0.0f && widest < frame_.shapes.size())
+  if (visual.shadow > 0.0f && widest < frame_.shapes.size()) {
+    // One blob for the whole Visual: its other shapes cast no contact shadow.
+    for (std::size_t i = first; i < frame_.shapes.size(); ++i) frame_.shapes[i].shadow = -1.0f;
     frame_.shapes[widest].shadow = std::min(visual.shadow, 1.0f);
+  }
 }
 
 void SceneView::AddFigure(const Object& object, const Visual& scene_visual, const FigurePose& pose,

@@ -36,9 +36,9 @@ uniform vec3 u_ground;
 uniform vec3 u_eye;
 uniform float u_rim;
 
-flat out vec3 v_colour;  // the face's colour, lit
-#ifndef TILES
-out float v_occlusion;
+flat out vec3 v_colour;  // the face's colour, lit (and occluded, on round shapes)
+#ifdef RIM
+out float v_occlusion;  // across a box's face
 #endif
 #if defined(SYMBOL) || defined(TILES) || defined(PANELS)
 flat out vec3 v_light;  // the light on the face, for the material's other colours
@@ -89,8 +89,10 @@ void main() {
   float rim = u_rim * (1.0 - facing) * (1.0 - facing) * (1.0 - facing);
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light * sun + u_sky * rim;
   v_colour = i_colour.rgb * light;
-#ifndef TILES
+#ifdef RIM
   v_occlusion = a_extra.z;
+#elif !defined(TILES)
+  v_colour *= a_extra.z;  // one value a triangle on round shapes: no interpolation
 #endif
 #if defined(SYMBOL) || defined(TILES) || defined(PANELS)
   v_light = light;
@@ -125,7 +127,7 @@ void main() {
 inline constexpr const char* kShapeFragment = R"(
 precision highp float;
 flat in vec3 v_colour;
-#ifndef TILES
+#ifdef RIM
 in float v_occlusion;  // (a floor's top is open to the sky: none)
 #endif
 #if defined(SYMBOL) || defined(TILES) || defined(PANELS)
@@ -207,10 +209,10 @@ float symbol(int id, vec2 p) {
 float band(float d, float w, float aa) { return 1.0 - smoothstep(w - aa, w + aa, abs(d)); }
 
 void main() {
-#ifdef TILES
-  vec3 colour = v_colour;
-#else
+#ifdef RIM
   vec3 colour = v_colour * v_occlusion;
+#else
+  vec3 colour = v_colour;
 #endif
 #ifdef TILES
   // Square tiles of one unit, each its own shade, grout between; darker
@@ -237,9 +239,10 @@ void main() {
   colour = mix(colour, u_trim * v_light, top);
 #endif
 #ifdef WOOD
-  // Stripes across the grain, wavering along it.
-  float ring = v_grain.y * 40.0 + sin(v_grain.x * 3.7) * 1.6 + sin(v_grain.x * 11.0) * 0.35;
-  colour *= 0.9 + 0.1 * (0.5 + 0.5 * sin(ring));
+  // Stripes across the grain, wavering along it (triangle waves: a sine
+  // costs a software renderer far more).
+  float ring = v_grain.y * 6.4 + abs(fract(v_grain.x * 0.59) - 0.5) * 1.6 + abs(fract(v_grain.x * 1.9) - 0.5) * 0.4;
+  colour *= 0.9 + 0.2 * abs(fract(ring) - 0.5);
 #endif
 #ifdef RIM
   // A thin dark rim along the face edges, about 1.5 pixels at any distance.

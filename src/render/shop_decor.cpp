@@ -78,21 +78,20 @@ VisualShape Part(VisualShapeKind kind, glm::vec3 size, glm::vec3 offset, Colour 
 }
 
 // A face on the front (+Z) of a head of `radius` at `centre` (the figure's
-// axes): two eyes with a glint and a mouth, a smile when `smiling`; and a
-// hand at the foot of each arm (arms of `arm_foot` height at `arm_x`).
+// axes): two eyes and a mouth, a smile when `smiling`; and a hand at the
+// foot of each arm (arms of `arm_foot` height at `arm_x`). Small parts are
+// boxes and short cylinders: a sphere's many vertices would cost more than
+// the few pixels they cover.
 void AddFaceAndHands(std::vector<VisualShape>& parts, glm::vec3 centre, float radius, bool smiling,
                      float arm_x, float arm_foot, Colour skin) {
   using K = VisualShapeKind;
   const float front = centre.z + radius * 0.9f;
   for (const float side : {-1.0f, 1.0f}) {
-    parts.push_back(Part(K::Sphere, glm::vec3(radius * 0.3f),
-                         {side * radius * 0.36f, centre.y + radius * 0.15f, front - radius * 0.08f},
+    parts.push_back(Part(K::Box, {radius * 0.2f, radius * 0.3f, radius * 0.16f},
+                         {side * radius * 0.36f, centre.y + radius * 0.15f, front - radius * 0.04f},
                          palette::kEye));
-    parts.push_back(
-        Part(K::Sphere, glm::vec3(radius * 0.1f),
-             {side * radius * 0.36f + radius * 0.06f, centre.y + radius * 0.22f, front + radius * 0.05f},
-             palette::kEyeGlint));
-    parts.push_back(Part(K::Sphere, glm::vec3(radius * 0.66f), {side * arm_x, arm_foot, 0.0f}, skin));
+    parts.push_back(Part(K::Cylinder, {radius * 0.66f, radius * 0.55f, radius * 0.66f},
+                         {side * arm_x, arm_foot, 0.0f}, skin));
   }
   const glm::vec3 mouth{0.0f, centre.y - radius * 0.38f, front - radius * 0.1f};
   const glm::vec3 lip{radius * 0.34f, radius * 0.1f, radius * 0.12f};
@@ -141,7 +140,7 @@ FigureLook MakeRobotLook(Colour light) {
   look.parts.push_back(Part(K::Sphere, {0.3f, 0.24f, 0.24f}, {0.0f, 0.38f, 0.08f}, palette::kRobotHead));
   look.parts.push_back(Part(K::Box, {0.2f, 0.07f, 0.03f}, {0.0f, 0.39f, 0.19f}, palette::kVisor));
   for (const float x : {-0.05f, 0.05f})
-    look.parts.push_back(Part(K::Sphere, glm::vec3(0.035f), {x, 0.39f, 0.205f}, palette::kRobotEye));
+    look.parts.push_back(Part(K::Box, glm::vec3(0.035f), {x, 0.39f, 0.205f}, palette::kRobotEye));
   look.parts.push_back(Part(K::Cylinder, {0.02f, 0.14f, 0.02f}, {0.0f, 0.55f, 0.08f}, palette::kAntenna));
   look.parts.push_back(Part(K::Sphere, glm::vec3(0.08f), {0.0f, 0.64f, 0.08f}, light));
   look.parts.push_back(Part(K::Box, {0.3f, 0.03f, 0.26f}, {0.0f, -0.035f, -0.2f}, palette::kTray));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -99,6 +101,20 @@ TEST(Mesh, ClosedShapesHaveNoHoles) {
   }
 }
 
+// What each unit mesh costs, per shape drawn: every vertex is shaded, and
+// a software renderer pays for each (12 segments around, 6 rings).
+TEST(Mesh, VertexCountsStayLowPoly) {
+  const std::pair<ShapeKind, std::size_t> counts[] = {
+      {ShapeKind::Box, 36},
+      {ShapeKind::Cylinder, 12 * (6 + 3 + 3)},
+      {ShapeKind::Sphere, (6 * 12 * 2 - 12) * 3},  // less the north pole's folded triangles
+      {ShapeKind::Capsule, (6 * 12 * 2 - 12) * 3 + 12 * 6},
+      {ShapeKind::Plane, 6},
+  };
+  for (const auto& [kind, count] : counts)
+    EXPECT_EQ(MakeMesh(kind).vertices.size(), count) << static_cast<int>(kind);
+}
+
 TEST(Mesh, OnlyBoxFacesCarrySymbols) {
   for (int kind = 0; kind < kShapeKindCount; ++kind) {
     const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
@@ -108,24 +124,40 @@ TEST(Mesh, OnlyBoxFacesCarrySymbols) {
   }
 }
 
-// Baked occlusion: never brighter than open sky, the foot's value at the
-// bottom, none at the top, never darker higher up; a plane has none.
+// Baked occlusion: within the foot's value and open sky, darkest at the
+// bottom, none at the top, never darker higher up (triangle by triangle);
+// round shapes, shaded per face, have one value a triangle; a plane none.
 TEST(Mesh, OcclusionDarkensTowardsTheFootOnly) {
   for (int kind = 0; kind < kShapeKindCount; ++kind) {
     const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
+    const bool round = kind != static_cast<int>(ShapeKind::Box) && kind != static_cast<int>(ShapeKind::Plane);
+    struct Face {
+      float height, occlusion;
+    };
+    std::vector<Face> faces;
     float lowest = 2.0f, highest = -1.0f;
-    for (const MeshVertex& a : mesh.vertices) {
-      ASSERT_GE(a.occlusion, kFootOcclusion) << kind;
-      ASSERT_LE(a.occlusion, 1.0f) << kind;
-      lowest = std::min(lowest, a.occlusion);
-      highest = std::max(highest, a.occlusion);
-      for (const MeshVertex& b : mesh.vertices)
-        if (b.position.y > a.position.y + 1e-4f) {
-          ASSERT_GE(b.occlusion, a.occlusion) << kind;
+    for (std::size_t i = 0; i < mesh.vertices.size(); i += 3) {
+      const MeshVertex* t = &mesh.vertices[i];
+      Face f{(t[0].position.y + t[1].position.y + t[2].position.y) / 3.0f,
+             (t[0].occlusion + t[1].occlusion + t[2].occlusion) / 3.0f};
+      for (int v = 0; v < 3; ++v) {
+        ASSERT_GE(t[v].occlusion, kFootOcclusion) << kind;
+        ASSERT_LE(t[v].occlusion, 1.0f) << kind;
+        if (round) {
+          ASSERT_FLOAT_EQ(t[v].occlusion, f.occlusion) << kind << " triangle " << i / 3;
         }
+        lowest = std::min(lowest, t[v].occlusion);
+        highest = std::max(highest, t[v].occlusion);
+      }
+      faces.push_back(f);
     }
+    for (const Face& a : faces)
+      for (const Face& b : faces)
+        if (b.height > a.height + 1e-3f) {
+          ASSERT_GE(b.occlusion, a.occlusion - 0.02f) << kind;
+        }
     const bool plane = kind == static_cast<int>(ShapeKind::Plane);
-    EXPECT_FLOAT_EQ(lowest, plane ? 1.0f : kFootOcclusion) << kind;
+    EXPECT_NEAR(lowest, plane ? 1.0f : kFootOcclusion, round ? 0.06f : 1e-6f) << kind;
     EXPECT_FLOAT_EQ(highest, 1.0f) << kind;
   }
 }

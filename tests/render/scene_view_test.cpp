@@ -114,9 +114,9 @@ TEST_F(SceneViewTest, AVisualCastsOneShadowUnderItsWidestShape) {
   visual.shadow = 0.8f;
   const DrawList& frame = Build();
   ASSERT_EQ(frame.shapes.size(), 3u);
-  EXPECT_EQ(frame.shapes[0].shadow, 0.0f);
+  EXPECT_LT(frame.shapes[0].shadow, 0.0f) << "no contact shadow of its own either";
   EXPECT_FLOAT_EQ(frame.shapes[1].shadow, 0.8f);
-  EXPECT_EQ(frame.shapes[2].shadow, 0.0f);
+  EXPECT_LT(frame.shapes[2].shadow, 0.0f);
 }
 
 TEST_F(SceneViewTest, LabelsAndImagesAreScreenItemsUnderACanvasAndWorldItemsElsewhere) {
