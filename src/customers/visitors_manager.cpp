@@ -20,7 +20,7 @@ SR_COMPONENT(VisitorsManager) {
       .Field("checkingRacks", &VisitorsManager::checkingRacks)
       .Field("player", &VisitorsManager::player)
       .Field("stotageDollars", &VisitorsManager::stotageDollars)
-      .Field("maxBoxVisitor", &VisitorsManager::maxBoxVisitor)
+      .Field("maxBoxVisitor", &VisitorsManager::maxBoxVisitor, SceneCount, kSceneCountExpected)
       .Field("visitor2", &VisitorsManager::visitor2)
       .State("Visitors", [](const VisitorsManager& m) { return m.Visitors(); })
       .State("racks", [](const VisitorsManager& m) { return m.Racks(); });

@@ -12,7 +12,7 @@ SR_COMPONENT(UpgradeHeroStack) {
 
 void UpgradeHeroStack::ApplyIncrement() {
   if (!playerStackBox) return;  // no target in this scene: the level still counts and is saved
-  playerStackBox->maxQuantity += countQuantity;
+  playerStackBox->maxQuantity = SaturatedSum(playerStackBox->maxQuantity, countQuantity);
 }
 
 }  // namespace sr

@@ -12,7 +12,7 @@ SR_COMPONENT(UpgradeRobotStack) {
 
 void UpgradeRobotStack::ApplyIncrement() {
   if (!rabotManager) return;  // no target in this scene: the level still counts and is saved
-  rabotManager->maxStack += countStack;
+  rabotManager->maxStack = SaturatedSum(rabotManager->maxStack, countStack);
   rabotManager->SetField();
 }
 

@@ -50,12 +50,20 @@ std::string Needed(const std::string& name, const Json& j, size_t min, size_t ma
 }
 
 void ReadInt(const Json& j, int& out, ReadContext& ctx) {
-  double v = 0;
-  const bool number = SceneNumber(j, v);
-  if (number && v == std::trunc(v)) out = static_cast<int>(v);
-  else if (j.is_number() && (!number || v == std::trunc(v)))
-    ctx.Expected("an integer from -1000000 to 1000000");
-  else ctx.Expected("an integer");
+  // The whole 32-bit range; 5.0 counts as 5, 5.5 is no integer.
+  const double v = j.is_number() ? j.get<double>() : 0.5;
+  const bool whole = std::isfinite(v) && v == std::trunc(v);
+  if (whole && j.is_number_integer()) {
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= INT32_MAX
+                                             : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+    if (fits) out = static_cast<int>(j.get<int64_t>());
+    else ctx.Expected("an integer from -2147483648 to 2147483647");
+  } else if (whole) {
+    if (v >= INT32_MIN && v <= INT32_MAX) out = static_cast<int>(v);
+    else ctx.Expected("an integer from -2147483648 to 2147483647");
+  } else {
+    ctx.Expected("an integer");
+  }
 }
 
 void ReadFloat(const Json& j, float& out, ReadContext& ctx) {

@@ -37,9 +37,12 @@ class ReadContext {
   virtual Object* FindTemplate(const std::string& name) = 0;
 };
 
-// Every number a scene gives lies within +-kMaxSceneNumber: no position,
-// size, time, speed, count or price of a shop comes near it, and the
-// arithmetic done on such values stays far inside the float and int ranges.
+// Every number (not integer) a scene gives lies within +-kMaxSceneNumber: no
+// position, size, time or speed of a shop comes near it, and the arithmetic
+// done on such values, their conversions to int included, stays far inside
+// the float and int ranges. Integers take the whole 32-bit range (money,
+// prices); counts of things made at once keep a bound of their own
+// (kMaxSceneCount, platform/registry.h).
 inline constexpr double kMaxSceneNumber = 1e6;
 // The number j holds, if it is one within +-kMaxSceneNumber.
 bool SceneNumber(const Json& j, double& out);

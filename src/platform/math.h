@@ -8,10 +8,18 @@
 //   Quat q = FromEuler({0, 90, 0});   // turn right
 //   Forward(q);                        // ~(1, 0, 0)
 //   LookRotation({0, 0, -1});          // face backwards, up stays +Y
+#include <climits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace sr {
+
+// a + b, held at the ends of the int range instead of overflowing.
+inline int SaturatedSum(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;

@@ -54,6 +54,13 @@
 
 namespace sr {
 
+// Integer fields take the whole int range. A count of things the game makes
+// at once (the boxes a truck brings, a customer's order, the banknotes a box
+// pays) keeps a bound: 2^31 of them would exhaust any machine.
+inline constexpr int kMaxSceneCount = 1000000;
+inline bool SceneCount(int n) { return n >= -kMaxSceneCount && n <= kMaxSceneCount; }
+inline constexpr const char* kSceneCountExpected = "a count from -1000000 to 1000000";
+
 struct ValueType;
 
 // --------------------------------------------------------------- type table
@@ -417,6 +424,7 @@ class TypeBuilder {
   // A field with a rule: `valid(value)` must hold once the scene is read,
   // else the loader reports `expected` at the field.
   //   .Field("waitingTime", &BuyRack::waitingTime, [](float t) { return t > 0; }, "a number above 0")
+  //   .Field("spawnCount", &Car::spawnCount, SceneCount, kSceneCountExpected)
   template <class M, class Valid>
   TypeBuilder& Field(const char* name, M T::*member, Valid valid, const char* expected) {
     Field(name, member);

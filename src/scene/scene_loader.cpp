@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -183,6 +184,7 @@ bool SceneLoader::Parse(std::string_view text) {
     Expected("a JSON object with settings, templates and objects");
     return false;
   }
+  if (!CopiesWithinLimit()) return false;
   Expand();
   return true;
 }
@@ -259,6 +261,94 @@ Json* FindIn(Json& doc, const char* root, std::string_view path, std::string& po
 }
 
 }  // namespace
+
+bool SceneLoader::CopiesWithinLimit() {
+  // Counting takes a walk over the file; copying up to the limit took
+  // minutes (a hundred thousand shop boxes copied and built, then refused).
+  const bool hasTemplates = raw_.contains("templates") && raw_["templates"].is_array();
+  const Json empty = Json::array();
+  const Json& templates = hasTemplates ? raw_["templates"] : empty;
+  const Json& objects = raw_.contains("objects") && raw_["objects"].is_array() ? raw_["objects"] : empty;
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  const auto Saturated = [](size_t a, size_t b) { return std::min(a + b, kMaxCopiedObjects + 1); };
+  const auto TemplateNamed = [&](const Json& j) {
+    const std::string name = j["instance"].is_string() ? j["instance"].get<std::string>() : "";
+    for (size_t k = 0; k < templates.size(); ++k)
+      if (NameOf(templates[k]) == name) return k;
+    return kNone;
+  };
+  // The objects a template's copy holds; a template in a cycle (reported
+  // when the copies are made) counts as one.
+  std::vector<size_t> size(templates.size(), 0);
+  std::vector<int> state(templates.size(), 0);
+  std::function<size_t(const Json&)> TreeSize = [&](const Json& j) -> size_t {
+    if (!j.is_object()) return 1;
+    if (j.contains("instance")) {
+      const size_t k = TemplateNamed(j);
+      if (k == kNone || state[k] == 1) return 1;
+      if (state[k] == 0) {
+        state[k] = 1;
+        size[k] = TreeSize(templates[k]);
+        state[k] = 2;
+      }
+      return size[k];
+    }
+    size_t n = 1;
+    if (j.contains("children") && j["children"].is_array())
+      for (const Json& c : j["children"]) n = Saturated(n, TreeSize(c));
+    return n;
+  };
+  // Every instance in the file copies its template once, wherever it stands
+  // (a template's own instances once, however often it is copied itself).
+  size_t copied = 0;
+  std::function<bool(const Json&, const std::string&, bool)> Walk = [&](const Json& j,
+                                                                        const std::string& parent,
+                                                                        bool templateRoot) {
+    if (!j.is_object()) return true;
+    const std::string own = ObjectLabel(
+        parent, NameOf(j, j.contains("instance") && !j.contains("name") ? "instance" : "name"), templateRoot);
+    if (j.contains("instance")) {
+      copied = Saturated(copied, TreeSize(j));
+      if (copied <= kMaxCopiedObjects) return true;
+      Push("instance");
+      place_.object = own;
+      Expected("at most " + std::to_string(kMaxCopiedObjects) +
+               " objects copied from templates in the whole file (\"" + NameOf(j, "instance") +
+               "\" goes beyond)");
+      place_.object.clear();
+      Pop();
+      return false;
+    }
+    if (!j.contains("children") || !j["children"].is_array()) return true;
+    Push("children");
+    const Json& children = j["children"];
+    for (size_t i = 0; i < children.size(); ++i) {
+      Push(std::to_string(i));
+      const bool within = Walk(children[i], own, false);
+      Pop();
+      if (!within) {
+        Pop();
+        return false;
+      }
+    }
+    Pop();
+    return true;
+  };
+  const Place saved = place_;
+  bool within = true;
+  for (const bool inTemplates : {true, false}) {
+    const Json& entries = inTemplates ? templates : objects;
+    Push(inTemplates ? "templates" : "objects");
+    for (size_t i = 0; i < entries.size() && within; ++i) {
+      Push(std::to_string(i));
+      within = Walk(entries[i], "", inTemplates);
+      Pop();
+    }
+    Pop();
+  }
+  place_ = saved;
+  return within;
+}
 
 void SceneLoader::Expand() {
   doc_ = raw_;

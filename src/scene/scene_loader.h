@@ -129,6 +129,10 @@ class SceneLoader final : public ReadContext {
     std::string pointer;  // of the value it set
   };
 
+  // The objects the file's instances would copy, counted from the file as
+  // it stands before any copy is made; false, with the problem reported at
+  // the instance that goes beyond kMaxCopiedObjects.
+  bool CopiesWithinLimit();
   void Expand();
   void ExpandTemplate(size_t index);
   void ExpandTree(Json& j, const std::string& parent, bool templateRoot);

@@ -8,7 +8,7 @@ namespace sr {
 SR_COMPONENT(Car) {
   type.Field("boxTemplate", &Car::boxTemplate)
       .Field("spawnPoint", &Car::spawnPoint)
-      .Field("spawnCount", &Car::spawnCount)
+      .Field("spawnCount", &Car::spawnCount, SceneCount, kSceneCountExpected)
       .Field("force", &Car::force)
       .Field("timeSpawn", &Car::timeSpawn)
       .State("ColorName", &Car::ColorName)

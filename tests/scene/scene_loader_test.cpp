@@ -197,17 +197,22 @@ TEST(SceneLoader, RefusesValuesOutsideTheirRangesWithTheirPlace) {
     const char* scene;
     std::vector<std::string> problems;
   };
-  const char* const kInt = "expected an integer from -1000000 to 1000000";
+  const char* const kInt = "expected an integer from -2147483648 to 2147483647";
   const char* const kNumber = "expected a number from -1000000 to 1000000";
   const Case cases[] = {
       {"an integer field beyond int, written as a float (a float-to-int cast before)",
        R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantity": 1e10}]}]})",
        {std::string("test.json: /objects/0/components/0/maxQuantity (A): ") + kInt}},
       {"an integer field beyond int, written as an integer (silently cut before)",
-       R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantity": 3000000000,
-            "slots": [{"count": -9223372036854775807}]}]}]})",
+       R"({"objects": [{"name": "A", "components": [{"type": "Crate", "maxQuantity": 2147483648,
+            "slots": [{"count": -9223372036854775807}, {"count": -2147483649}, {"count": 18446744073709551615}]}]}]})",
        {std::string("test.json: /objects/0/components/0/maxQuantity (A): ") + kInt,
-        std::string("test.json: /objects/0/components/0/slots/0/count (A): ") + kInt}},
+        std::string("test.json: /objects/0/components/0/slots/0/count (A): ") + kInt,
+        std::string("test.json: /objects/0/components/0/slots/1/count (A): ") + kInt,
+        std::string("test.json: /objects/0/components/0/slots/2/count (A): ") + kInt}},
+      {"a count of things made at once keeps its bound",
+       R"({"objects": [{"name": "A", "components": [{"type": "Car", "spawnCount": 1000001}]}]})",
+       {"test.json: /objects/0/components/0/spawnCount (A): expected a count from -1000000 to 1000000"}},
       {"numbers beyond a million, beyond float",
        R"({"objects": [{"name": "A", "position": [0, 1e39, 0], "scale": 1e300, "rotation": [2e6, 0, 0],
             "components": [{"type": "Crate", "speed": -1e300}]}]})",
@@ -243,11 +248,18 @@ TEST(SceneLoader, RefusesValuesOutsideTheirRangesWithTheirPlace) {
     SCOPED_TRACE(e.settings);
     Loaded edge = Load(std::string(R"({"settings": )") + e.settings + R"(,
         "objects": [{"name": "A", "position": [1e6, -1e6, 0],
-                     "components": [{"type": "Crate", "maxQuantity": -1000000, "speed": 1e6}]}]})");
+                     "components": [{"type": "Crate", "maxQuantity": -2147483648, "speed": 1e6,
+                                     "slots": [{"count": 2147483647}, {"count": 5e6}]}]}]})");
     ASSERT_TRUE(edge.ok) << (edge.loader->Problems().empty() ? "" : edge.loader->Problems()[0]);
     EXPECT_EQ(edge.world->Settings().fixedStep, e.fixedStep);
     EXPECT_EQ(edge.world->Settings().maxFrameTime, e.maxFrameTime);
     EXPECT_EQ(edge.world->Settings().maxFixedSteps, e.maxFixedSteps);
+    // Integers take their whole 32-bit range (a startMoney of 5 000 000 was refused).
+    const Crate* crate = edge.world->Find("A")->Get<Crate>();
+    EXPECT_EQ(crate->maxQuantity, INT32_MIN);
+    ASSERT_EQ(crate->slots.size(), 2u);
+    EXPECT_EQ(crate->slots[0].count, INT32_MAX);
+    EXPECT_EQ(crate->slots[1].count, 5000000);
   }
 }
 
@@ -263,13 +275,26 @@ TEST(SceneLoader, RefusesInstancesThatMultiplyBeyondAHundredThousandObjects) {
     text += "]}";
   }
   text += R"(, {"name": "L"}], "objects": [{"instance": "A", "name": "Top"}]})";
-  Loaded l = Load(text);
-  EXPECT_FALSE(l.ok);
-  ASSERT_FALSE(l.loader->Problems().empty());
-  EXPECT_NE(
-      l.loader->Problems()[0].find("expected at most 100000 objects copied from templates in the whole file"),
-      std::string::npos)
-      << l.loader->Problems()[0];
+  // And a hundred thousand and one copies of one box: refused at once,
+  // while the file is read, before a copy is made (copying and building
+  // the hundred thousand first took minutes).
+  std::string boxes = R"({"templates": [{"name": "Box", "children": [{"name": "Lid"}]}], "objects": [)";
+  for (int i = 0; i < 50001; ++i) boxes += std::string(i ? ", " : "") + R"({"instance": "Box"})";
+  boxes += "]}";
+  struct Case {
+    const std::string& text;
+    const char* where;
+  };
+  for (const Case& c : {Case{text, "test.json: /templates/0/children/0/instance (template A/n0): "},
+                        Case{boxes, "test.json: /objects/50000/instance (Box): "}}) {
+    SceneLoader loader("test.json");
+    EXPECT_FALSE(loader.Parse(c.text)) << "refused while the file is read";
+    ASSERT_EQ(loader.Problems().size(), 1u);
+    EXPECT_EQ(loader.Problems()[0], std::string(c.where) +
+                                        "expected at most 100000 objects copied from templates in the whole "
+                                        "file (\"" +
+                                        (c.where[12] == 't' ? "B" : "Box") + "\" goes beyond)");
+  }
 }
 
 TEST(SceneLoader, RefusesChildrenNestedDeeperThanSixtyFourLevels) {
