@@ -297,6 +297,11 @@ std::optional<PlayerData> BinarySavingSystem::LoadPlayer(DataFolder& folder, Log
   }
   std::optional<PlayerData> data = Decode(*bytes, &problem);
   if (data) {
+    // A record from a .NET writer that never set the tracks holds 0 there:
+    // no level bought, level 1.
+    for (int32_t* level : {&data->levelUpgradeHeroSpeed, &data->levelUpgradeHeroStack,
+                           &data->levelUpgradeRobotSpeed, &data->levelUpgradeRobotStack})
+      if (*level == 0) *level = 1;
     problem = Implausible(*data);
     if (problem.empty()) return data;
   }

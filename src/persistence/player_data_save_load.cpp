@@ -74,14 +74,29 @@ PlayerData PlayerDataSaveLoad::Collect() const {
   return data;
 }
 
+int PlayerDataSaveLoad::TrackLevel(const UpgradeTrack& track, int saved) {
+  // A level beyond the track's top would apply increments no game can buy
+  // (the shop's tracks end at their price list); it is damage of that track:
+  // said, the save kept aside, level 1.
+  if (saved >= 1 && saved <= track.maxLevel) return saved;
+  World& world = GetWorld();
+  DataFolder& folder = world.GetDataFolder();
+  const bool kept = folder.KeepCopyAside(BinarySavingSystem::kFileName);
+  world.GetLog().Error(
+      track.GetObject().Path() + ": the saved level " + std::to_string(saved) + " is outside 1.." +
+      std::to_string(track.maxLevel) + "; this track starts at level 1" +
+      (kept ? "; the save is kept as " + folder.PathOf(BinarySavingSystem::kDamagedName) : ""));
+  return 1;
+}
+
 void PlayerDataSaveLoad::Apply(const PlayerData& data) {
   // The robot tracks come before the robots are switched on, so that each
   // robot starts with the restored speed and capacity; the money comes last,
   // after every station has been restored.
-  if (auto* t = upgradeHeroSpeed.Get()) t->LoadUpgrade(data.levelUpgradeHeroSpeed);
-  if (auto* t = upgradeHeroStack.Get()) t->LoadUpgrade(data.levelUpgradeHeroStack);
-  if (auto* t = upgradeRobotSpeed.Get()) t->LoadUpgrade(data.levelUpgradeRobotSpeed);
-  if (auto* t = upgradeRobotStack.Get()) t->LoadUpgrade(data.levelUpgradeRobotStack);
+  if (auto* t = upgradeHeroSpeed.Get()) t->LoadUpgrade(TrackLevel(*t, data.levelUpgradeHeroSpeed));
+  if (auto* t = upgradeHeroStack.Get()) t->LoadUpgrade(TrackLevel(*t, data.levelUpgradeHeroStack));
+  if (auto* t = upgradeRobotSpeed.Get()) t->LoadUpgrade(TrackLevel(*t, data.levelUpgradeRobotSpeed));
+  if (auto* t = upgradeRobotStack.Get()) t->LoadUpgrade(TrackLevel(*t, data.levelUpgradeRobotStack));
   if (BuyRack* b = buyRack.Get()) b->Load(data.levelRack);
   if (BuyRobot* b = buyRobot.Get()) b->Load(data.levelRobot);
   if (BuyQueue* b = buyQueue.Get()) b->Load(data.levelQueue);

@@ -10,7 +10,9 @@
 // rack purchase station, the robot purchase station (which raises Buy once
 // per saved robot), the queue purchase station, and the money last. A file
 // that is not a saved game applies nothing (see BinarySavingSystem); the
-// game then starts as a new one.
+// game then starts as a new one. A track level beyond the track's maxLevel
+// (the end of its price list) is damage of that track: logged, the file
+// kept as game.QOR.damaged, level 1.
 //
 // A reference left unset means that component is not in this scene: its
 // value is saved as its start level and a loaded value is not applied.
@@ -28,6 +30,7 @@ class UpgradeHeroSpeed;
 class UpgradeHeroStack;
 class UpgradeRobotSpeed;
 class UpgradeRobotStack;
+class UpgradeTrack;
 class BuyRack;
 class BuyRobot;
 class BuyQueue;
@@ -68,6 +71,8 @@ class PlayerDataSaveLoad : public ComponentOf<PlayerDataSaveLoad> {
   bool Restore();
   PlayerData Collect() const;
   void Apply(const PlayerData& data);
+  // The saved level when the track has it, else 1 (said, the file kept aside).
+  int TrackLevel(const UpgradeTrack& track, int saved);
 };
 
 }  // namespace sr

@@ -63,6 +63,8 @@ struct GameRun {
     heroStack = &panel.Add<UpgradeHeroStack>();
     robotSpeed = &panel.Add<UpgradeRobotSpeed>();
     robotStack = &panel.Add<UpgradeRobotStack>();
+    for (UpgradeTrack* track : std::initializer_list<UpgradeTrack*>{heroStack, robotSpeed, robotStack})
+      track->maxLevel = 6;
     buyRobot = &world->CreateObject("BuyRobot").Add<BuyRobot>();
     buyRobot->money = {100, 200, 300, 400};
     secondQueue = &world->CreateObject("SecondQueue");
@@ -205,8 +207,37 @@ TEST_F(SaveTest, DamagedFilesApplyNothingAndAreKeptBesideUntilTheNextSave) {
   }
 }
 
+TEST_F(SaveTest, ATrackAtLevelZeroIsALevelOneAndOneBeyondItsTopIsDamageOfThatTrack) {
+  // 0: a .NET writer that never set the tracks (refused as damaged before).
+  // Beyond the top (3 for the hero speed): that track starts at level 1,
+  // the rest of the save is restored, the file is kept aside.
+  struct Case {
+    PlayerData saved;
+    int heroSpeed, heroStack;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {{.levelUpgradeHeroSpeed = 0, .levelUpgradeHeroStack = 0, .money = 77}, 1, 1, false},
+      {{.levelUpgradeHeroSpeed = 4, .levelUpgradeHeroStack = 2, .money = 77}, 1, 2, true},
+      {{.levelUpgradeHeroSpeed = 1000, .levelUpgradeHeroStack = 6, .money = 77}, 1, 6, true},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = BinarySavingSystem::Encode(c.saved);
+    ASSERT_TRUE(DataFolder(dir).Write(BinarySavingSystem::kFileName, bytes));
+    DataFolder(dir).Delete(BinarySavingSystem::kDamagedName);
+    GameRun run(dir);
+    const std::string name = std::to_string(c.saved.levelUpgradeHeroSpeed);
+    EXPECT_EQ(run.wallet->MoneyValue(), 77) << name;
+    EXPECT_EQ(run.heroSpeed->Level(), c.heroSpeed) << name;
+    EXPECT_EQ(run.move->speed, kSceneSpeed) << name << ": no increment applied";
+    EXPECT_EQ(run.heroStack->Level(), c.heroStack) << name;
+    EXPECT_EQ(run.GetLog().Contains("is outside 1..3; this track starts at level 1"), c.damaged) << name;
+    EXPECT_EQ(run.GetDataFolder().Read(BinarySavingSystem::kDamagedName).has_value(), c.damaged) << name;
+  }
+}
+
 TEST_F(SaveTest, AWellFormedRecordWithLevelsNoGameReachesAppliesNothing) {
-  for (const PlayerData& bad : {PlayerData{.levelUpgradeHeroSpeed = 0}, PlayerData{.levelRobot = -1},
+  for (const PlayerData& bad : {PlayerData{.levelUpgradeHeroSpeed = -1}, PlayerData{.levelRobot = -1},
                                 PlayerData{.levelRobot = 2000000000}, PlayerData{.levelQueue = 2}}) {
     const std::string bytes = BinarySavingSystem::Encode(bad);
     ASSERT_TRUE(DataFolder(dir).Write(BinarySavingSystem::kFileName, bytes));
