@@ -416,7 +416,29 @@ void Physics::BroadPhase(bool swept, bool contacts, bool triggers) {
   // Pairs go out in the turn of the cell where they are found (row by row),
   // within a cell by their earlier item, then their later one; each list
   // holds its pairs in registration order (items follow the entries).
+  // A crowd's pairs beyond the caps are left out (see "Crowds" in the header).
+  if (contacts) contactsOf_.assign(n, 0);
+  if (triggers) triggersOf_.assign(n, 0);
   auto add = [&](int k, int ia, int ib) {
+    const Entry& ea = entries_[static_cast<size_t>(ia)];
+    const Entry& eb = entries_[static_cast<size_t>(ib)];
+    if (k == 1) {
+      // Contacts count for their dynamic sides.
+      const bool da = ea.dyn >= 0, db = eb.dyn >= 0;
+      int& ca = contactsOf_[static_cast<size_t>(ia)];
+      int& cb = contactsOf_[static_cast<size_t>(ib)];
+      if ((da && ca >= kMaxContactsPerBody) || (db && cb >= kMaxContactsPerBody)) return;
+      ca += da;
+      cb += db;
+    } else {
+      // Trigger pairs count for the side that is not the trigger (both, when both are).
+      const bool ca = !ea.trigger || eb.trigger, cb = !eb.trigger || ea.trigger;
+      int& ta = triggersOf_[static_cast<size_t>(ia)];
+      int& tb = triggersOf_[static_cast<size_t>(ib)];
+      if ((ca && ta >= kMaxTriggersPerCollider) || (cb && tb >= kMaxTriggersPerCollider)) return;
+      ta += ca;
+      tb += cb;
+    }
     (k == 2 ? triggerCandidates_ : contactCandidates_)
         .push_back(std::pair(std::min(ia, ib), std::max(ia, ib)));
   };

@@ -38,6 +38,14 @@
 // applies to contacts and trigger pairs alike. A scene sets it with a
 // CollisionLayers component.
 //
+// Crowds: a dynamic body takes part in at most kMaxContactsPerBody contacts
+// a sub-step, and a collider in at most kMaxTriggersPerCollider trigger pairs
+// (as the side that is not the trigger); pairs beyond are left out, in the
+// grid's order, so memory and time per step stay linear in the colliders.
+// No shop comes near: a box touches the floor and a few neighbours. Bodies
+// piled on one spot beyond it sink into each other instead of exhausting
+// the machine (20 000 boxes at one spot took 16 GB).
+//
 // Not supported: torque (contacts never turn bodies), restitution, joints,
 // sleeping; kinematic bodies count as still in contacts (they push only by
 // pushing bodies out of their volume).
@@ -65,6 +73,9 @@ class Physics final : public FixedStepSystem {
   // Largest move of a body in one sub-step (half a box's collider).
   static constexpr float kMaxTravel = 0.125f;
   static constexpr int kMaxSubSteps = 8;
+  // See "Crowds" above.
+  static constexpr int kMaxContactsPerBody = 64;
+  static constexpr int kMaxTriggersPerCollider = 64;
 
   explicit Physics(World& world);
   Physics(const Physics&) = delete;
@@ -142,7 +153,8 @@ class Physics final : public FixedStepSystem {
   std::vector<Collider*> colliders_;   // registration order
   std::vector<SweepItem> sweepItems_;  // the broad phase's grid
   std::vector<int> cellStart_, cellFill_, cellItems_;
-  std::vector<uint64_t> found_;  // few colliders: pairs by cell, items, and kind
+  std::vector<uint64_t> found_;               // few colliders: pairs by cell, items, and kind
+  std::vector<int> contactsOf_, triggersOf_;  // candidate pairs each entry takes part in
   std::vector<RigidBody*> bodies_;
   uint32_t nextSerial_ = 1;
   uint64_t colliderVersion_ = 0;

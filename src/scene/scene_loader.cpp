@@ -547,6 +547,7 @@ bool SceneLoader::Build(World& world) {
     if (!doc_.contains(root)) continue;
     const Json& list = doc_[root];
     const bool isTemplate = root == std::string("templates");
+    buildingTemplates_ = isTemplate;
     Push(root);
     if (!list.is_array()) {
       Expected("a list of objects");
@@ -711,6 +712,10 @@ void SceneLoader::ReadComponents(const Json& list, Object& o) {
         Expected("a registered component type (there is no component \"" + type + "\")");
       } else if (!t->make) {
         Expected("a component type that can be made (\"" + type + "\" is abstract)");
+      } else if (type == "RigidBody" && !buildingTemplates_ && ++rigidBodies_ > kMaxRigidBodies) {
+        if (rigidBodies_ == kMaxRigidBodies + 1)
+          Expected("at most " + std::to_string(kMaxRigidBodies) +
+                   " rigid bodies in the scene's objects, copies of instances included (this is one more)");
       } else {
         Pop();
         std::unique_ptr<Component> made = t->make();

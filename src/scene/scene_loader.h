@@ -48,6 +48,10 @@ class SceneLoader final : public ReadContext {
   static constexpr int kMaxChildDepth = 64;
   static constexpr long kMaxFileBytes = 64L << 20;
   static constexpr size_t kMaxCopiedObjects = 100000;  // by instances, in the whole file
+  // Rigid bodies among the scene's objects (templates' not counted): the
+  // physics caps each body's contacts, but bodies crowded on one spot still
+  // cost it time with the square of their number.
+  static constexpr int kMaxRigidBodies = 5000;
 
   explicit SceneLoader(std::string fileName = "scene");
   SceneLoader(const SceneLoader&) = delete;
@@ -161,6 +165,8 @@ class SceneLoader final : public ReadContext {
   std::vector<int> templateState_;       // per template: 0 not expanded, 1 expanding, 2 expanded
   std::vector<size_t> templateObjects_;  // objects in each expanded template
   size_t copiedObjects_ = 0;
+  int rigidBodies_ = 0;  // made in scene objects so far
+  bool buildingTemplates_ = false;
   std::vector<std::string> problems_;
   size_t fileProblems_ = 0;
   bool settingsRead_ = false;

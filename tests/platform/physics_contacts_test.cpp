@@ -278,3 +278,32 @@ TEST(PhysicsContacts, LayerMatrixDecidesWhoPushesWhom) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+TEST(PhysicsContacts, ACrowdOnOneSpotKeepsPairsAndContactsLinearInItsBodies) {
+  // Every pair of boxes placed at one spot overlaps: the pairs grew with
+  // the square of the bodies (20 000 took 16 GB). Each body's contacts are
+  // capped, and so are a collider's trigger pairs (here: boxes that are
+  // triggers, each overlapping every other).
+  for (const bool triggers : {false, true}) {
+    SCOPED_TRACE(triggers ? "triggers" : "contacts");
+    World world;
+    Floor(world);
+    constexpr int kBodies = 1500;
+    for (int i = 0; i < kBodies; ++i) {
+      RigidBody& body = Goods(world, {0, 0.2f, 0});
+      body.Get<BoxCollider>()->isTrigger = triggers;
+    }
+    world.Frame(kStep);
+    const Physics::Stats& stats = world.Service<Physics>().GetStats();
+    const int cap = triggers ? Physics::kMaxTriggersPerCollider : Physics::kMaxContactsPerBody;
+    EXPECT_GT(triggers ? stats.triggerPairs : stats.contacts, kBodies) << "the crowd still meets";
+    EXPECT_LE(triggers ? stats.triggerPairs : stats.candidatePairs, cap * kBodies);
+    EXPECT_LE(stats.contacts, Physics::kMaxContactsPerBody * kBodies);
+  }
+}
+
+}  // namespace
+}  // namespace sr

@@ -297,6 +297,27 @@ TEST(SceneLoader, RefusesInstancesThatMultiplyBeyondAHundredThousandObjects) {
   }
 }
 
+TEST(SceneLoader, RefusesMoreRigidBodiesThanThePhysicsTakesAtLoad) {
+  // Bodies crowded on one spot cost the physics time with the square of
+  // their number; a scene beyond the limit is refused where it goes beyond.
+  // Templates' bodies do not count (they never run).
+  const auto Scene = [](int bodies) {
+    std::string text =
+        R"({"templates": [{"name": "T", "components": [{"type": "RigidBody"}]}], "objects": [)";
+    for (int i = 0; i < bodies; ++i)
+      text += std::string(i ? ", " : "") + R"({"name": "B", "components": [{"type": "RigidBody"}]})";
+    return text + "]}";
+  };
+  EXPECT_TRUE(Load(Scene(SceneLoader::kMaxRigidBodies)).ok);
+  Loaded l = Load(Scene(SceneLoader::kMaxRigidBodies + 1));
+  EXPECT_FALSE(l.ok);
+  EXPECT_EQ(
+      l.loader->Problems(),
+      std::vector<std::string>{"test.json: /objects/5000/components/0/type (B): expected at most 5000 rigid "
+                               "bodies in the scene's objects, copies of instances included (this is one "
+                               "more)"});
+}
+
 TEST(SceneLoader, RefusesChildrenNestedDeeperThanSixtyFourLevels) {
   auto chain = [](int objects) {
     std::string text = R"({"objects": [)";
