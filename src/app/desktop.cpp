@@ -274,7 +274,8 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
         state.scaleY = static_cast<double>(height) / windowHeight;
       }
       state.game.Frame(dt);
-      sounds.Play(cues.Update(), std::chrono::duration<double>(now - started).count());
+      const unsigned cued = cues.Update();
+      sounds.Play(cued, std::chrono::duration<double>(now - started).count(), cues.FillShare());
       const glm::vec2 screen{static_cast<float>(width), static_cast<float>(height)};
       renderer.Draw(state.game.Draw(screen), width, height);
       ++frame;

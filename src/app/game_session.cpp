@@ -5,6 +5,7 @@
 #include "goods/rack.h"
 #include "persistence/player_data_save_load.h"
 #include "platform/object.h"
+#include "platform/stored_settings.h"
 #include "scene/scene_loader.h"
 #include "tutorial/tutorial.h"
 
@@ -47,6 +48,7 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
   view_ = std::make_unique<render::SceneView>(*world_);
   decor_ = std::make_unique<render::ShopDecor>(*world_);
   view_->SetDecor(decor_.get());
+  ApplyEffects();
   input_ = std::make_unique<render::SceneInput>(*view_);
   if (options.makeBot) bot_ = options.makeBot();
   return true;
@@ -64,6 +66,16 @@ void GameSession::ResetProgress() {
     }
     todo.insert(todo.end(), object->Children().begin(), object->Children().end());
   }
+}
+
+void GameSession::SetReducedMotion(bool reduced) {
+  reducedMotion_ = reduced;
+  ApplyEffects();
+}
+
+void GameSession::ApplyEffects() {
+  if (!decor_ || !world_) return;
+  decor_->SetEffects(!reducedMotion_ && world_->GetStoredSettings().Get(render::kEffectsSetting, 1) != 0);
 }
 
 void GameSession::ShowDecor(bool on) {

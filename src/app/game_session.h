@@ -70,7 +70,13 @@ class GameSession {
   // it stands, to measure what the decor costs.
   void ShowDecor(bool on);
 
+  // The decor's effects: full unless the stored setting "Settings.Effects"
+  // is 0 or the device asks for reduced motion (SetReducedMotion).
+  void SetReducedMotion(bool reduced);
+  void ApplyEffects();
+
   World& GetWorld() { return *world_; }
+  render::ShopDecor& Decor() { return *decor_; }
   render::SceneInput& GetInput() { return *input_; }
   render::SceneView& GetView() { return *view_; }
 
@@ -80,6 +86,7 @@ class GameSession {
   std::unique_ptr<render::SceneView> view_;
   std::unique_ptr<render::SceneInput> input_;
   std::unique_ptr<InputFeed> bot_;  // plays instead of the input when set
+  bool reducedMotion_ = false;
 };
 
 // The ring of the floating stick: a share of the screen's shorter side, so

@@ -30,7 +30,8 @@
 //   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves,
 //            the milliseconds spent in the game's frames and in drawing them since the start,
 //            the size of the program's memory;
-//   frame()  sr_frame_json(): the last draw list's view, safe area, label boxes and screen images.
+//   frame()  sr_frame_json(): the last draw list's view, safe area, label boxes, screen images and
+//            what the decor's effects drew (pieces, confetti, the camera's nudge).
 //
 // The screen's safe area: window.stockroom.safeInsets() gives the CSS
 // safe-area insets (or ?insets=T,R,B,L in CSS pixels, to try a notch on a
@@ -328,7 +329,7 @@ void Frame() {
   page->game.Frame(dt);
   const double gameTo = emscripten_get_now();
   if (const unsigned bits = page->cues->Update()) {
-    if (page->sounds) page->sounds->Play(bits, now / 1000.0);
+    if (page->sounds) page->sounds->Play(bits, now / 1000.0, page->cues->FillShare());
     js_cue(static_cast<int>(bits));
   }
   const glm::vec2 screen{static_cast<float>(page->width), static_cast<float>(page->height)};
@@ -531,17 +532,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   page->soundOn = sr_setting(0) != 0;
   // ?decor=0: the scene without the shop's decor, to measure what it costs.
   page->game.ShowDecor(EM_ASM_INT({ return new URLSearchParams(location.search).get("decor") === "0" ? 0 : 1; }) != 0);
+  // The device's wish for less motion turns the effects down (the page
+  // tells of later changes through sr_set_reduced_motion).
+  page->game.SetReducedMotion(
+      EM_ASM_INT({ return window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0; }) != 0);
   StartLoop();
   js_mark("loop set");
 }
 
-// The page's own settings (sound 0, vibration 1), stored beside the game's
-// under keys of their own; on unless switched off.
+// The page's own settings (sound 0, vibration 1, effects 2), stored beside
+// the game's under keys of their own; on unless switched off.
 namespace {
 const char* SettingKey(int which) {
   switch (which) {
     case 0: return "Settings.Sound";
     case 1: return "Settings.Vibration";
+    case 2: return sr::render::kEffectsSetting;
     default: return nullptr;
   }
 }
@@ -561,6 +567,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_set_setting(int which, int on) {
     page->soundOn = on != 0;
     if (page->sounds) page->sounds->Player().SetEnabled(page->soundOn);
   }
+  if (which == 2) page->game.ApplyEffects();
+}
+
+// The page's (prefers-reduced-motion) as it changes: 1 turns the effects down.
+extern "C" EMSCRIPTEN_KEEPALIVE void sr_set_reduced_motion(int reduce) {
+  if (page && page->game.Started()) page->game.SetReducedMotion(reduce != 0);
 }
 
 // Called from the page's touch, click and key handlers until it answers 1:
@@ -693,6 +705,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
     label["rect"] = sr::JsonNumbers({b.rect.min.x, b.rect.min.y, b.rect.max.x, b.rect.max.y});
     label["lineHeight"] = b.line_height;
   }
+  const sr::render::ShopDecor& decor = page->game.Decor();
+  sr::Json& effects = out["effects"];
+  effects["full"] = decor.FullEffects();
+  effects["pieces"] = decor.Effects().pieces;
+  effects["confetti"] = decor.Effects().confetti;
+  effects["nudge"] = decor.Effects().nudge;
   sr::Json& images = out["images"] = sr::Json::array();
   const sr::render::PixelRect safe = sr::render::SafeRect(screen, frame.safe);
   for (const sr::render::ScreenImage& i : frame.screen_images) {

@@ -1,5 +1,6 @@
 #include "render/cue_sounds.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sr::render {
@@ -41,12 +42,20 @@ float Level(Cue cue) {
   }
 }
 
+// The fill scale: C major, C6 .. C7 (the completion's chord is C5-E5-G5-C6).
+constexpr float kScale[CueSounds::kFillNotes] = {1047, 1175, 1319, 1397, 1568, 1760, 1976, 2093};
+
 std::vector<SoundPlayer::Sound> MakeSounds() {
   std::vector<SoundPlayer::Sound> sounds;
   for (int i = 0; i < CueSounds::kCues; ++i) {
     const auto cue = static_cast<Cue>(i);
     sounds.push_back({.clip = SynthesizeSound(CueSounds::Recipe(cue)), .gap = Gap(cue), .level = Level(cue)});
   }
+  // The fill notes above the first, which is the tick's own sound.
+  for (int step = 1; step < CueSounds::kFillNotes; ++step)
+    sounds.push_back({.clip = SynthesizeSound(CueSounds::FillNote(step)),
+                      .gap = Gap(Cue::PurchaseTick),
+                      .level = Level(Cue::PurchaseTick)});
   return sounds;
 }
 
@@ -80,10 +89,11 @@ SoundRecipe CueSounds::Recipe(Cue cue) {
                          .decay = 14,
                          .at = 0.07f,
                          .seconds = 0.2f}}};
-    case Cue::PurchaseTick:  // a short click
-      return {.parts = {{.startHz = 2200, .endHz = 2000, .noise = 0.2f, .decay = 90, .seconds = 0.03f}}};
-    case Cue::PurchaseDone:  // done: a rising major arpeggio
-      return {.parts = {Note(523, 0.0f, 0.2f, 10), Note(659, 0.09f, 0.2f, 10), Note(784, 0.18f, 0.28f, 8)}};
+    case Cue::PurchaseTick:  // the fill's first note
+      return FillNote(0);
+    case Cue::PurchaseDone:  // done: a rising major arpeggio, home on the octave
+      return {.parts = {Note(523, 0.0f, 0.2f, 10), Note(659, 0.09f, 0.2f, 10), Note(784, 0.18f, 0.24f, 9),
+                        Note(1047, 0.27f, 0.4f, 6)}};
     case Cue::UpgradeBought:  // an upgrade: a sweep up
       return {.parts = {{.startHz = 400, .endHz = 1300, .overtone = 0.25f, .decay = 4, .seconds = 0.35f}}};
     case Cue::TutorialStep:  // a step done: a gentle two-note chime
@@ -92,12 +102,26 @@ SoundRecipe CueSounds::Recipe(Cue cue) {
   return {};
 }
 
+SoundRecipe CueSounds::FillNote(int step) {
+  const float hz = kScale[std::clamp(step, 0, kFillNotes - 1)];
+  // A short bright blip with a click of noise at its start.
+  return {.parts = {
+              {.startHz = hz, .endHz = hz, .overtone = 0.2f, .noise = 0.12f, .decay = 45, .seconds = 0.05f}}};
+}
+
+int CueSounds::TickSound(float fill) {
+  const int step = std::clamp(static_cast<int>(fill * kFillNotes), 0, kFillNotes - 1);
+  return step == 0 ? static_cast<int>(Cue::PurchaseTick) : kCues + step - 1;
+}
+
 CueSounds::CueSounds() : player_(MakeSounds(), {.voices = kVoices}) {}
 
-int CueSounds::Play(unsigned bits, double now) {
+int CueSounds::Play(unsigned bits, double now, float fill) {
   int started = 0;
   for (int i = 0; i < kCues; ++i) {
-    if ((bits & CueBit(static_cast<Cue>(i))) && player_.Play(i, now)) ++started;
+    if (!(bits & CueBit(static_cast<Cue>(i)))) continue;
+    const int sound = static_cast<Cue>(i) == Cue::PurchaseTick ? TickSound(fill) : i;
+    if (player_.Play(sound, now)) ++started;
   }
   return started;
 }

@@ -1,5 +1,7 @@
 #include "render/game_cues.h"
 
+#include <algorithm>
+
 #include "economy/purchase_station.h"
 #include "economy/upgrade_hero_speed.h"
 #include "economy/upgrade_hero_stack.h"
@@ -54,7 +56,13 @@ GameCues::Values GameCues::Read() const {
   if (auto* u = robotSpeed_.Get()) v.upgrades += u->Level();
   if (auto* u = robotStack_.Get()) v.upgrades += u->Level();
   if (Tutorial* t = tutorial_.Get()) v.step = t->CurrentAction();
-  for (const Ref<PurchaseStation>& s : stations_) v.payIn.push_back(s.Get() ? s.Get()->PayInTime() : 0.0f);
+  for (const Ref<PurchaseStation>& s : stations_) {
+    const PurchaseStation* station = s.Get();
+    v.payIn.push_back(station ? station->PayInTime() : 0.0f);
+    v.fill.push_back(station && station->waitingTime > 0.0f
+                         ? std::clamp(station->PayInTime() / station->waitingTime, 0.0f, 1.0f)
+                         : 0.0f);
+  }
   return v;
 }
 
@@ -72,8 +80,12 @@ unsigned GameCues::Update() {
   if (now.money > last_.money) bits |= CueBit(Cue::CashCollected);
   if (now.upgrades > last_.upgrades) bits |= CueBit(Cue::UpgradeBought);
   else if (now.money < last_.money) bits |= CueBit(Cue::PurchaseDone);
+  fill_ = 0.0f;
   for (size_t i = 0; i < now.payIn.size() && i < last_.payIn.size(); ++i)
-    if (now.payIn[i] > last_.payIn[i]) bits |= CueBit(Cue::PurchaseTick);
+    if (now.payIn[i] > last_.payIn[i]) {
+      bits |= CueBit(Cue::PurchaseTick);
+      fill_ = std::max(fill_, now.fill[i]);
+    }
   if (now.step > last_.step) bits |= CueBit(Cue::TutorialStep);
   last_ = std::move(now);
   return bits;

@@ -9,7 +9,8 @@
 // - a box goes to a customer: the stack count falls with no rack filling
 //   (a discard into the bin sounds the same);
 // - the cash pile is collected: the money rises;
-// - a purchase ticks: a station's pay-in progress grows;
+// - a purchase ticks: a station's pay-in progress grows (FillShare tells how
+//   far the fullest of those stations is, so the tick can rise with it);
 // - a purchase completes: the money falls (the price is debited at once);
 //   an upgrade level bought sounds as an upgrade instead;
 // - a tutorial step is done: the tutorial's step index rises.
@@ -59,6 +60,9 @@ class GameCues {
 
   // The cues of the frame just run, as bits (CueBit).
   unsigned Update();
+  // With a PurchaseTick in the last Update: how full the fullest station
+  // that ticked is, 0..1; 0 otherwise.
+  float FillShare() const { return fill_; }
 
  private:
   struct Values {
@@ -68,6 +72,7 @@ class GameCues {
     int upgrades = 0;
     int step = 0;
     std::vector<float> payIn;
+    std::vector<float> fill;  // payIn / waitingTime
   };
   Values Read() const;
 
@@ -82,6 +87,7 @@ class GameCues {
   Ref<UpgradeRobotStack> robotStack_;
   Values last_;
   bool first_ = true;
+  float fill_ = 0.0f;
 };
 
 }  // namespace sr::render

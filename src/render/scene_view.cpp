@@ -296,7 +296,7 @@ void SceneView::Visit(std::size_t node, const CanvasInfo* canvas) {
     const glm::mat3 axes = glm::mat3_cast(object.Rotation());
     const glm::mat3 local = glm::mat3_cast(tweak->turn) * axes *
                             glm::mat3(glm::scale(glm::mat4(1.0f), tweak->scale)) * glm::transpose(axes);
-    const glm::mat4 change = glm::translate(glm::mat4(1.0f), tweak->pivot) * glm::mat4(local) *
+    const glm::mat4 change = glm::translate(glm::mat4(1.0f), tweak->pivot + tweak->lift) * glm::mat4(local) *
                              glm::translate(glm::mat4(1.0f), -tweak->pivot);
     // The inner tweak moves the undrawn pose first, the outer ones after it.
     tweaked_.points = tweaked_.points * change;

@@ -79,11 +79,12 @@ struct FigureLook {
 
 // How one object, and everything under it, is drawn differently this frame.
 // The pose is changed about `pivot` (world): scaled along the object's own
-// axes, then turned by `turn` (world axes).
+// axes, then turned by `turn` (world axes), then moved by `lift` (world).
 struct DisplayTweak {
   glm::vec3 pivot{0.0f};
   glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 scale{1.0f};
+  glm::vec3 lift{0.0f};
   bool own_labels = false;           // its TextLabel is the decor's to draw
   const FigureLook* look = nullptr;  // its own Visual only
 };

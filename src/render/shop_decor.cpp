@@ -12,6 +12,7 @@
 #include "customers/visitors_manager.h"
 #include "economy/money_format.h"
 #include "economy/purchase_station.h"
+#include "economy/shop_finale.h"
 #include "economy/wallet.h"
 #include "goods/carried_stack.h"
 #include "goods/player_stack_box.h"
@@ -35,6 +36,12 @@ constexpr float kPi = 3.14159265f;
 constexpr double kSquashTime = 0.22;
 constexpr double kLandingWait = 0.5;  // a box not seen landing by then is taken as landed
 constexpr double kBounceTime = 0.5;
+constexpr double kPopTime = 0.45;    // a rack bought grows from nothing
+constexpr double kJumpTime = 0.5;    // a robot switched on jumps out
+constexpr double kGlowTime = 0.9;    // a new shelf lights up and fades
+constexpr double kNudgeTime = 0.35;  // the camera's nudge at a rack bought
+constexpr float kJumpHeight = 0.45f;
+constexpr float kNudge = 0.22f;  // world units towards the rack and back
 constexpr double kRiseTime = 1.1;
 constexpr float kRiseHeight = 1.1f;               // world units
 constexpr float kLeanPerTurn = 0.06f;             // radians of lean per radian per second of turning
@@ -175,6 +182,7 @@ ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(siz
     for (const auto& c : o->Components()) {
       Take(*c, wallet_);
       Take(*c, player_);
+      Take(*c, finale_);
       if (auto* pile = dynamic_cast<StotageDollars*>(c.get())) piles_.push_back({pile, 0});
       if (auto* rack = dynamic_cast<Rack*>(c.get())) {
         racks_.emplace_back(rack);
@@ -342,10 +350,34 @@ void ShopDecor::TweakBounces(double time) {
     const bool active = object->ActiveInHierarchy();
     const Rack* rack = object->Get<Rack>();
     const int level = rack ? rack->levelRack : 0;
-    if (!first_ && active && (!a.active || level > a.level)) a.since = time;
+    if (!first_ && active && !a.active) {
+      a.since = time;
+      if (rack) {  // bought: pieces of its colour and a nudge
+        nudged_ = time;
+        if (effects_)
+          particles_.Burst({.at = object->Position() + glm::vec3(0.0f, 0.9f, 0.0f),
+                            .colour = LookOf(rack->ColorRack).colour,
+                            .count = 28},
+                           time);
+      }
+    } else if (!first_ && active && rack && level > a.level) {
+      a.gained = time;
+      a.shelf = level >= 1 && level <= static_cast<int>(rack->shelves.size())
+                    ? rack->shelves[static_cast<std::size_t>(level - 1)].shelfObj
+                    : Ref<Object>();
+      if (effects_ && a.shelf)
+        particles_.Burst({.at = a.shelf->Position(),
+                          .colour = Rgb(0xffd84a),
+                          .count = 14,
+                          .speed = 0.6f,
+                          .size = 0.08f,
+                          .life = 0.7},
+                         time);
+    }
     a.active = active;
     a.level = level;
-    if (active) bounce(*object, a.since);
+    if (active) Appear(a, *object, time);
+    if (active && a.shelf) bounce(*a.shelf, a.gained);
   }
   // A station completes when its pay-in stops while the money fell.
   for (Station& s : stations_) {
@@ -356,6 +388,40 @@ void ShopDecor::TweakBounces(double time) {
     s.paying = paying;
     if (station->GetObject().ActiveInHierarchy()) bounce(station->GetObject(), s.since);
   }
+}
+
+void ShopDecor::Appear(Appearing& a, Object& object, double time) {
+  if (object.Get<Rack>()) {
+    // A spring: from nothing a little past its size, then settling; effects
+    // down, only the growth.
+    const double t = Share(time, a.since, kPopTime);
+    if (t < 1.0) {
+      const float k = static_cast<float>(t) - 1.0f;
+      const float s = effects_ ? 1.0f + 2.70158f * k * k * k + 1.70158f * k * k : 1.0f + k * k * k;
+      DisplayTweak& tweak = TweakFor(object);
+      tweak.pivot = object.Position();
+      tweak.scale = glm::vec3(std::max(s, 0.001f));
+    }
+    // A shelf gained: the rack bounces with it.
+    const double g = Share(time, a.gained, kBounceTime);
+    if (g < 1.0 && t >= 1.0) {
+      const float k = static_cast<float>(g);
+      const float s = 1.0f - 0.3f * (1.0f - k) * (1.0f - k) * std::cos(k * 3.0f * kPi);
+      DisplayTweak& tweak = TweakFor(object);
+      tweak.pivot = object.Position();
+      tweak.scale = {2.0f - s, s, 2.0f - s};
+    }
+    return;
+  }
+  // A robot: up and down once, squashing as it lands.
+  const double t = Share(time, a.since, kJumpTime);
+  if (t >= 1.0) return;
+  const float k = static_cast<float>(t);
+  DisplayTweak& tweak = TweakFor(object);
+  tweak.pivot = object.Position();
+  tweak.lift = {0.0f, kJumpHeight * std::sin(std::min(k / 0.75f, 1.0f) * kPi), 0.0f};
+  const float land = k > 0.75f ? std::sin((k - 0.75f) / 0.25f * kPi) : 0.0f;
+  tweak.scale = {1.0f + 0.15f * land, 1.0f - 0.2f * land, 1.0f + 0.15f * land};
 }
 
 void ShopDecor::TweakSway(double time) {
@@ -491,6 +557,17 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   const glm::quat camera = glm::normalize(frame.camera.rotation);
   const glm::vec3 right = camera * glm::vec3(1.0f, 0.0f, 0.0f);
   const glm::vec3 forward = camera * glm::vec3(0.0f, 0.0f, 1.0f);
+  effects_drawn_ = {};
+
+  // A rack bought: the camera leans in and back, with a little shake.
+  if (const double t = Share(time, nudged_, kNudgeTime); effects_ && t < 1.0) {
+    const float k = static_cast<float>(t);
+    const glm::vec3 up = camera * glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 move = forward * (kNudge * std::sin(k * kPi)) +
+                           up * (0.04f * std::sin(k * 5.0f * kPi) * (1.0f - k));
+    frame.camera.position += move;
+    effects_drawn_.nudge = glm::length(move);
+  }
 
   // The scene's own world texts, before the decor adds its own.
   for (WorldLabel& l : frame.world_labels)
@@ -588,6 +665,52 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
                                   .size = LeastSize(frame, screen, at, 0.3f, sizes_.full),
                                   .colour = kFullColour,
                                   .outline = Rgb(0xffffff)});
+  }
+
+  // A new shelf lights up: a warm glow in front of it, fading.
+  for (const Appearing& a : appearing_) {
+    const Object* shelf = a.shelf.Get();
+    const double t = Share(time, a.gained, kGlowTime);
+    if (!shelf || t >= 1.0 || !shelf->ActiveInHierarchy()) continue;
+    const float fade = 1.0f - static_cast<float>(t);
+    frame.world_images.push_back(
+        {.position = shelf->Position() - forward * 0.7f + glm::vec3(0.0f, 0.1f, 0.0f),
+         .rotation = camera,
+         .size = {1.5f, 0.55f},
+         .colour = Rgb(0xffe9a0, 0.7f * fade),
+         .corner_radius = 0.2f});
+  }
+  effects_drawn_.pieces = particles_.Draw(time, frame.shapes);
+  AddConfetti(frame, time);
+}
+
+void ShopDecor::AddConfetti(DrawList& frame, double time) {
+  const ShopFinale* finale = finale_.Get();
+  const bool shown = finale && finale->Shown();
+  if (!shown) {
+    finale_since_ = -1.0;
+    return;
+  }
+  if (finale_since_ < 0.0) finale_since_ = time;
+  if (!effects_) return;
+  // Pieces fall from above the card's top across the whole screen, fluttering.
+  constexpr std::uint32_t kColours[] = {0xe5484d, 0xffd84a, 0x30a46c, 0x2f7bf5, 0x8e4ec6, 0xf76b15};
+  constexpr int kPieces = 60;
+  const float since = static_cast<float>(time - finale_since_);
+  for (int i = 0; i < kPieces; ++i) {
+    const float u = static_cast<float>((i * 37) % kPieces) / kPieces;  // spread, not in order
+    const float speed = 260.0f + 180.0f * static_cast<float>((i * 53) % 17) / 17.0f;
+    const float fall = std::fmod(since * speed + u * 2200.0f, 2200.0f);
+    const float x = -560.0f + 1120.0f * static_cast<float>((i * 71) % kPieces) / kPieces +
+                    40.0f * std::sin(since * 2.0f + static_cast<float>(i));
+    const float flutter = std::abs(std::cos(since * 5.0f + static_cast<float>(i) * 0.7f));
+    frame.screen_images.push_back({.anchor = ScreenAnchor::Centre,
+                                   .offset = {x, 1100.0f - fall},
+                                   .size = {8.0f + 22.0f * flutter, 34.0f},
+                                   .colour = Rgb(kColours[i % 6]),
+                                   .corner_radius = 3.0f,
+                                   .layer = 7});
+    ++effects_drawn_.confetti;
   }
 }
 

@@ -15,8 +15,15 @@
 // - Racks: a sign of the rack's colour with its symbol over every rack
 //   switched on, and "FULL" over it while no slot is free.
 // - Motion: a box that lands on a carrier's stack squashes a little; a rack
-//   or robot that appears, a rack that gains a shelf and a station that
-//   completes bounce; the player's stack leans out of a turn.
+//   that is bought pops in (from nothing, a little past its size and back)
+//   with a burst of pieces of its colour and a short nudge of the camera; a
+//   rack that gains a shelf bounces and lights the new shelf; a robot that
+//   is switched on jumps out; a station that completes bounces; the
+//   player's stack leans out of a turn.
+// - Effects down (SetEffects(false): the player's setting, or the device
+//   asking for reduced motion): no camera nudge and no pieces or confetti;
+//   the pop-in grows without overshooting.
+// - The finale: confetti falls over the "Shop complete!" card while it is up.
 // - Customers: each one gets one of a few looks (clothes, skin, hair or a
 //   cap) in the order they arrive, with a face that smiles once served and
 //   hands; the player has a face and hands too, and smiles as it collects
@@ -39,6 +46,7 @@
 
 #include "platform/ref.h"
 #include "render/money_counter.h"
+#include "render/particles.h"
 #include "render/scene_view.h"
 #include "render/screen_placement.h"
 
@@ -47,6 +55,7 @@ class Object;
 class PlayerStackBox;
 class PurchaseStation;
 class Rack;
+class ShopFinale;
 class Robot;
 class StotageDollars;
 class TextLabel;
@@ -57,6 +66,9 @@ class World;
 }  // namespace sr
 
 namespace sr::render {
+
+// The stored setting that turns the effects down (0; on unless set to 0).
+inline constexpr const char* kEffectsSetting = "Settings.Effects";
 
 // The least on-screen line heights, in reference pixels (on a 390 x 844
 // phone one reference pixel is about 0.4 CSS pixels).
@@ -94,6 +106,16 @@ class ShopDecor : public SceneDecor {
   const std::vector<Badge>& Badges() const { return badges_; }
   const std::vector<RackSign>& RackSigns() const { return signs_; }
   const MoneyCounter& Counter() const { return counter_; }
+  // What the effects drew in the last build.
+  struct EffectsDrawn {
+    int pieces = 0;      // particles in the world
+    int confetti = 0;    // over the finale card
+    float nudge = 0.0f;  // how far the camera was moved, world units
+  };
+  const EffectsDrawn& Effects() const { return effects_drawn_; }
+  // Full effects (the default), or turned down.
+  void SetEffects(bool full) { effects_ = full; }
+  bool FullEffects() const { return effects_; }
   // The look of a colour name as the box template has it; none for an unknown name.
   BoxLook LookOf(const std::string& colour) const;
 
@@ -118,11 +140,13 @@ class ShopDecor : public SceneDecor {
     double landed = -1.0;  // not yet
     bool seen = false;
   };
-  struct Appearing {  // a rack or robot: bounces when it turns up
+  struct Appearing {  // a rack or robot: pops in or jumps out when it turns up
     Ref<Object> object;
     bool active = false;
     int level = 0;
-    double since = -1.0;
+    double since = -1.0;   // turned up
+    double gained = -1.0;  // a rack's new shelf
+    Ref<Object> shelf;
   };
   struct Station {
     Ref<PurchaseStation> station;
@@ -144,6 +168,8 @@ class ShopDecor : public SceneDecor {
   void TweakStacks(double time);
   void TweakBounces(double time);
   void TweakSway(double time);
+  void Appear(Appearing& a, Object& object, double time);
+  void AddConfetti(DrawList& frame, double time);
   void ReadCustomers();
   void ReadFigures();
   void ReadBadges();
@@ -182,6 +208,12 @@ class ShopDecor : public SceneDecor {
   FigureLook player_looks_[2];            // as it is, smiling
   FigureLook robot_looks_[3];             // idle, fetching, carrying
   std::vector<Surface> surfaces_;         // never grows after construction: tweaks point into it
+  bool effects_ = true;
+  Particles particles_;
+  double nudged_ = -1.0;  // when the camera was last nudged
+  Ref<ShopFinale> finale_;
+  double finale_since_ = -1.0;
+  EffectsDrawn effects_drawn_;
   std::vector<Badge> badges_;
   std::vector<RackSign> signs_;
 };

@@ -15,23 +15,24 @@ namespace {
 constexpr Cue kAll[] = {Cue::BoxOnStack,   Cue::BoxIntoRack,  Cue::BoxToCustomer, Cue::CashCollected,
                         Cue::PurchaseTick, Cue::PurchaseDone, Cue::UpgradeBought, Cue::TutorialStep};
 
+// The cues' sounds, then the fill scale's notes above the tick's own.
 TEST(CueSounds, EveryCueHasAShortCleanSoundOfItsOwn) {
   static_assert(std::size(kAll) == CueSounds::kCues);
   CueSounds sounds;
   const auto& bank = sounds.Player().Sounds();
-  ASSERT_EQ(bank.size(), std::size(kAll));
+  ASSERT_EQ(bank.size(), std::size(kAll) + CueSounds::kFillNotes - 1);
   std::set<std::vector<float>> distinct;
-  for (Cue cue : kAll) {
-    const SoundClip& clip = bank[static_cast<std::size_t>(cue)].clip;
-    SCOPED_TRACE(static_cast<int>(cue));
+  for (std::size_t i = 0; i < bank.size(); ++i) {
+    const SoundClip& clip = bank[i].clip;
+    SCOPED_TRACE(i);
     EXPECT_GE(clip.Seconds(), 0.02);
-    EXPECT_LE(clip.Seconds(), 0.6) << "an effect, not a tune";
+    EXPECT_LE(clip.Seconds(), 0.7) << "an effect, not a tune";
     for (float s : clip.samples) ASSERT_TRUE(std::isfinite(s));
     EXPECT_GT(clip.Peak(), 0.5f);
     EXPECT_LE(clip.Peak(), 1.0f);
     distinct.insert(clip.samples);
   }
-  EXPECT_EQ(distinct.size(), std::size(kAll)) << "no two cues share a sound";
+  EXPECT_EQ(distinct.size(), bank.size()) << "no two sounds alike";
 }
 
 TEST(CueSounds, AFramesCuesPlayTheirOwnSounds) {
@@ -39,6 +40,7 @@ TEST(CueSounds, AFramesCuesPlayTheirOwnSounds) {
     const char* name;
     unsigned bits;
     std::multiset<int> played;
+    float fill = 0.0f;
   } cases[] = {
       {"nothing happened", 0u, {}},
       {"a box lands on the stack", CueBit(Cue::BoxOnStack), {0}},
@@ -51,13 +53,18 @@ TEST(CueSounds, AFramesCuesPlayTheirOwnSounds) {
       {"a tutorial step done", CueBit(Cue::TutorialStep), {7}},
       {"cash and a step in one frame", CueBit(Cue::CashCollected) | CueBit(Cue::TutorialStep), {3, 7}},
       {"bits past the last cue are ignored", 1u << 12, {}},
+      {"a tick at a third of the fill: the scale's third note",
+       CueBit(Cue::PurchaseTick),
+       {CueSounds::kCues + 1},
+       0.3f},
+      {"a tick at the full fill: the top note", CueBit(Cue::PurchaseTick), {CueSounds::kCues + 6}, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CueSounds sounds;
     test::RecordingAudio speakers;
     sounds.Player().SetDevice(&speakers);
-    EXPECT_EQ(sounds.Play(c.bits, 1.0), static_cast<int>(c.played.size()));
+    EXPECT_EQ(sounds.Play(c.bits, 1.0, c.fill), static_cast<int>(c.played.size()));
     std::multiset<int> played;
     for (const auto& p : speakers.plays) played.insert(p.index);
     EXPECT_EQ(played, c.played);

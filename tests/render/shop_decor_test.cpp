@@ -23,6 +23,7 @@
 #include "render/palette.h"
 #include "render/scene_view.h"
 #include "render/shop_decor.h"
+#include "robots/robot.h"
 #include "run/autoplay.h"
 #include "scene/scene_loader.h"
 #include "scene/state_dump.h"
@@ -76,6 +77,90 @@ TEST(ShopDecor, RackSignShowsItsColourAndFullWhenNoSlotIsFree) {
   EXPECT_FALSE(sign().full) << "a box taken out frees a slot";
   EXPECT_EQ(full_labels(), 0);
   EXPECT_EQ(decor.LookOf("PINK").symbol, Symbol::None) << "an unknown colour has no look";
+}
+
+// A rack bought pops in from nothing a little past its size, with pieces of
+// its colour and a nudge of the camera; a shelf gained lights up. Effects
+// down: the rack only grows, no pieces, no nudge. None of it outlasts a
+// second, and the rack itself is never moved or scaled.
+TEST(ShopDecor, ARackBoughtPopsInWithPiecesOfItsColourAndANudge) {
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full effects" : "effects down");
+    World world;
+    Object& box_template = world.CreateTemplate("Box");
+    world.CreateObject("RED", &box_template)
+        .Add<Visual>()
+        .shapes.push_back({.color = {0.9f, 0.2f, 0.2f, 1.0f}});
+    Rack& rack = testing::MakeRack(world, "RackRed", "RED", 2, 2);
+    rack.GetObject().SetActive(false);  // for sale
+    ShopDecor decor(world);
+    decor.SetEffects(full);
+    SceneView view(world);
+    view.SetDecor(&decor);
+    view.Build({780, 1688});
+    const glm::vec3 camera = view.Frame().camera.position;
+
+    rack.GetObject().SetActive(true);  // bought
+    float smallest = 1.0f, largest = 1.0f, nudge = 0.0f;
+    int pieces = 0, red_pieces = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      world.Frame(1.0f / 60.0f);
+      view.Build({780, 1688});
+      if (const DisplayTweak* t = decor.TweakOf(rack.GetObject())) {
+        smallest = std::min(smallest, t->scale.y);
+        largest = std::max(largest, t->scale.y);
+      }
+      pieces = std::max(pieces, decor.Effects().pieces);
+      nudge = std::max(nudge, decor.Effects().nudge);
+      for (const WorldShape& shape : view.Frame().shapes)
+        red_pieces += shape.size.x < 0.2f && std::abs(shape.colour.x - 0.9f) < 1e-4f;
+    }
+    EXPECT_LT(smallest, 0.3f) << "grows from nothing";
+    EXPECT_EQ(largest > 1.05f, full) << "overshoots only with full effects";
+    EXPECT_EQ(pieces > 0, full);
+    EXPECT_EQ(red_pieces > 0, full) << "the pieces take the rack's colour";
+    EXPECT_EQ(nudge > 0.0f, full);
+    for (int frame = 0; frame < 30; ++frame) world.Frame(1.0f / 60.0f);
+    view.Build({780, 1688});
+    EXPECT_EQ(decor.TweakOf(rack.GetObject()), nullptr) << "settled";
+    EXPECT_EQ(view.Frame().camera.position, camera) << "the camera is back";
+    EXPECT_EQ(decor.Effects().pieces, 0);
+    EXPECT_EQ(rack.GetObject().LocalScale(), Vec3(1.0f));
+
+    // A shelf gained: a glow in front of it for a moment.
+    const size_t images = view.Frame().world_images.size();
+    rack.Upgrade();
+    world.Frame(1.0f / 60.0f);
+    view.Build({780, 1688});
+    EXPECT_EQ(view.Frame().world_images.size(), images + 1);
+    EXPECT_EQ(decor.Effects().pieces > 0, full);
+    for (int frame = 0; frame < 60; ++frame) world.Frame(1.0f / 60.0f);
+    view.Build({780, 1688});
+    EXPECT_EQ(view.Frame().world_images.size(), images);
+  }
+}
+
+// A robot switched on jumps out once and lands; the robot itself never moves for it.
+TEST(ShopDecor, ARobotSwitchedOnJumpsOut) {
+  World world;
+  Object& robot = world.CreateObject("Robot");
+  robot.SetActive(false);
+  robot.Add<Robot>();
+  ShopDecor decor(world);
+  SceneView view(world);
+  view.SetDecor(&decor);
+  view.Build({780, 1688});
+  robot.SetActive(true);
+  float highest = 0.0f;
+  for (int frame = 0; frame < 45; ++frame) {
+    world.Frame(1.0f / 60.0f);
+    view.Build({780, 1688});
+    if (const DisplayTweak* t = decor.TweakOf(robot)) highest = std::max(highest, t->lift.y);
+    EXPECT_EQ(robot.Position(), Vec3(0.0f));
+  }
+  EXPECT_GT(highest, 0.3f);
+  const DisplayTweak* landed = decor.TweakOf(robot);  // its look may stay
+  EXPECT_TRUE(!landed || (landed->lift == glm::vec3(0.0f) && landed->scale == glm::vec3(1.0f))) << "landed";
 }
 
 // The wallet's label is the decor's: one coin, one number, counting up.

@@ -173,14 +173,17 @@ export async function waitForFrames(page, frames) {
 
 // A phone-sized page (390x844 CSS pixels, pixel ratio 2, touch) in a fresh
 // profile with the game started; resolves once it has drawn `frames` frames.
-// touch: false makes it a desktop browser's (a mouse, no touch).
+// touch: false makes it a desktop browser's (a mouse, no touch); reducedMotion:
+// "reduce" is a device that asks for less motion.
 export async function openGame(browser, url,
-  { frames = 3, viewport = { width: 390, height: 844 }, deviceScaleFactor = 2, touch = true } = {}) {
+  { frames = 3, viewport = { width: 390, height: 844 }, deviceScaleFactor = 2, touch = true,
+    reducedMotion = "no-preference" } = {}) {
   const context = await browser.newContext({
     viewport,
     deviceScaleFactor,
     hasTouch: touch,
     isMobile: touch,
+    reducedMotion,
   });
   const page = await context.newPage();
   const errors = [];
