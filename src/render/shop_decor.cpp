@@ -709,7 +709,7 @@ void ShopDecor::AddConfetti(DrawList& frame, double time) {
                                    .size = {8.0f + 22.0f * flutter, 34.0f},
                                    .colour = Rgb(kColours[i % 6]),
                                    .corner_radius = 3.0f,
-                                   .layer = 7});
+                                   .layer = 4});  // over the dimmed shop, under the card
     ++effects_drawn_.confetti;
   }
 }
