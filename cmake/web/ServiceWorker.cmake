@@ -1,6 +1,7 @@
 # Writes the page's service worker (sw.js), with the list of the page's files
-# (in PAGE_DIR) and a version made from their contents, to OUTPUT (the build
-# minifies it from there into the page folder):
+# (in PAGE_DIR), the start of each one's digest, and a version made from
+# their contents, to OUTPUT (the build minifies it from there into the page
+# folder):
 #
 #   cmake -DPAGE_DIR=<page> -DFILES=index.html,stockroom.js,... -DTEMPLATE=<.js.in>
 #         -DOUTPUT=<sw.js> -P ServiceWorker.cmake
@@ -25,7 +26,10 @@ foreach(name IN LISTS FILES)
   if(SR_PAGE_FILES)
     string(APPEND SR_PAGE_FILES ", ")
   endif()
-  string(APPEND SR_PAGE_FILES "\"${name}\"")
+  # The worker checks each file it keeps against the start of its digest
+  # (128 bits: no two builds' files share one by chance).
+  string(SUBSTRING ${digest} 0 32 short)
+  string(APPEND SR_PAGE_FILES "\"${name}\": \"${short}\"")
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 SR_PAGE_VERSION)

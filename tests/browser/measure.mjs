@@ -7,10 +7,16 @@
 //   npm run measure [-- --seconds 10] [--query '?antialias=0'] [--dpr 3]
 //                   [--warm]          the first frame of a second start, from the worker's cache
 //                   [--settle 8]      seconds to wait before counting (the drawing ratio adapts)
+//   npm run measure -- --first-visit [--visits 3]
+//                                     the bytes on the wire of a first visit through
+//                                     scripts/serve (brotli), requests and headers and the
+//                                     worker's own fetches included (lib/wire.mjs), each
+//                                     request the browser made, and its first frame
 import { readdir, readFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import path from "node:path";
 import { launchChromium, openGame, pageDir, servePage } from "./lib/harness.mjs";
+import { firstVisitBytes } from "./lib/wire.mjs";
 
 const option = (name) => {
   const at = process.argv.indexOf(name);
@@ -22,9 +28,35 @@ const dpr = Number(option("--dpr")) || 2;
 const warm = process.argv.includes("--warm");
 const settle = Number(option("--settle")) || 0;
 
+if (process.argv.includes("--first-visit")) {
+  const visits = Number(option("--visits")) || 3;
+  const browser = await launchChromium();
+  try {
+    const runs = [];
+    for (let i = 0; i < visits; ++i) runs.push(await firstVisitBytes(browser));
+    const totals = runs.map((r) => r.sent + r.received).sort((a, b) => a - b);
+    const last = runs[runs.length - 1];
+    console.log(JSON.stringify({
+      wireBytes: totals,
+      wireKB: Math.round(totals[totals.length >> 1] / 102.4) / 10,
+      sent: last.sent,
+      received: last.received,
+      connections: last.connections,
+      reachedServer: last.paths,
+      requests: last.requests,
+      cached: last.cached,
+      firstFrameMs: runs.map((r) => Math.round(r.firstFrameMs)),
+    }, null, 2));
+  } finally {
+    await browser.close();
+  }
+  process.exit(0);
+}
+
 let total = 0;
 const files = {};
 for (const name of (await readdir(pageDir)).sort()) {
+  if (name.endsWith(".gz") || name.endsWith(".br")) continue;  // the build's packed copies
   const bytes = await readFile(path.join(pageDir, name));
   const gz = gzipSync(bytes, { level: 9 }).length;
   files[name] = { bytes: bytes.length, gzip: gz };

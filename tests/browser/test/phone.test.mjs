@@ -1,16 +1,20 @@
-// The page as an installed phone game: it works offline after one visit,
+// The page as an installed phone game: a first visit downloads each file
+// once (the worker keeps what the page fetched), it works offline after it,
 // takes a new build whole at the next start, pauses and saves in the
 // background, and draws fewer pixels on a device too slow for all of them.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { createHash } from "node:crypto";
+import { cp, mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import {
   frames, openGame, pageAndChromium, pageDir, pollUntil, servePage, setVisible, waitForFrames, workerReady,
 } from "../lib/harness.mjs";
+import { firstVisitBytes } from "../lib/wire.mjs";
 
 const env = pageAndChromium();
+const sha256 = (text) => createHash("sha256").update(text).digest("hex");
 
 describe("installable and offline", () => {
   test("the manifest names the game, portrait, with its drawn icons", async () => {
@@ -60,6 +64,28 @@ describe("installable and offline", () => {
     }
   });
 
+  test("a first visit downloads each file once, packed: the worker keeps what the page fetched", async () => {
+    // Through scripts/serve, whose answers the browser may keep (the test
+    // server's are never kept: there the worker fetches them itself).
+    const visit = await firstVisitBytes(env.browser);
+    const worker = await readFile(path.join(pageDir, "sw.js"), "utf8");
+    const kept = [...worker.matchAll(/"([\w.-]+)": ?"[0-9a-f]{32}"/g)].map((m) => "/" + m[1]).sort();
+    assert.ok(kept.includes("/stockroom.wasm") && kept.includes("/index.html"), `the worker's files: ${kept}`);
+    assert.deepEqual(visit.cached, kept, "the worker keeps every file of the page");
+    const asked = {};
+    for (const p of visit.paths) asked[p] = (asked[p] ?? 0) + 1;
+    assert.deepEqual(Object.entries(asked).filter(([, n]) => n > 1), [], `asked twice: ${visit.paths.join(" ")}`);
+    // What came is the brotli copies (a few hundred bytes of headers each).
+    let packed = 0;
+    for (const p of Object.keys(asked)) {
+      const name = p === "/" ? "index.html" : p.slice(1);
+      const file = path.join(pageDir, name);
+      packed += (await stat(file + ".br").catch(() => stat(file))).size;
+    }
+    assert.ok(visit.received < packed + 1024 * visit.paths.length,
+      `received ${visit.received} bytes for ${packed} bytes of packed files`);
+  });
+
   test("a new build replaces the old one whole on the next start", async () => {
     // A copy of the page that becomes "build two": another index.html and a
     // worker of another version, as a rebuild writes them.
@@ -71,12 +97,17 @@ describe("installable and offline", () => {
       await workerReady(game.page);
       const build = () => document.querySelector('meta[name="build"]')?.content ?? "one";
       const index = await readFile(path.join(dir, "index.html"), "utf8");
-      await writeFile(path.join(dir, "index.html"), index.replace("<head>", '<head>\n<meta name="build" content="two">'));
+      const two = index.replace("<head>", '<head>\n<meta name="build" content="two">');
+      await writeFile(path.join(dir, "index.html"), two);
       const worker = await readFile(path.join(dir, "sw.js"), "utf8");
-      // The build's sw.js is minified: `const VERSION="…"`, spaces or none.
+      // The build's sw.js is minified: `const VERSION="…"`, spaces or none;
+      // each file's digest follows its name.
       const version = /const VERSION ?= ?"[0-9a-f]{16}"/;
+      const digest = /"index\.html": ?"([0-9a-f]{32})"/;
       assert.match(worker, version);
-      await writeFile(path.join(dir, "sw.js"), worker.replace(version, 'const VERSION = "0000000000000002"'));
+      assert.equal(worker.match(digest)?.[1], sha256(index).slice(0, 32), "the worker has index.html's digest");
+      await writeFile(path.join(dir, "sw.js"), worker.replace(version, 'const VERSION = "0000000000000002"')
+        .replace(digest, `"index.html": "${sha256(two).slice(0, 32)}"`));
 
       // The next start still runs build one while build two's worker fetches
       // its files and waits (the player switching away lets it finish).
