@@ -282,6 +282,11 @@
     // when it is open or could not be.
     let opening = null; // the callbacks waiting for it
     let openError = null;
+    // This tab's open made the database, so it holds nothing yet (the open
+    // comes after the lock: no other tab writes in it meanwhile); told to
+    // whenMade.
+    let made = false;
+    let whenMade = null;
     const withDb = (then) => {
       if (db || openError) {
         then(openError);
@@ -305,7 +310,11 @@
         opened(e);
         return;
       }
-      request.onupgradeneeded = () => {
+      request.onupgradeneeded = (event) => {
+        if (event.oldVersion === 0) {
+          made = true;
+          if (whenMade) whenMade();
+        }
         const base = request.result;
         const store = base.objectStoreNames.contains(kStore)
           ? request.transaction.objectStore(kStore)
@@ -350,33 +359,23 @@
       });
     };
 
-    // A first start (no database of the folder's yet) has nothing to read:
-    // the list of databases says so at once, where making the database
-    // takes several round trips; it is made meanwhile, for the first save.
-    // A list that cannot be had reads the database.
+    // The stored records, read as soon as the database is open. A first
+    // start (no database of the folder's yet) has nothing to read: the
+    // database is made by the same open, and the folder is answered empty
+    // at once, while the making finishes (the first save waits for it).
     const readStored = (done) => {
-      if (typeof indexedDB.databases !== "function") {
-        readRecords(done);
+      let answered = false;
+      const answer = (error, entries) => {
+        if (answered) return;
+        answered = true;
+        done(error, entries);
+      };
+      if (made) {
+        answer(null, []);
         return;
       }
-      let listed;
-      try {
-        listed = indexedDB.databases();
-      } catch (e) {
-        readRecords(done);
-        return;
-      }
-      listed.then(
-        (list) => {
-          if (list.some((base) => base.name === dir)) {
-            readRecords(done);
-          } else {
-            done(null, []);
-            withDb(() => {});
-          }
-        },
-        () => readRecords(done),
-      );
+      whenMade = () => answer(null, []);
+      readRecords(answer);
     };
 
     // Writes the stored files into the folder. A record that is no file of
