@@ -99,7 +99,15 @@ export function findChromium() {
   throw new Error("no Chromium on PATH; install Debian's chromium or set CHROMIUM");
 }
 
+// Every Chromium of the tests starts with these flags, the ones that
+// Playwright launches and the ones the tests start themselves alike. Without
+// Chromium's sandbox, as Playwright starts it by default: the sandbox needs
+// user namespaces or Debian's setuid helper (chromium-sandbox), which a
+// machine may refuse to a user who is not root (and root cannot use it at
+// all), and these browsers open nothing but the page served from this
+// machine.
 const chromiumArgs = [
+  "--no-sandbox",
   "--disable-gpu",
   "--use-angle=swiftshader",
   "--enable-unsafe-swiftshader",
@@ -112,7 +120,7 @@ const chromiumArgs = [
 ];
 
 export async function launchChromium() {
-  return chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs });
+  return chromium.launch({ executablePath: findChromium(), headless: true, chromiumSandbox: false, args: chromiumArgs });
 }
 
 // A headless Chromium of our own over a profile folder that outlives it, so
@@ -130,7 +138,6 @@ export async function startChromiumProcess(profileDir) {
     `--user-data-dir=${profileDir}`,
     "--no-default-browser-check",
     "--window-size=390,844",
-    ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
     "about:blank",
   ], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
   const endpoint = await new Promise((resolve, reject) => {
