@@ -472,7 +472,8 @@ def banner(folder, host, port):
     secure = ("offline play and installing need a secure page: http://localhost on this machine, "
               "or HTTPS (scripts/publish; README: \"Putting the page on a static host\")")
     if is_every_interface(host):
-        lines = [f"warning: listening on {host}: the page is visible to every machine "
+        shown = f"[{host}]" if ":" in host else host
+        lines = [f"warning: listening on {shown}: the page is visible to every machine "
                  "on the networks this one is on",
                  f"serving {folder} on {url('localhost', port)} (this machine) and:"]
         addresses = network_addresses(ipv6=":" in host)
