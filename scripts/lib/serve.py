@@ -7,9 +7,10 @@ brotli-encoded to a browser that accepts br, else gzip-encoded to one that
 accepts gzip, else as it is; the decoded size is in X-Decoded-Length (the
 page's progress bar counts decoded bytes), and every answer says
 "Vary: Accept-Encoding". Every answer may be kept by the browser but is
-checked again on each load ("Cache-Control: no-cache" with an ETag and
-Last-Modified): a reload of an unchanged page gets "304 Not Modified" and
-downloads nothing, and a rebuilt page is what the next reload shows.
+checked again on each load ("Cache-Control: no-cache" with an ETag; a
+date in If-Modified-Since is answered too): a reload of an unchanged page
+gets "304 Not Modified" and downloads nothing, and a rebuilt page is what
+the next reload shows.
 
 It is meant for one developer and a phone or two, and it defends itself
 against clients that hold connections without using them. One thread runs
@@ -347,9 +348,9 @@ class Server:
                     break
             try:
                 tag = '"%x-%x%s"' % (info.st_size, int(info.st_mtime * 1000), "-" + coding if coding else "")
-                validators = [("Cache-Control", "no-cache"), ("ETag", tag),
-                              ("Last-Modified", email.utils.formatdate(info.st_mtime, usegmt=True)),
-                              ("Vary", "Accept-Encoding")]
+                # The tag alone (no Last-Modified: the tag is the stronger
+                # check, and every byte of a first visit counts).
+                validators = [("Cache-Control", "no-cache"), ("ETag", tag), ("Vary", "Accept-Encoding")]
                 if self.not_modified(headers, tag, info.st_mtime):
                     self.log(conn, line, 304)
                     return await self.send(conn, 304, validators, keep=keep)
