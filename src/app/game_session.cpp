@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "economy/shop_finale.h"
 #include "goods/rack.h"
 #include "persistence/player_data_save_load.h"
+#include "persistence/shop_stats.h"
 #include "platform/object.h"
 #include "platform/stored_settings.h"
 #include "scene/scene_loader.h"
@@ -63,6 +65,8 @@ void GameSession::ResetProgress() {
       if (auto* save = dynamic_cast<PlayerDataSaveLoad*>(c.get())) save->DeleteSave();
       if (auto* tutorial = dynamic_cast<Tutorial*>(c.get())) tutorial->DeleteSave();
       if (auto* rack = dynamic_cast<Rack*>(c.get())) rack->DeleteSave();
+      if (auto* stats = dynamic_cast<ShopStats*>(c.get())) stats->DeleteSave();
+      if (auto* finale = dynamic_cast<ShopFinale*>(c.get())) finale->DeleteSave();
     }
     todo.insert(todo.end(), object->Children().begin(), object->Children().end());
   }

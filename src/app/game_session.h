@@ -62,8 +62,9 @@ class GameSession {
 
   // Starting over: the three reset operations — the save file (the save
   // coordinator's DeleteSave), the tutorial's step (the tutorial's) and
-  // each rack's level (every rack's, switched on or not). The running game
-  // keeps its state; the next start is a new game.
+  // each rack's level (every rack's, switched on or not) — and the stored
+  // stats and finale of the save (ShopStats', ShopFinale's). The running
+  // game keeps its state; the next start is a new game.
   void ResetProgress();
 
   // The shop's decor over the scene (on after Start); off draws the scene as

@@ -24,7 +24,8 @@ SR_COMPONENT(ShopFinale) {
       .Field("moneyText", &ShopFinale::moneyText)
       .State("Shown", [](const ShopFinale& f) { return f.Shown(); })
       .State("ShownAt", [](const ShopFinale& f) { return static_cast<float>(f.ShownAt().value_or(-1.0)); })
-      .Operation("Close", &ShopFinale::Close);
+      .Operation("Close", &ShopFinale::Close)
+      .Operation("DeleteSave", &ShopFinale::DeleteSave);
 }
 
 bool ShopFinale::Shown() const {
@@ -65,6 +66,8 @@ void ShopFinale::Show() {
   }
   if (Object* c = card.Get()) c->SetActive(true);
 }
+
+void ShopFinale::DeleteSave() { GetWorld().GetStoredSettings().Delete(kStoredKey); }
 
 void ShopFinale::Close() {
   if (Object* c = card.Get()) c->SetActive(false);

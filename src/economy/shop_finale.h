@@ -45,6 +45,8 @@ class ShopFinale : public ComponentOf<ShopFinale> {
   // --- operations ---
   // Puts the card away.
   void Close();
+  // Starting over: "ShopComplete" deleted, so the next save's finale shows.
+  void DeleteSave();
 
   // "41 min", "1 h 05 min".
   static std::string PlayTime(double seconds);

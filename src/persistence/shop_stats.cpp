@@ -22,7 +22,8 @@ SR_COMPONENT(ShopStats) {
       .State("CustomersServed", [](const ShopStats& s) { return s.CustomersServed(); })
       .State("BoxesSold", [](const ShopStats& s) { return s.BoxesSold(); })
       .State("MoneyEarned", [](const ShopStats& s) { return s.MoneyEarned(); })
-      .Operation("Write", &ShopStats::Write);
+      .Operation("Write", &ShopStats::Write)
+      .Operation("DeleteSave", &ShopStats::DeleteSave);
 }
 
 namespace {
@@ -69,6 +70,13 @@ void ShopStats::OnFrame() {
 void ShopStats::BoxSold() { _boxesSold = Capped(static_cast<long long>(_boxesSold) + 1); }
 
 void ShopStats::CustomerServed() { _customersServed = Capped(static_cast<long long>(_customersServed) + 1); }
+
+void ShopStats::DeleteSave() {
+  StoredSettings& settings = GetWorld().GetStoredSettings();
+  for (const char* key : {kPlaySecondsKey, kCustomersKey, kBoxesKey, kMoneyKey}) settings.Delete(key);
+  _playSeconds = 0.0;
+  _customersServed = _boxesSold = _moneyEarned = 0;
+}
 
 void ShopStats::Write() {
   GetWorld().GetStoredSettings().Set(

@@ -48,6 +48,8 @@ class ShopStats : public ComponentOf<ShopStats> {
   // --- operations ---
   // Stores the counts now.
   void Write();
+  // Starting over: the stored counts deleted, the counts from zero.
+  void DeleteSave();
 
  protected:
   void OnCreate() override;

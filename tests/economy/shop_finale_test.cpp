@@ -100,6 +100,17 @@ TEST_F(ShopFinaleRun, ACompleteShopShowsItsCardOnceWithTheSavesStats) {
   EXPECT_FALSE(finale->Shown());
   EXPECT_FALSE(finale->ShownAt());
   EXPECT_FALSE(card->ActiveInHierarchy());
+
+  // Starting over forgets the finale and the stats with the save.
+  finale->DeleteSave();
+  stats->DeleteSave();
+  for (const char* key : {ShopFinale::kStoredKey, ShopStats::kPlaySecondsKey, ShopStats::kCustomersKey,
+                          ShopStats::kBoxesKey, ShopStats::kMoneyKey})
+    EXPECT_FALSE(world->GetStoredSettings().Has(key)) << key;
+  EXPECT_EQ(stats->CustomersServed(), 0);
+  Restart();
+  RunTo(0.5);
+  EXPECT_TRUE(finale->Shown()) << "the save (still complete here) shows it again";
 }
 
 TEST_F(ShopFinaleRun, DamagedStoredValuesAreCountedFromZero) {

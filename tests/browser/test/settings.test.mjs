@@ -89,7 +89,8 @@ describe("the settings panel", () => {
       await game.page.evaluate((bytes) => {
         FS.writeFile("/data/game.QOR", new Uint8Array(bytes));
         FS.writeFile("/data/settings.json",
-          JSON.stringify({ Rack_RackBlue: 3, Tutorial: 2, "Settings.Sound": 0 }));
+          JSON.stringify({ Rack_RackBlue: 3, Tutorial: 2, "Settings.Sound": 0, ShopComplete: 1,
+            "Stats.BoxesSold": 40 }));
         Module.srPersist();
       }, [...save]);
       await reload(game);
@@ -114,6 +115,8 @@ describe("the settings panel", () => {
       const stored = await settingsFile(game);
       assert.equal(stored.Tutorial ?? 0, 0, "the tutorial starts at step 0");
       assert.equal(stored.Rack_RackBlue, undefined);
+      assert.equal(stored.ShopComplete, undefined, "the finale comes again for the new game");
+      assert.equal(stored["Stats.BoxesSold"] ?? 0, 0, "its stats start from zero");
       assert.equal(stored["Settings.Sound"], 0, "the page's own settings are not progress");
       assert.equal(await game.page.evaluate(() => FS.analyzePath("/data/game.QOR").exists), false);
       assert.deepEqual(game.errors, []);
