@@ -155,6 +155,8 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     std::vector<std::string> problems;
     SessionOptions session;
     static_cast<SceneFlags&>(session) = options;
+    // The shipped shop: the one the player was last in (run/shop_choice.h).
+    session.currentShop = session.scene.empty();
     if (session.scene.empty()) session.scene = defaultScene;
     if (session.dataDir.empty()) session.dataDir = DataFolder::DefaultPath();
     std::string problem;

@@ -8,6 +8,7 @@
 #include "persistence/shop_stats.h"
 #include "platform/object.h"
 #include "platform/stored_settings.h"
+#include "run/shop_choice.h"
 #include "scene/scene_loader.h"
 #include "tutorial/tutorial.h"
 
@@ -24,6 +25,23 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start(const SessionOptions& options, std::vector<std::string>& problems) {
+  if (!options.currentShop) return Open(options, problems);
+  const OpenedShop opened = OpenCurrentShop(
+      options.dataDir, options.scene,
+      [&](const std::string& scene, const std::string& dataDir, std::vector<std::string>& found) {
+        SessionOptions shop = options;
+        shop.scene = scene;
+        shop.dataDir = dataDir;
+        return Open(shop, found);
+      },
+      problems);
+  if (!opened.started) return false;
+  shop_ = opened.shop;
+  if (!opened.note.empty()) world_->GetLog().Error(opened.note);
+  return true;
+}
+
+bool GameSession::Open(const SessionOptions& options, std::vector<std::string>& problems) {
   SceneLoader loader(options.scene);
   if (!loader.ReadFile(options.scene)) {
     problems = loader.Problems();

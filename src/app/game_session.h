@@ -45,6 +45,9 @@ struct SessionOptions : SceneFlags {
   // Told each step of the start ("scene read": the file read, parsed and its
   // instances expanded), for the page's start-up timeline.
   void (*mark)(const char* step) = nullptr;
+  // `scene` is the first shop's: open the data folder's current shop
+  // instead (run/shop_choice.h), the first when that cannot be.
+  bool currentShop = false;
 };
 
 class GameSession {
@@ -56,6 +59,7 @@ class GameSession {
 
   bool Start(const SessionOptions& options, std::vector<std::string>& problems);
   bool Started() const { return world_ != nullptr; }
+  int Shop() const { return shop_; }  // the shop opened: 1, or 2
 
   void Frame(float dt);
   const render::DrawList& Draw(glm::vec2 screen);
@@ -82,6 +86,9 @@ class GameSession {
   render::SceneView& GetView() { return *view_; }
 
  private:
+  bool Open(const SessionOptions& options, std::vector<std::string>& problems);
+
+  int shop_ = 1;
   std::unique_ptr<World> world_;
   std::unique_ptr<render::ShopDecor> decor_;  // drawn over the scene; outlives the view's use
   std::unique_ptr<render::SceneView> view_;

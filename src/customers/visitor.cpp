@@ -26,6 +26,8 @@ SR_COMPONENT(Visitor) {
       .State("StartColorBox", &Visitor::StartColorBox)
       .State("OrderAccepted", [](const Visitor& v) { return v.OrderAccepted(); })
       .State("visitor2", &Visitor::visitor2)
+      .State("visitor3", &Visitor::visitor3)
+      .OmittedWhileEmpty()
       .State("first", [](const Visitor& v) { return v.First(); });
 }
 
@@ -66,7 +68,8 @@ void Visitor::OnFrame() {
 void Visitor::PlaceOrder() {
   if (PlayerStackBox* player = _player.Get()) {
     for (const std::string& color : ColorBox) {
-      if (visitor2) player->SetColor2(color);
+      if (visitor3) player->SetColor3(color);
+      else if (visitor2) player->SetColor2(color);
       else player->SetColor(color);
     }
   }

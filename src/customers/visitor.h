@@ -59,6 +59,7 @@ class Visitor : public ComponentOf<Visitor> {
   std::vector<std::string> StartColorBox;  // the order as generated, never shortened
   bool OrderAccepted() const { return _orderAccepted; }
   bool visitor2 = false;  // belongs to the second queue (set by SetField)
+  bool visitor3 = false;  // belongs to a third queue (set by its spawner after SetField)
   bool First() const { return _first; }
   Object* Point() const { return _point.Get(); }  // the place walked to; none once leaving
 

@@ -22,6 +22,8 @@ SR_COMPONENT(VisitorsManager) {
       .Field("stotageDollars", &VisitorsManager::stotageDollars)
       .Field("maxBoxVisitor", &VisitorsManager::maxBoxVisitor, SceneCount, kSceneCountExpected)
       .Field("visitor2", &VisitorsManager::visitor2)
+      .Field("visitor3", &VisitorsManager::visitor3)
+      .OmittedWhileEmpty()
       .State("Visitors", [](const VisitorsManager& m) { return m.Visitors(); })
       .State("racks", [](const VisitorsManager& m) { return m.Racks(); });
 }
@@ -37,7 +39,8 @@ constexpr int kPauseEnd = 5;  // 2, 3 or 4 s
 void VisitorsManager::OnCreate() {
   if (CheckingRacks* hub = checkingRacks.Get()) {
     hub->QuantitySpaces.Add<&VisitorsManager::SetMeaning>(this);
-    if (visitor2) hub->CheckingFullness();
+    // A queue opened later than start-up counts the racks at once.
+    if (visitor2 || visitor3) hub->CheckingFullness();
   }
 }
 
@@ -104,6 +107,7 @@ void VisitorsManager::GenerateOrder(Visitor& visitor) {
 void VisitorsManager::Place(Visitor& visitor, size_t index) {
   visitor.SetField(points[index].Get(), stotageDollars.Get(), checkingRacks.Get(), player.Get(), index == 0,
                    visitor2);
+  visitor.visitor3 = visitor3;
 }
 
 void VisitorsManager::NextVisitor(Visitor& visitor) {

@@ -51,6 +51,7 @@ class VisitorsManager : public ComponentOf<VisitorsManager> {
   Ref<StotageDollars> stotageDollars;
   int maxBoxVisitor = 0;  // 6..21
   bool visitor2 = false;  // the second queue's spawner
+  bool visitor3 = false;  // a third queue's spawner (a bigger shop's): its customers' own order list
 
   // --- public state ---
   const std::vector<Ref<Visitor>>& Visitors() const { return _visitors; }

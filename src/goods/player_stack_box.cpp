@@ -31,6 +31,8 @@ SR_COMPONENT(PlayerStackBox) {
       .Field("itemWarehousing", &PlayerStackBox::itemWarehousing)
       .State("ColorBox", &PlayerStackBox::ColorBox)
       .State("ColorBox2", &PlayerStackBox::ColorBox2)
+      .State("ColorBox3", &PlayerStackBox::ColorBox3)
+      .OmittedWhileEmpty()
       .State("StorageOfBoxes", &PlayerStackBox::StorageOfBoxes)
       .State("OrderAccepted", &PlayerStackBox::OrderAccepted)
       .State("Count", [](const PlayerStackBox& s) { return s.Count(); })
@@ -70,6 +72,11 @@ void PlayerStackBox::SetColor(const std::string& color) {
 
 void PlayerStackBox::SetColor2(const std::string& color) {
   ColorBox2.push_back(color);
+  OrderAccepted = true;
+}
+
+void PlayerStackBox::SetColor3(const std::string& color) {
+  ColorBox3.push_back(color);
   OrderAccepted = true;
 }
 
@@ -207,6 +214,8 @@ Routine PlayerStackBox::DiscardBoxes(Ref<Trashcan> bin) {
 void PlayerStackBox::GiveBoxToVisitor(Visitor& visitor) { GiveBoxes(visitor, ColorBox); }
 
 void PlayerStackBox::GiveBoxToVisitor2(Visitor& visitor) { GiveBoxes(visitor, ColorBox2); }
+
+void PlayerStackBox::GiveBoxToVisitor3(Visitor& visitor) { GiveBoxes(visitor, ColorBox3); }
 
 void PlayerStackBox::GiveBoxes(Visitor& visitor, std::vector<std::string>& order) {
   if (!CheckStack()) {

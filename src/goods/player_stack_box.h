@@ -21,7 +21,8 @@
 // again. A full stack shows the capacity label ("MAX").
 //
 // The order lists ColorBox / ColorBox2 hold the colours owed to the front
-// customer of the first / second queue (SetColor / SetColor2).
+// customer of the first / second queue (SetColor / SetColor2); a bigger
+// shop's third queue has ColorBox3 (SetColor3).
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   // --- public state ---
   std::vector<std::string> ColorBox;   // order list of the first queue
   std::vector<std::string> ColorBox2;  // order list of the second queue
+  std::vector<std::string> ColorBox3;  // order list of a third queue
   bool StorageOfBoxes = false;
   bool OrderAccepted = false;
 
@@ -80,6 +82,7 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   // Appends a colour owed to the front customer of the first / second queue.
   void SetColor(const std::string& color);
   void SetColor2(const std::string& color);
+  void SetColor3(const std::string& color);
   // Handler of the needs broadcast: rebuilds the per-colour table.
   void SetMeaning(CheckingRacks& hub);
   // Takes the trigger's rack's boxes onto the stack, up to capacity.
@@ -97,6 +100,7 @@ class PlayerStackBox : public ComponentOf<PlayerStackBox> {
   // stands there while the front customer has ordered.
   void GiveBoxToVisitor(Visitor& visitor);
   void GiveBoxToVisitor2(Visitor& visitor);
+  void GiveBoxToVisitor3(Visitor& visitor);
 
  protected:
   void OnStart() override;

@@ -250,7 +250,7 @@ std::optional<PlayerData> BinarySavingSystem::Decode(std::string_view bytes, std
 
 namespace sr {
 
-std::string BinarySavingSystem::Implausible(const PlayerData& d) {
+std::string BinarySavingSystem::Implausible(const PlayerData& d, int32_t queueStations) {
   // Levels no game reaches would have the restore raise events or unlock
   // racks millions of times; such a file is treated as damaged.
   constexpr int32_t kMaxLevel = 1000;
@@ -264,7 +264,7 @@ std::string BinarySavingSystem::Implausible(const PlayerData& d) {
       {"levelUpgradeRobotStack", d.levelUpgradeRobotStack, 1, kMaxLevel},
       {"levelRack", d.levelRack, 0, kMaxLevel},
       {"levelRobot", d.levelRobot, 0, kMaxLevel},
-      {"levelQueue", d.levelQueue, 0, 1},
+      {"levelQueue", d.levelQueue, 0, queueStations},
   };
   for (const auto& c : checks)
     if (c.value < c.low || c.value > c.high)
@@ -279,7 +279,8 @@ bool BinarySavingSystem::SavePlayer(DataFolder& folder, Log& log, const PlayerDa
   return false;
 }
 
-std::optional<PlayerData> BinarySavingSystem::LoadPlayer(DataFolder& folder, Log& log) {
+std::optional<PlayerData> BinarySavingSystem::LoadPlayer(DataFolder& folder, Log& log,
+                                                         int32_t queueStations) {
   const std::string path = folder.PathOf(kFileName);
   if (!folder.Exists(kFileName)) {
     log.Error("Save file not found in " + path);
@@ -302,7 +303,7 @@ std::optional<PlayerData> BinarySavingSystem::LoadPlayer(DataFolder& folder, Log
     for (int32_t* level : {&data->levelUpgradeHeroSpeed, &data->levelUpgradeHeroStack,
                            &data->levelUpgradeRobotSpeed, &data->levelUpgradeRobotStack})
       if (*level == 0) *level = 1;
-    problem = Implausible(*data);
+    problem = Implausible(*data, queueStations);
     if (problem.empty()) return data;
   }
   const bool kept = folder.Write(kDamagedName, *bytes);

@@ -44,8 +44,9 @@ class BinarySavingSystem {
   static constexpr size_t kMaxFileSize = 64 * 1024;
 
   // Why a well-formed record cannot be a saved game (a level below the
-  // start level or far beyond any scene), or empty.
-  static std::string Implausible(const PlayerData& data);
+  // start level or far beyond any scene), or empty. `queueStations`: how
+  // many queue stations the shop has (levelQueue counts their purchases).
+  static std::string Implausible(const PlayerData& data, int32_t queueStations = 1);
 
   // Writes the record to "game.QOR" in the folder, replacing the old file
   // atomically; false (old file kept, error logged) if that fails.
@@ -54,7 +55,7 @@ class BinarySavingSystem {
   // found in " and the path; an unreadable or implausible one logs what is
   // wrong and where, and is kept as "game.QOR.damaged" before a later save
   // replaces it.
-  static std::optional<PlayerData> LoadPlayer(DataFolder& folder, Log& log);
+  static std::optional<PlayerData> LoadPlayer(DataFolder& folder, Log& log, int32_t queueStations = 1);
 
   static std::string Encode(const PlayerData& data);
   // The record, or none (with the reason in `problem` when given).

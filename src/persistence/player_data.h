@@ -16,8 +16,9 @@ struct PlayerData {
   int32_t levelUpgradeRobotStack = 1;  // Level of UpgradeRobotStack
   int32_t levelRack = 0;               // Level of BuyRack: racks bought
   int32_t levelRobot = 0;              // Level of BuyRobot: robots bought
-  int32_t levelQueue = 0;              // Level of BuyQueue: 0, or 1 once the second queue is bought
-  int32_t money = 0;                   // MoneyValue of Wallet
+  int32_t levelQueue =
+      0;              // Level of BuyQueue: 0, or 1 once the second queue is bought (2: a bigger shop's third)
+  int32_t money = 0;  // MoneyValue of Wallet
 
   friend bool operator==(const PlayerData&, const PlayerData&) = default;
 };

@@ -1,5 +1,7 @@
 #include "persistence/player_data_save_load.h"
 
+#include <algorithm>
+
 #include "economy/buy_queue.h"
 #include "economy/buy_rack.h"
 #include "economy/buy_robot.h"
@@ -24,6 +26,8 @@ SR_COMPONENT(PlayerDataSaveLoad) {
       .Field("buyRobot", &PlayerDataSaveLoad::buyRobot)
       .Field("buyQueue", &PlayerDataSaveLoad::buyQueue)
       .Field("wallet", &PlayerDataSaveLoad::wallet)
+      .Field("buyQueue2", &PlayerDataSaveLoad::buyQueue2)
+      .OmittedWhileEmpty()
       .Operation("SaveGame", &PlayerDataSaveLoad::SaveGame)
       .Operation("LoadGame", &PlayerDataSaveLoad::LoadGame)
       .Operation("DeleteSave", &PlayerDataSaveLoad::DeleteSave);
@@ -50,8 +54,8 @@ void PlayerDataSaveLoad::LoadGame() { Restore(); }
 
 bool PlayerDataSaveLoad::Restore() {
   World& world = GetWorld();
-  const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.GetDataFolder(),
-                                                                        world.GetLog());
+  const std::optional<PlayerData> data = BinarySavingSystem::LoadPlayer(world.GetDataFolder(), world.GetLog(),
+                                                                        buyQueue2 ? 2 : 1);
   if (data) Apply(*data);
   return data.has_value();
 }
@@ -70,6 +74,7 @@ PlayerData PlayerDataSaveLoad::Collect() const {
   if (const BuyRack* b = buyRack.Get()) data.levelRack = b->Level();
   if (const BuyRobot* b = buyRobot.Get()) data.levelRobot = b->Level();
   if (const BuyQueue* b = buyQueue.Get()) data.levelQueue = b->Level();
+  if (const BuyQueue* b = buyQueue2.Get()) data.levelQueue += b->Level();
   if (const Wallet* w = wallet.Get()) data.money = w->MoneyValue();
   return data;
 }
@@ -99,7 +104,10 @@ void PlayerDataSaveLoad::Apply(const PlayerData& data) {
   if (auto* t = upgradeRobotStack.Get()) t->LoadUpgrade(TrackLevel(*t, data.levelUpgradeRobotStack));
   if (BuyRack* b = buyRack.Get()) b->Load(data.levelRack);
   if (BuyRobot* b = buyRobot.Get()) b->Load(data.levelRobot);
-  if (BuyQueue* b = buyQueue.Get()) b->Load(data.levelQueue);
+  // With a third queue, levelQueue counts the queues bought: the second
+  // opens the third, so 2 means both.
+  if (BuyQueue* b = buyQueue.Get()) b->Load(buyQueue2 ? std::min(data.levelQueue, 1) : data.levelQueue);
+  if (BuyQueue* b = buyQueue2.Get()) b->Load(data.levelQueue >= 2 ? 1 : 0);
   if (Wallet* w = wallet.Get()) w->LoadSave(data.money);
 }
 

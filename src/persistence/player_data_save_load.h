@@ -14,6 +14,10 @@
 // (the end of its price list) is damage of that track: logged, the file
 // kept as game.QOR.damaged, level 1.
 //
+// A bigger shop's third queue is opened by a second queue station
+// (buyQueue2); the file keeps its eight members, levelQueue then counting
+// both stations' purchases.
+//
 // A reference left unset means that component is not in this scene: its
 // value is saved as its start level and a loaded value is not applied.
 //
@@ -50,6 +54,11 @@ class PlayerDataSaveLoad : public ComponentOf<PlayerDataSaveLoad> {
   Ref<BuyRobot> buyRobot;
   Ref<BuyQueue> buyQueue;
   Ref<Wallet> wallet;
+  // A bigger shop's second queue station (it opens the third queue, and
+  // stands inside the second, so it is bought after it): its level adds to
+  // levelQueue, which then counts the queues bought (0 to 2). Unset in a
+  // shop with two queues.
+  Ref<BuyQueue> buyQueue2;
 
   // --- operations ---
   // Writes the save file from the values of this moment.

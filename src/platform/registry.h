@@ -130,6 +130,10 @@ struct FieldInfo {
   // when it holds. The loader asks once the fields are read, whether the
   // file set the field or left its default.
   Bound<std::string(const void* owner)> check;
+  // Left out of the state dump while it holds nothing (false, 0, an empty
+  // list or text, no reference): a member only some scenes use, so that
+  // the dumps of the others read as before it existed.
+  bool omittedWhileEmpty = false;
 
   // For messages and documentation ("an integer", "a list of a Shelf record"),
   // asked when needed: the types a field names may register after it.
@@ -417,7 +421,7 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(const char* name, M T::*member) {
-    AddDataMember(info_.fields, name, ValueTypeOf<M>(), MemberOffset(member), true);
+    last_ = &AddDataMember(info_.fields, name, ValueTypeOf<M>(), MemberOffset(member), true);
     return *this;
   }
 
@@ -445,16 +449,25 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& State(const char* name, M T::*member) {
-    AddDataMember(info_.state, name, ValueTypeOf<M>(), MemberOffset(member), false);
+    last_ = &AddDataMember(info_.state, name, ValueTypeOf<M>(), MemberOffset(member), false);
     return *this;
   }
   template <class Getter, class = std::enable_if_t<std::is_invocable_v<Getter, const T&>>>
   TypeBuilder& State(const char* name, Getter getter) {
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
-    AddMember(info_.state, name, ValueTypeOf<V>(), nullptr, [getter](const void* o, const ValueUse& use) {
-      const V value = getter(*static_cast<const T*>(o));
-      use(&value);
-    });
+    last_ = &AddMember(info_.state, name, ValueTypeOf<V>(), nullptr,
+                       [getter](const void* o, const ValueUse& use) {
+                         const V value = getter(*static_cast<const T*>(o));
+                         use(&value);
+                       });
+    return *this;
+  }
+
+  // The field or state just added is left out of the state dump while it
+  // holds nothing (FieldInfo::omittedWhileEmpty).
+  //   .State("ColorBox3", &PlayerStackBox::ColorBox3).OmittedWhileEmpty()
+  TypeBuilder& OmittedWhileEmpty() {
+    if (last_) last_->omittedWhileEmpty = true;
     return *this;
   }
 
@@ -473,6 +486,7 @@ class TypeBuilder {
 
  private:
   TypeInfo& info_;
+  FieldInfo* last_ = nullptr;  // the member added last; valid until the next one
 };
 
 // Out of line: adds a type to Registry::Instance() (which throws as Add does).

@@ -254,6 +254,7 @@ struct Autoplay::Seen {
   Box2 warehouseArea;
   struct DeskSeen {
     bool second = false;
+    bool third = false;
     Box2 trigger;
     std::vector<std::string> owed;
   };
@@ -344,6 +345,7 @@ void Autoplay::Look(World& world, Seen& s) const {
     if (const auto* desk = in.desk) {
       Seen::DeskSeen d;
       d.second = desk->desk2;
+      d.third = desk->desk3;
       if (Index::TriggerOf(in, d.trigger)) s.desks.push_back(d);
     }
     if (const auto* pile = in.pile) {
@@ -410,7 +412,8 @@ void Autoplay::Look(World& world, Seen& s) const {
     if (stepStation && s.stations[i].object == stepStation) s.guideStation = static_cast<int>(i);
   s.guideOnZone = s.guideOnZone && s.haveZone;
   if (s.stack) {
-    for (Seen::DeskSeen& d : s.desks) d.owed = d.second ? s.stack->ColorBox2 : s.stack->ColorBox;
+    for (Seen::DeskSeen& d : s.desks)
+      d.owed = d.third ? s.stack->ColorBox3 : d.second ? s.stack->ColorBox2 : s.stack->ColorBox;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "run/input_script.h"
 #include "run/output_file.h"
 #include "run/shop_audit.h"
+#include "run/shop_choice.h"
 #include "scene/scene_loader.h"
 #include "scene/state_dump.h"
 
@@ -40,6 +41,10 @@ void AddHeadlessFlags(CommandLine& cli, RunOptions& options) {
       .Value("--report", "FILE",
              "with --autoplay: write the pacing report (JSON) and its chart beside it (.svg)",
              ReadText(options.report))
+      .Value("--shop", "N",
+             "which shop: 1, or 2 the bigger one (its scene shop2.json beside the first's, its files in "
+             "shops/2 of the data folder)",
+             ReadWhole(options.shop, 1, 2, "1 or 2"))
       .Switch("--audit", "check every simulated minute that boxes and money add up (exit 3 when not)",
               [&options] { options.audit = true; })
       .Value("--progress", "S",
@@ -121,9 +126,16 @@ size_t CountObjects(const std::vector<Object*>& objects) {
 
 }  // namespace
 
+std::string ShopScene(const std::string& firstShop, int shop) {
+  if (shop == 1) return firstShop;
+  const size_t slash = firstShop.rfind('/');
+  return (slash == std::string::npos ? std::string() : firstShop.substr(0, slash + 1)) + "shop" +
+         std::to_string(shop) + ".json";
+}
+
 int RunHeadless(const RunOptions& options, const std::string& defaultScene, std::ostream& out,
                 std::ostream& err) {
-  const std::string scenePath = options.scene.empty() ? defaultScene : options.scene;
+  const std::string scenePath = options.scene.empty() ? ShopScene(defaultScene, options.shop) : options.scene;
   // A --scene that is not a readable file is a bad flag (2); one that is
   // not a scene, like the shipped one gone missing, is a broken scene (1).
   if (const std::string why = Unreadable(scenePath); !why.empty()) {
@@ -191,7 +203,8 @@ int RunHeadless(const RunOptions& options, const std::string& defaultScene, std:
 
   WorldSettings settings = loader.Settings();
   if (options.seed) settings.seed = *options.seed;
-  settings.dataDir = options.dataDir;
+  // The second shop keeps its files in a folder of its own (ShopDataDir).
+  settings.dataDir = options.dataDir.empty() ? options.dataDir : ShopDataDir(options.dataDir, options.shop);
   settings.locale = options.locale;
   World world(settings);
   if (!options.log.empty()) {

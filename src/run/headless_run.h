@@ -34,6 +34,7 @@ struct RunOptions : SceneFlags {
   std::string report;     // the autoplay bot's pacing report (JSON), its chart beside it
   bool audit = false;     // keep the shop's books every frame and check them every minute (ShopAudit)
   long progress = 0;      // wall seconds between progress lines on the error stream; 0: none
+  int shop = 1;           // which shop: 1, or 2 the bigger one (ShopScene)
   DeviceLocale locale;    // the program sets the environment's
 };
 
@@ -44,7 +45,13 @@ void AddHeadlessFlags(CommandLine& cli, RunOptions& options);
 // Parses the flags after --headless. False with a one-line `error`.
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);
 
-// `defaultScene` is used when options.scene is empty.
+// The scene of shop `shop` beside the first shop's scene file: shop 1 is
+// `firstShop` itself, shop 2 "shop2.json" in its folder.
+//   ShopScene("assets/scenes/shop.json", 2) == "assets/scenes/shop2.json"
+std::string ShopScene(const std::string& firstShop, int shop);
+
+// `defaultScene` (the first shop's) is used when options.scene is empty;
+// with --shop 2 the second shop's beside it (ShopScene).
 int RunHeadless(const RunOptions& options, const std::string& defaultScene, std::ostream& out,
                 std::ostream& err);
 

@@ -7,13 +7,23 @@ namespace sr {
 
 namespace {
 
+// Nothing held: null, false, 0, "" or an empty list.
+bool IsEmpty(const Json& j) {
+  return j.is_null() || (j.is_boolean() && !j.get<bool>()) || (j.is_number() && j.get<double>() == 0) ||
+         ((j.is_string() || j.is_array() || j.is_object()) && j.empty());
+}
+
 // Writes the fields (or state) of `t` and its registered bases, bases
 // first, each through the type that declares it.
 void WriteMembers(const TypeInfo& t, Component& c, bool state, Json& out) {
   for (const TypeInfo* type : Registry::Instance().Lineage(t)) {
     const void* self = type->cast(c);
     if (!self) continue;
-    for (const FieldInfo& f : state ? type->state : type->fields) out[f.name] = WriteField(f, self);
+    for (const FieldInfo& f : state ? type->state : type->fields) {
+      Json value = WriteField(f, self);
+      if (f.omittedWhileEmpty && IsEmpty(value)) continue;
+      out[f.name] = std::move(value);
+    }
   }
 }
 

@@ -28,6 +28,8 @@ SR_COMPONENT(NextGoal) {
       .Field("buyRack", &NextGoal::buyRack)
       .Field("buyRobot", &NextGoal::buyRobot)
       .Field("buyQueue", &NextGoal::buyQueue)
+      .Field("buyQueue2", &NextGoal::buyQueue2)
+      .OmittedWhileEmpty()
       .Field("rabotManager", &NextGoal::rabotManager)
       .Field("tracks", &NextGoal::tracks)
       .Field("trackNames", &NextGoal::trackNames)
@@ -83,9 +85,10 @@ std::optional<NextGoal::Goal> NextGoal::Choose() const {
     if (!manager || station->Level() < static_cast<int>(manager->robots.size()))
       Offer(robotName, station->CurrentPrice(), &station->GetObject());
   }
-  if (const BuyQueue* station = buyQueue.Get();
-      station && station->ActiveInHierarchy() && station->Level() == 0)
-    Offer(queueName, station->CurrentPrice(), &station->GetObject());
+  for (const Ref<BuyQueue>* queue : {&buyQueue, &buyQueue2})
+    if (const BuyQueue* station = queue->Get();
+        station && station->ActiveInHierarchy() && station->Level() == 0)
+      Offer(queueName, station->CurrentPrice(), &station->GetObject());
   const RabotManager* manager = rabotManager.Get();
   const bool robots = manager && manager->IsRobots();
   for (size_t i = 0; i < tracks.size(); ++i) {
@@ -111,7 +114,8 @@ bool NextGoal::AllBought() const {
     if (const RabotManager* manager = rabotManager.Get();
         manager && station->Level() < static_cast<int>(manager->robots.size()))
       return false;
-  if (const BuyQueue* station = buyQueue.Get(); station && station->Level() == 0) return false;
+  for (const Ref<BuyQueue>* queue : {&buyQueue, &buyQueue2})
+    if (const BuyQueue* station = queue->Get(); station && station->Level() == 0) return false;
   for (const Ref<UpgradeTrack>& t : tracks)
     if (const UpgradeTrack* track = t.Get(); track && !track->IsMax()) return false;
   return true;

@@ -51,7 +51,8 @@ class NextGoal : public ComponentOf<NextGoal> {
   Ref<BuyRack> buyRack;    // its racks' upgrade stations sell the shelves
   Ref<BuyRobot> buyRobot;
   Ref<BuyQueue> buyQueue;
-  Ref<RabotManager> rabotManager;         // how many robots there are; whether one works
+  Ref<BuyQueue> buyQueue2;         // a bigger shop's station of its third queue (offered once it stands)
+  Ref<RabotManager> rabotManager;  // how many robots there are; whether one works
   std::vector<Ref<UpgradeTrack>> tracks;  // the upgrade tracks ...
   std::vector<std::string> trackNames;    // ... and what the banner calls each ("Speed")
   Ref<Object> upgradeZone;                // where the line points for an upgrade level
