@@ -168,6 +168,7 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
     session.locale = DeviceLocale::FromEnvironment();
     if (options.autoplay)
       session.makeBot = []() -> std::unique_ptr<InputFeed> { return std::make_unique<Autoplay>(); };
+    session.moveHint = "WASD or arrows to walk, Escape to quit";
     if (!state.game.Start(session, problems)) {
       for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
       std::fprintf(stderr, "%s: not started\n", session.scene.c_str());

@@ -67,6 +67,7 @@ bool GameSession::Open(const SessionOptions& options, std::vector<std::string>& 
   world_ = std::move(world);
   view_ = std::make_unique<render::SceneView>(*world_);
   decor_ = std::make_unique<render::ShopDecor>(*world_);
+  if (!options.moveHint.empty()) decor_->SetMoveHintText(options.moveHint);
   view_->SetDecor(decor_.get());
   ApplyEffects();
   input_ = std::make_unique<render::SceneInput>(*view_);
@@ -101,6 +102,7 @@ void GameSession::ApplyEffects() {
 }
 
 void GameSession::ShowDecor(bool on) {
+  decor_shown_ = on;
   if (view_) view_->SetDecor(on ? decor_.get() : nullptr);
 }
 
@@ -112,6 +114,8 @@ void GameSession::Frame(float dt) {
 
 const render::DrawList& GameSession::Draw(glm::vec2 screen) {
   input_->Stick().SetRadius(StickRadius(screen));
+  // The first seconds' wider view lasts as long as their hint.
+  view_->SetOverview(decor_shown_ ? decor_->Moves().Shown() : 0.0f);
   return view_->Build(screen, input_->Stick().Overlay());
 }
 

@@ -42,6 +42,9 @@ struct SessionOptions : SceneFlags {
   // Makes the player that plays instead of touches and keys (the autoplay
   // bot, which the players' page leaves out), or none.
   std::unique_ptr<InputFeed> (*makeBot)() = nullptr;
+  // The first seconds' hint, until the player first moves; empty: the
+  // touch screen's ("Drag to move").
+  std::string moveHint;
   // Told each step of the start ("scene read": the file read, parsed and its
   // instances expanded), for the page's start-up timeline.
   void (*mark)(const char* step) = nullptr;
@@ -91,6 +94,7 @@ class GameSession {
   int shop_ = 1;
   std::unique_ptr<World> world_;
   std::unique_ptr<render::ShopDecor> decor_;  // drawn over the scene; outlives the view's use
+  bool decor_shown_ = true;
   std::unique_ptr<render::SceneView> view_;
   std::unique_ptr<render::SceneInput> input_;
   std::unique_ptr<InputFeed> bot_;  // plays instead of the input when set

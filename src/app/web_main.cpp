@@ -75,6 +75,7 @@ constexpr const char* kDataDir = "/data";
 constexpr const char* kDefaultScene = "/scenes/shop.json";
 constexpr int kMousePointer = -1;  // touches have their own ids, from 0
 constexpr double kMaxPixelRatio = 3.0;
+constexpr const char* kMouseMoveHint = "Drag, or WASD / arrows, to walk";
 
 struct Page {
   sr::render::Renderer renderer;
@@ -516,6 +517,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   options.dataDir = kDataDir;
   options.locale = PageLocale();
   options.mark = js_mark;
+  // The first seconds' hint: a screen without touch walks by mouse or keys.
+  if (EM_ASM_INT({ return navigator.maxTouchPoints > 0 ? 1 : 0; }) == 0) options.moveHint = kMouseMoveHint;
   std::vector<std::string> problems;
   const bool started = page->game.Start(options, problems);
   js_mark("game made");

@@ -1,5 +1,7 @@
 #include "platform/camera.h"
 
+#include <cmath>
+
 #include <vector>
 
 #include "platform/registry.h"
@@ -39,7 +41,11 @@ SR_COMPONENT(Camera) {
       .Field("frameMargin", &Camera::frameMargin)
       .Field("frameFarMargin", &Camera::frameFarMargin)
       .Field("frameAim", &Camera::frameAim)
-      .Field("frameUnitsAcross", &Camera::frameUnitsAcross);
+      .Field("frameUnitsAcross", &Camera::frameUnitsAcross)
+      .Field("frameOverviewAt", &Camera::frameOverviewAt)
+      .Field(
+          "frameOverviewUnits", &Camera::frameOverviewUnits,
+          [](float u) { return std::isfinite(u) && u >= 0.0f && u <= 1000.0f; }, "a number from 0 to 1000");
 }
 
 }  // namespace sr

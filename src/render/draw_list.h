@@ -231,6 +231,9 @@ struct DrawList {
   std::vector<WorldLabel> world_labels;
   CanvasScaling canvas;
   SafeInsets safe;
+  // Where the followed player stands across the screen (framebuffer x,
+  // min..max; min > max: nowhere), for items that keep clear of it.
+  glm::vec2 player_column{1.0f, 0.0f};
   std::vector<ScreenImage> screen_images;
   std::vector<ScreenLabel> screen_labels;
   JoystickOverlay joystick;

@@ -187,6 +187,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
   canvas_chosen_ = false;
   buttons_.clear();
   player_column_ = {};
+  frame_.player_column = {1.0f, 0.0f};
   frame_.joystick = joystick;
   tweaked_ = Tweaked{};
 
@@ -204,7 +205,10 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
                                   .far_margin = camera->frameFarMargin,
                                   .aim = camera->frameAim,
                                   .units_across = camera->frameUnitsAcross,
-                                  .top_clear = top_clear_};
+                                  .top_clear = top_clear_,
+                                  .overview_at = camera->frameOverviewAt,
+                                  .overview_units = camera->frameOverviewUnits,
+                                  .overview = overview_};
     if (!framing.Empty()) {
       // The point the camera follows, eased as the scene eases it; else the
       // ground point straight ahead of it.
@@ -217,6 +221,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
       if (const auto feet = WorldToScreen(frame_.camera, screen_, follow->playerTarget->Position())) {
         const float half = kPlayerColumn * safe_rect_.Size().x;
         player_column_ = {feet->x - half, feet->x + half};
+        frame_.player_column = {player_column_.min, player_column_.max};
       }
     }
   } else {

@@ -112,6 +112,11 @@ class SceneView {
  public:
   explicit SceneView(World& world);
 
+  // How far (0..1) the view draws back to the camera's overview of the
+  // start (its frameOverviewAt and frameOverviewUnits): the first seconds
+  // of a game. Kept until changed; a new view has 0.
+  void SetOverview(float amount) { overview_ = amount; }
+
   // The screen's shape beyond its size: framebuffer pixels per CSS pixel and
   // the safe-area insets (framebuffer pixels). Kept until changed; a new
   // view has 1 and none.
@@ -193,6 +198,7 @@ class SceneView {
   // The interface along the top of the screen, as the last build drew it:
   // its lower edge as a share of the safe rectangle's height.
   float top_clear_ = 0.0f;
+  float overview_ = 0.0f;
   // Where the followed player stands across the screen, give or take the
   // width of what is in front of it (a customer's order badge).
   ScreenColumn player_column_;

@@ -173,7 +173,8 @@ void Take(Component& c, Ref<T>& into) {
 
 }  // namespace
 
-ShopDecor::ShopDecor(World& world, DecorSizes sizes) : world_(world), sizes_(sizes) {
+ShopDecor::ShopDecor(World& world, DecorSizes sizes)
+    : world_(world), sizes_(sizes), move_hint_(world), tutorial_hint_(world) {
   std::vector<Object*> desks;
   std::vector<Object*> todo(world.Roots().begin(), world.Roots().end());
   while (!todo.empty()) {
@@ -260,6 +261,8 @@ void ShopDecor::Prepare(const DrawList& /*frame*/, glm::vec2 /*screen*/) {
   tweaks_.clear();
   for (const Surface& surface : surfaces_)
     if (Object* object = surface.object.Get()) TweakFor(*object).look = &surface.look;
+  move_hint_.Update();
+  tutorial_hint_.Update();
   ReadMoney(time);
   TweakStacks(time);
   TweakBounces(time);
@@ -682,6 +685,8 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   }
   effects_drawn_.pieces = particles_.Draw(time, frame.shapes);
   AddConfetti(frame, time);
+  tutorial_hint_.Decorate(frame, screen);
+  move_hint_.Decorate(frame, screen);
 }
 
 void ShopDecor::AddConfetti(DrawList& frame, double time) {

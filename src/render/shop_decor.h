@@ -32,6 +32,8 @@
 // - Surfaces: the floor is tiled, the walls are panels with a skirting
 //   board and a top trim, racks' uprights and shelves, the desks'
 //   counters, the crates and the door frames are wood (render::Material).
+// - Hints: until the player first moves, how to walk (MoveHint); while the
+//   tutorial's step cannot go on, why, under its banner (TutorialHint).
 // - Sizes: the badge, price, "+N" and "FULL" texts, and every other world
 //   text that faces the camera, are never drawn smaller on screen than the
 //   least size each is given (reference pixels of the canvas, so alike on
@@ -47,8 +49,10 @@
 #include "platform/ref.h"
 #include "render/money_counter.h"
 #include "render/particles.h"
+#include "render/move_hint.h"
 #include "render/scene_view.h"
 #include "render/screen_placement.h"
+#include "render/tutorial_hint.h"
 
 namespace sr {
 class Object;
@@ -74,7 +78,7 @@ inline constexpr const char* kEffectsSetting = "Settings.Effects";
 // phone one reference pixel is about 0.4 CSS pixels).
 struct DecorSizes {
   float badge = 64.0f;
-  float price = 50.0f;
+  float price = 60.0f;  // its coin's "$" 0.62 of it: over 14 CSS px on a phone
   float rise = 70.0f;
   float full = 50.0f;
   float label = 40.0f;  // every other world text facing the camera ("MAX", "UPGRADES")
@@ -116,6 +120,11 @@ class ShopDecor : public SceneDecor {
   // Full effects (the default), or turned down.
   void SetEffects(bool full) { effects_ = full; }
   bool FullEffects() const { return effects_; }
+  // The first seconds' hint ("Drag to move") and the stuck tutorial step's line.
+  const MoveHint& Moves() const { return move_hint_; }
+  const TutorialHint& StuckStep() const { return tutorial_hint_; }
+  // The first seconds' hint names the desktop's keys instead.
+  void SetMoveHintText(std::string text) { move_hint_ = MoveHint(world_, {.text = std::move(text)}); }
   // The look of a colour name as the box template has it; none for an unknown name.
   BoxLook LookOf(const std::string& colour) const;
 
@@ -216,6 +225,8 @@ class ShopDecor : public SceneDecor {
   EffectsDrawn effects_drawn_;
   std::vector<Badge> badges_;
   std::vector<RackSign> signs_;
+  MoveHint move_hint_;
+  TutorialHint tutorial_hint_;
 };
 
 }  // namespace sr::render

@@ -46,6 +46,14 @@ std::vector<glm::vec3> Clip(const std::vector<glm::vec3>& polygon, Inside inside
 CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingSettings& framing,
                      glm::vec2 screen, const PixelRect& safe, float pixels_per_css) {
   if (framing.Empty() || screen.x < 1.0f || screen.y < 1.0f) return scene;
+  // Only around the start: a player placed elsewhere is framed as usual.
+  const bool near_start = glm::distance(glm::vec2(followed.x, followed.z), framing.overview_at) <=
+                          framing.overview_units * 0.5f;
+  const float overview = framing.overview_units > 0.0f && near_start && std::isfinite(framing.overview)
+                             ? std::clamp(framing.overview, 0.0f, 1.0f)
+                             : 0.0f;
+  followed.x += (framing.overview_at.x - followed.x) * overview;
+  followed.z += (framing.overview_at.y - followed.z) * overview;
   const float aspect = screen.x / screen.y;
   float ty = std::tan(glm::radians(std::clamp(scene.vertical_fov_degrees, 1.0f, 170.0f)) * 0.5f);
   ty = std::min(ty,
@@ -71,7 +79,10 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
     return view.rotation * glm::vec3(nx * tx, ny * ty, 1.0f);
   };
   const bool wide = safe.Size().x > safe.Size().y;
-  const glm::vec2 aim_share = wide ? glm::vec2(framing.aim.x, std::max(framing.aim.y, framing.wide_aim_y))
+  // (The first seconds' overview frames the start around the usual aim.)
+  const float wide_aim_y = std::max(framing.aim.y, framing.wide_aim_y);
+  const glm::vec2 aim_share = wide ? glm::vec2(framing.aim.x,
+                                               wide_aim_y + (framing.aim.y - wide_aim_y) * overview)
                                    : framing.aim;
   const glm::vec2 aim = glm::clamp(safe.min + aim_share * safe.Size(), glm::vec2(0.0f), screen);
   const glm::vec3 to_aim = glm::normalize(ray(aim));
@@ -134,7 +145,9 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
   const float short_side = std::max(std::min(css.x, css.y), 1.0f);
   const float reach = wide && std::isfinite(framing.wide_reach) ? std::clamp(framing.wide_reach, 0.5f, 4.0f)
                                                                 : 1.0f;
-  const float units = std::max(framing.units_across, 0.1f) * reach *
+  const float across_units = framing.units_across +
+                             (framing.overview_units - framing.units_across) * overview;
+  const float units = std::max(across_units, 0.1f) * reach *
                       std::pow(short_side / kReferenceShortSide, 0.75f);
   const float css_per_unit = short_side / units;
   const float focal_css = css.y * 0.5f / ty;

@@ -28,6 +28,8 @@
 //   stays below it.
 // - on a screen wider than tall, the followed point lower (`wide_aim_y`)
 //   and the view reaching further (`wide_reach` times the units);
+// - in the first seconds (`overview`), drawn back to frame the start
+//   around `overview_at`;
 // - the vertical field of view is the scene camera's, narrowed on a wide
 //   screen so that the horizontal one stays at most 60 degrees.
 //
@@ -58,6 +60,14 @@ struct FramingSettings {
   float wide_reach = 1.5f;
   float max_horizontal_fov = 60.0f;
   float top_clear = 0.0f;  // share of the safe rectangle's height, from its top, under the interface
+  // The first seconds: by `overview` (0..1) the view follows `overview_at`
+  // (world x, z) instead of the followed point and shows `overview_units`
+  // across instead of `units_across` (0: no overview), while the followed
+  // point is within half that of it (a player placed elsewhere is framed
+  // as usual).
+  glm::vec2 overview_at{0.0f};
+  float overview_units = 0.0f;
+  float overview = 0.0f;
 
   bool Empty() const { return !(area_max.x > area_min.x && area_max.y > area_min.y); }
 };

@@ -187,13 +187,18 @@ TEST(HudClearance, OnAPhoneOnItsSideTheInterfaceIsOneLineHighAtTheTop) {
     const DrawList& frame = shop.Build(s);
     const PixelRect safe = SafeRect(s.Pixels(), s.Insets());
     float line = 0.0f, bottom = safe.min.y;
+    // The interface along the top (the first seconds' hint to walk keeps to
+    // the lower left corner).
+    const auto along_top = [&](const PixelRect& r) { return r.min.y < safe.Centre().y; };
     for (const LabelBox& b : LabelBoxes(frame, s.Pixels())) {
-      if (!b.on_screen) continue;
+      if (!b.on_screen || !along_top(b.rect)) continue;
       line = std::max(line, b.line_height);
       bottom = std::max(bottom, b.rect.max.y);
     }
-    for (const ScreenImage& i : frame.screen_images)
-      bottom = std::max(bottom, PlaceRect(frame.canvas, safe, i.anchor, i.offset, i.size).max.y);
+    for (const ScreenImage& i : frame.screen_images) {
+      const PixelRect r = PlaceRect(frame.canvas, safe, i.anchor, i.offset, i.size);
+      if (along_top(r)) bottom = std::max(bottom, r.max.y);
+    }
     ASSERT_GT(line, 0.0f) << "the money and the banner are up";
     // One line of the largest text, and the gap above it.
     EXPECT_LE(bottom - safe.min.y, 1.5f * line)

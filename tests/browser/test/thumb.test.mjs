@@ -194,14 +194,45 @@ describe("on a phone on its side the interface is one line high", () => {
       try {
         await frames(game.page, 10);
         const frame = await game.page.evaluate(() => window.stockroom.frame());
-        const screen = frame.labels.filter((l) => l.screen);
+        const screen = frame.labels.filter((l) => l.screen && l.rect[1] < (frame.screen[1] - frame.safe.bottom) / 2);
         assert.ok(screen.length >= 2, "the money and the banner are up");
         const line = Math.max(...screen.map((l) => l.lineHeight));
         // (The page's gear is a corner button, a finger's size, not a line of the interface.)
-        const game_items = (await interfaceRects(game, frame)).filter((i) => i.what !== "the gear");
+        // (The first seconds' hint to walk keeps to the lower left corner.)
+        const middle = (frame.safe.top + frame.screen[1] - frame.safe.bottom) / 2;
+        const game_items = (await interfaceRects(game, frame))
+          .filter((i) => i.what !== "the gear" && i.rect[1] < middle);
         const bottom = Math.max(...game_items.map((i) => i.rect[3]));
         assert.ok(bottom - frame.safe.top <= 1.5 * line,
           `the interface reaches ${Math.round(bottom - frame.safe.top)} px down; a line is ${Math.round(line)} px`);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await game.context.close();
+      }
+    });
+  }
+});
+
+describe("the first seconds", () => {
+  for (const shape of shapes) {
+    test(`${shape.name}: a hint shows how to walk until the first drag, then fades`, async () => {
+      const game = await open(shape, `${env.server.url}?adapt=0&insets=${shape.insets.join(",")}`);
+      try {
+        const text = shape.mouse ? "Drag, or WASD / arrows, to walk" : "Drag to move";
+        await frames(game.page, 5);
+        const before = await game.page.evaluate(() => window.stockroom.frame());
+        const hint = before.labels.find((l) => l.screen && l.text === text);
+        assert.ok(hint, `"${text}" is shown: ${before.labels.filter((l) => l.screen).map((l) => l.text)}`);
+        const [, h] = before.screen;
+        assert.ok(hint.rect[1] > (before.safe.top + h - before.safe.bottom) / 2, "over the lower half");
+        const w = shape.viewport.width, hh = shape.viewport.height;
+        const release = await pressAndSlide(game, shape, [w / 2, hh * 0.75], [w / 2, hh * 0.75 - 0.2 * Math.min(w, hh)]);
+        try {
+          await game.page.waitForFunction((t) =>
+            !window.stockroom.frame().labels.some((l) => l.screen && l.text === t), text, { timeout: 20000 });
+        } finally {
+          await release();
+        }
         assert.deepEqual(game.errors, []);
       } finally {
         await game.context.close();

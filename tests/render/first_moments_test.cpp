@@ -1,0 +1,207 @@
+// The hints over the default shop: until the player first moves, how to
+// walk, with a first view wide enough for the warehouse, the truck's
+// arrival and the first rack station; while the tutorial's step asks to
+// take boxes that cannot be taken, why, on a line under (on a phone on its
+// side: beside) the banner. Neither changes anything in the shop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/joystick.h"
+#include "platform/text_label.h"
+#include "platform/world.h"
+#include "render/camera.h"
+#include "render/label_boxes.h"
+#include "render/scene_view.h"
+#include "render/screen_layout.h"
+#include "render/shop_decor.h"
+#include "scene/scene_loader.h"
+#include "scene/scene_override.h"
+#include "support/repo.h"
+
+namespace sr::render {
+namespace {
+
+struct Shape {
+  const char* name;
+  glm::vec2 css;
+  float ratio;
+  SafeInsets insets_css;
+  glm::vec2 Pixels() const { return css * ratio; }
+  SafeInsets Insets() const {
+    return {insets_css.top * ratio, insets_css.right * ratio, insets_css.bottom * ratio,
+            insets_css.left * ratio};
+  }
+  bool Wide() const { return css.x > css.y; }
+};
+
+const Shape kShapes[] = {
+    {"phone upright 390x844 @2", {390, 844}, 2, {.top = 47, .bottom = 34}},
+    {"phone on its side 844x390 @2", {844, 390}, 2, {.right = 47, .bottom = 21, .left = 47}},
+    {"tablet 820x1180 @2", {820, 1180}, 2, {.top = 24, .bottom = 20}},
+    {"desktop window 345x691", {345, 691}, 1, {}},
+};
+
+// The default shop with its decor, started at a tutorial step with some
+// scene values set, drawn the way GameSession draws it.
+struct Shop {
+  SceneLoader loader{testing::Asset("scenes/shop.json")};
+  std::unique_ptr<World> world;
+  std::unique_ptr<ShopDecor> decor;
+  std::unique_ptr<SceneView> view;
+
+  bool Start(int step = 0, const std::vector<std::string>& sets = {}) {
+    if (!loader.ReadFile(testing::Asset("scenes/shop.json"))) return false;
+    for (const std::string& text : sets) {
+      std::string error;
+      const auto o = ParseOverride(text, error);
+      if (!o || !loader.Apply(*o, error)) {
+        ADD_FAILURE() << text << ": " << error;
+        return false;
+      }
+    }
+    world = std::make_unique<World>(loader.Settings());
+    world->GetLog().SetQuiet(true);
+    world->GetStoredSettings().Set("Tutorial", step);  // where a saved game resumes it
+    if (!loader.Build(*world)) return false;
+    decor = std::make_unique<ShopDecor>(*world);
+    view = std::make_unique<SceneView>(*world);
+    view->SetDecor(decor.get());
+    Run(0.5);
+    return true;
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) world->Frame(1.0f / 60.0f);
+  }
+  const DrawList& Build(const Shape& s) {
+    view->SetScreenShape(s.ratio, s.Insets());
+    for (int i = 0; i < 3; ++i) {
+      view->SetOverview(decor->Moves().Shown());
+      view->Build(s.Pixels());
+    }
+    return view->Frame();
+  }
+  static const LabelBox* Label(const DrawList& frame, glm::vec2 screen, const std::string& text) {
+    thread_local std::vector<LabelBox> boxes;
+    boxes = LabelBoxes(frame, screen);
+    for (const LabelBox& b : boxes)
+      if (b.on_screen && b.text == text) return &b;
+    return nullptr;
+  }
+};
+
+TEST(FirstMoments, UntilTheFirstMoveAHintShowsHowToWalkAndTheViewTakesInTheStart) {
+  Shop shop;
+  ASSERT_TRUE(shop.Start()) << shop.loader.Problems().front();
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(s.name);
+    const DrawList& frame = shop.Build(s);
+    const PixelRect safe = SafeRect(s.Pixels(), s.Insets());
+    const LabelBox* hint = Shop::Label(frame, s.Pixels(), "Drag to move");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GT(hint->rect.min.y, safe.Centre().y) << "over the lower half";
+    EXPECT_GE(hint->line_height / s.ratio, 14.0f);
+    // The warehouse's pick-up area, where the truck stops beside it, and the
+    // first rack station, all in the first view.
+    const std::pair<const char*, glm::vec3> start[] = {
+        {"the warehouse's near corner", {0.5f, 0, 1.2f}},
+        {"its far corner", {2.5f, 0, 3.2f}},
+        {"the truck's stop", {1.5f, 0, 4.2f}},
+        {"the rack station", {3.0f, 0, 0.25f}},
+        {"the player", {1.5f, 0, 0.6f}},
+    };
+    for (const auto& [what, at] : start) {
+      const auto p = WorldToScreen(frame.camera, s.Pixels(), at);
+      EXPECT_TRUE(p && safe.Contains(*p))
+          << what << " is on the screen: " << (p ? p->x : -1) << ", " << (p ? p->y : -1);
+    }
+  }
+
+  // The first move: the hint fades within half a second and the view closes in.
+  sr::Joystick::Main(*shop.world)->SetAxes(0.0f, 1.0f);
+  shop.Run(0.1);
+  const float across_before = [&] {
+    const DrawList& frame = shop.Build(kShapes[0]);
+    const auto a = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 0.0f});
+    const auto b = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 1.0f});
+    return a && b ? glm::length(*a - *b) : 0.0f;
+  }();
+  EXPECT_NE(Shop::Label(shop.view->Frame(), kShapes[0].Pixels(), "Drag to move"), nullptr) << "still fading";
+  sr::Joystick::Main(*shop.world)->SetAxes(0.0f, 0.0f);
+  shop.Run(0.5);
+  for (const Shape& s : kShapes) {
+    const DrawList& frame = shop.Build(s);
+    EXPECT_EQ(Shop::Label(frame, s.Pixels(), "Drag to move"), nullptr) << s.name << ": gone";
+  }
+  const DrawList& frame = shop.Build(kShapes[0]);
+  const auto a = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 0.0f});
+  const auto b = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 1.0f});
+  ASSERT_TRUE(a && b);
+  EXPECT_GT(glm::length(*a - *b), across_before * 1.2f) << "a unit is drawn larger once the view closes in";
+}
+
+TEST(FirstMoments, TheDesktopWindowNamesItsKeys) {
+  Shop shop;
+  ASSERT_TRUE(shop.Start()) << shop.loader.Problems().front();
+  shop.decor->SetMoveHintText("WASD or arrows to walk, Escape to quit");
+  const Shape& window = kShapes[3];
+  const DrawList& frame = shop.Build(window);
+  EXPECT_NE(Shop::Label(frame, window.Pixels(), "WASD or arrows to walk, Escape to quit"), nullptr);
+  EXPECT_EQ(Shop::Label(frame, window.Pixels(), "Drag to move"), nullptr);
+}
+
+TEST(StuckStep, ALineUnderTheBannerSaysWhyBoxesCannotBeTaken) {
+  struct Case {
+    const char* name;
+    int step;
+    std::vector<std::string> sets;
+    const char* line;  // nullptr: none
+  } cases[] = {
+      {"buying the first rack: nothing to take", 0, {}, nullptr},
+      {"taking from the warehouse with no rack yet", 1, {}, TutorialHint::kRacksFull},
+      {"taking from the warehouse with a full stack",
+       1,
+       {"Shop/Player:PlayerStackBox.maxQuantity=0"},
+       TutorialHint::kStackFull},
+      {"taking from the warehouse with room", 1, {"Shop/Racks/RackBlue:active=true"}, nullptr},
+      {"taking from the rack with a full stack",
+       3,
+       {"Shop/Player:PlayerStackBox.maxQuantity=0"},
+       TutorialHint::kStackFull},
+      {"taking from the rack with room on the stack", 3, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shop shop;
+    ASSERT_TRUE(shop.Start(c.step, c.sets)) << shop.loader.Problems().front();
+    for (const Shape& s : kShapes) {
+      SCOPED_TRACE(s.name);
+      const DrawList& frame = shop.Build(s);
+      EXPECT_EQ(shop.decor->StuckStep().Text(), c.line ? c.line : "");
+      const LabelBox* banner = nullptr;
+      const std::vector<LabelBox> boxes = LabelBoxes(frame, s.Pixels());
+      for (const LabelBox& b : boxes)
+        if (b.on_screen && b.text == shop.world->Find("UI/TutorialBanner/Text")->Get<TextLabel>()->text)
+          banner = &b;
+      ASSERT_NE(banner, nullptr) << "the step's banner is up";
+      const LabelBox* line = c.line ? Shop::Label(frame, s.Pixels(), c.line) : nullptr;
+      if (!c.line) continue;
+      ASSERT_NE(line, nullptr);
+      const PixelRect safe = SafeRect(s.Pixels(), s.Insets());
+      EXPECT_TRUE(line->rect.min.x >= safe.min.x && line->rect.max.x <= safe.max.x) << "inside the safe area";
+      EXPECT_GE(line->line_height / s.ratio, 14.0f);
+      if (s.Wide()) {  // beside the banner, in its line
+        EXPECT_LT(line->rect.min.y, banner->rect.max.y);
+        EXPECT_GT(line->rect.max.y, banner->rect.min.y);
+      } else {  // under it
+        EXPECT_GT(line->rect.min.y, banner->rect.max.y);
+        EXPECT_LT(line->rect.min.y, banner->rect.max.y + 3.0f * banner->line_height);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sr::render
