@@ -48,8 +48,8 @@
 
 #include "platform/ref.h"
 #include "render/money_counter.h"
-#include "render/particles.h"
 #include "render/move_hint.h"
+#include "render/particles.h"
 #include "render/scene_view.h"
 #include "render/screen_placement.h"
 #include "render/tutorial_hint.h"
