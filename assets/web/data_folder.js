@@ -15,7 +15,10 @@
 //   the waiting tab starts from what the holder saved.
 // - Whole or nothing. A sync writes every file that changed, and removes
 //   every file that went, in ONE IndexedDB transaction: a tab closed or
-//   killed mid-sync leaves the previous complete folder, never a mix.
+//   killed mid-sync leaves the previous complete folder, never a mix. The
+//   folder is every file under it, subfolders too: the first shop's
+//   game.QOR and settings.json, the second shop's in shops/2/ and
+//   current-shop.txt beside them go together.
 // - A save is never split. A save writes its files one after the other and
 //   each write asks for a sync; the sync runs once the call into the game
 //   has returned (a microtask), so it sees the whole save. One transaction

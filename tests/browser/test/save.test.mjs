@@ -129,6 +129,72 @@ describe("the save in IndexedDB", () => {
     }
   });
 
+  test("both shops' files and the current-shop file are one folder: saved in one transaction, read back whole", async () => {
+    const context = await env.browser.newContext();
+    const page = await context.newPage();
+    try {
+      await page.goto(env.server.url);
+      await ready(page);
+      await setVisible(page, false);
+      await page.waitForFunction(() => window.stockroom.saved());
+      await logTransactions(page);
+      const second = saveWithMoney(98765);
+      await page.evaluate(({ first, second }) => {
+        // A move to the second shop as the program makes it: the first
+        // shop's save, the second's in its own folder, then the file that
+        // names the current shop, all in one call into the game.
+        const write = (name, data) => {
+          FS.writeFile("/data/" + name + ".new", data);
+          FS.rename("/data/" + name + ".new", "/data/" + name);
+          Module.srPersist();
+        };
+        FS.mkdirTree("/data/shops/2");
+        write("game.QOR", new Uint8Array(first));
+        write("settings.json", JSON.stringify({ Tutorial: 6, ShopComplete: 1 }));
+        write("shops/2/game.QOR", new Uint8Array(second));
+        write("shops/2/settings.json", JSON.stringify({ Tutorial: 1 }));
+        write("current-shop.txt", "2\n");
+      }, { first: saveWithMoney(4321), second });
+      await page.waitForFunction(() => window.stockroom.saved());
+      const log = await page.evaluate(() => window.transactionLog);
+      assert.equal(log.length, 1, JSON.stringify(log));
+      const files = ["/data/current-shop.txt", "/data/game.QOR", "/data/settings.json",
+        "/data/shops/2/game.QOR", "/data/shops/2/settings.json"];
+      assert.deepEqual(log[0].sort(), files.map((f) => "put " + f));
+
+      // Read back on the next visit: the first shop plays from its save, and
+      // the second shop's files and the current-shop file are where they
+      // were, byte for byte (the page plays the first shop; they wait untouched).
+      const before = await storedFolder(page);
+      assert.deepEqual(before["/data/shops/2/game.QOR"], second);
+      await page.reload();
+      await ready(page);
+      assert.equal(await money(page), 4321);
+      const kept = files.filter((f) => f.includes("shops/2/") || f.endsWith("current-shop.txt"));
+      const inMemory = await page.evaluate((paths) => paths.map((p) => Array.from(FS.readFile(p))), kept);
+      assert.deepEqual(inMemory, kept.map((f) => before[f]));
+
+      // A second shop's folder that goes is removed in the same one
+      // transaction as the rest of that call's writes.
+      await setVisible(page, false);
+      await page.waitForFunction(() => window.stockroom.saved());
+      await logTransactions(page);
+      await page.evaluate(() => {
+        FS.unlink("/data/shops/2/game.QOR");
+        FS.unlink("/data/shops/2/settings.json");
+        FS.writeFile("/data/current-shop.txt", "1\n");
+        Module.srPersist();
+      });
+      await page.waitForFunction(() => window.stockroom.saved());
+      const removal = await page.evaluate(() => window.transactionLog);
+      assert.equal(removal.length, 1, JSON.stringify(removal));
+      assert.deepEqual(removal[0].sort(), ["delete /data/shops/2/game.QOR", "delete /data/shops/2/settings.json",
+        "put /data/current-shop.txt"]);
+    } finally {
+      await context.close();
+    }
+  });
+
   test("a folder that earlier builds stored (IDBFS records) loads as it is", async () => {
     const context = await env.browser.newContext();
     const page = await context.newPage();
