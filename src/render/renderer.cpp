@@ -84,28 +84,73 @@ void Attribute(GLuint location, int count, std::size_t stride, std::size_t offse
   glVertexAttribDivisor(location, divisor);
 }
 
-// The quad instance attributes, from quad `first` of the bound buffer on.
-void QuadAttributes(std::size_t first) {
+// The quad instance attributes' layout (locations 1 to 7), set once in the
+// quad batch's vertex array.
+void QuadAttributes() {
   constexpr std::size_t is = sizeof(QuadInstance);
-  const std::size_t at = first * is;
-  Attribute(1, 3, is, at + offsetof(QuadInstance, centre), 1);
-  Attribute(2, 3, is, at + offsetof(QuadInstance, u), 1);
-  Attribute(3, 3, is, at + offsetof(QuadInstance, v), 1);
-  Attribute(4, 4, is, at + offsetof(QuadInstance, uv), 1);
-  Attribute(5, 4, is, at + offsetof(QuadInstance, colour), 1);
-  Attribute(6, 4, is, at + offsetof(QuadInstance, outline), 1);
-  Attribute(7, 4, is, at + offsetof(QuadInstance, params), 1);
+  Attribute(1, 3, is, offsetof(QuadInstance, centre), 1);
+  Attribute(2, 3, is, offsetof(QuadInstance, u), 1);
+  Attribute(3, 3, is, offsetof(QuadInstance, v), 1);
+  Attribute(4, 4, is, offsetof(QuadInstance, uv), 1);
+  Attribute(5, 4, is, offsetof(QuadInstance, colour), 1);
+  Attribute(6, 4, is, offsetof(QuadInstance, outline), 1);
+  Attribute(7, 4, is, offsetof(QuadInstance, params), 1);
 }
 
-// A growing stream buffer: re-specified each frame so the driver never waits
-// on last frame's draw.
+// The quad instance attributes pointed at quad `first` of the bound buffer
+// on; enabled and divided as QuadAttributes() left them.
+void PointQuads(std::size_t first) {
+  constexpr std::size_t is = sizeof(QuadInstance);
+  const std::size_t at = first * is;
+  const auto point = [&](GLuint location, int count, std::size_t offset) {
+    glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(is),
+                          reinterpret_cast<const void*>(at + offset));
+  };
+  point(1, 3, offsetof(QuadInstance, centre));
+  point(2, 3, offsetof(QuadInstance, u));
+  point(3, 3, offsetof(QuadInstance, v));
+  point(4, 4, offsetof(QuadInstance, uv));
+  point(5, 4, offsetof(QuadInstance, colour));
+  point(6, 4, offsetof(QuadInstance, outline));
+  point(7, 4, offsetof(QuadInstance, params));
+}
+
+// A uniform's value as last given to its program: a call to set it again
+// only when it changed (each GL call is a trip through the browser's
+// bindings on the page).
+template <std::size_t N>
+struct Uniform {
+  GLint location = -1;
+  std::array<float, N> value{};
+  bool set = false;
+
+  bool Changed(const float* v) {
+    if (location < 0) return false;
+    bool same = set;
+    for (std::size_t i = 0; i < N && same; ++i) same = value[i] == v[i];
+    if (same) return false;
+    std::copy(v, v + N, value.begin());
+    set = true;
+    return true;
+  }
+  void Set(const glm::mat4& m) {
+    if (Changed(glm::value_ptr(m))) glUniformMatrix4fv(location, 1, GL_FALSE, value.data());
+  }
+  void Set(const glm::vec3& v) {
+    if (Changed(glm::value_ptr(v))) glUniform3fv(location, 1, value.data());
+  }
+  void Set(float v) {
+    if (Changed(&v)) glUniform1f(location, v);
+  }
+};
+
+// A stream buffer given this frame's data (re-specified, so the driver
+// never waits on last frame's draw), in one call.
 template <typename T>
-void Upload(GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
+void Upload(GLuint buffer, const std::vector<T>& data) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const std::size_t bytes = data.size() * sizeof(T);
-  if (bytes > capacity) capacity = bytes + bytes / 2;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(),
+               GL_STREAM_DRAW);
 }
 
 }  // namespace
@@ -114,24 +159,24 @@ struct Renderer::State {
   struct ShapeBatch {
     GLuint vao = 0, mesh = 0, instances = 0;
     GLsizei vertices = 0;
-    std::size_t capacity = 0;
   };
   struct QuadBatch {
     GLuint vao = 0, instances = 0;
-    std::size_t capacity = 0;
+    int pointed = 0;  // the quad its instance attributes start at
   };
   // The shape programs, one per entry of shaders::kShapeVariants.
   enum ShapeProgramKind { kPlain, kRim, kSymbol, kTiles, kPanels, kWood, kShapeProgramCount };
   struct ShapeProgram {
     GLuint program = 0;
-    GLint view_projection = -1, to_light = -1, light = -1, sky = -1, ground = -1, eye = -1, rim = -1;
-    GLint tone = -1, trim = -1;
+    Uniform<16> view_projection;
+    Uniform<3> to_light, light, sky, ground, eye, tone, trim;
+    Uniform<1> rim;
   };
   std::array<ShapeProgram, kShapeProgramCount> shape_programs;
   // The quad programs, by QuadRun::program (shaders::kQuadVariants).
   struct QuadProgram {
     GLuint program = 0;
-    GLint matrix = -1;
+    Uniform<16> matrix;
   };
   std::array<QuadProgram, kQuadProgramCount> quad_programs;
   // One per shape kind, then the boxes with a symbol, then the boxes of
@@ -214,7 +259,7 @@ bool Renderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, s.corners);
     Attribute(0, 2, 2 * sizeof(float), 0, 0);
     glBindBuffer(GL_ARRAY_BUFFER, b->instances);
-    QuadAttributes(0);
+    QuadAttributes();
   }
   glBindVertexArray(0);
 
@@ -230,23 +275,25 @@ bool Renderer::Init(std::string& error) {
 
   for (int i = 0; i < State::kShapeProgramCount; ++i) {
     State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(i)];
+    p = {};
     p.program = FinishProgram(shape_programs[static_cast<std::size_t>(i)], error);
     if (!p.program) return false;
-    p.view_projection = glGetUniformLocation(p.program, "u_view_projection");
-    p.to_light = glGetUniformLocation(p.program, "u_to_light");
-    p.light = glGetUniformLocation(p.program, "u_light");
-    p.sky = glGetUniformLocation(p.program, "u_sky");
-    p.ground = glGetUniformLocation(p.program, "u_ground");
-    p.eye = glGetUniformLocation(p.program, "u_eye");
-    p.rim = glGetUniformLocation(p.program, "u_rim");
-    p.tone = glGetUniformLocation(p.program, "u_tone");
-    p.trim = glGetUniformLocation(p.program, "u_trim");
+    p.view_projection.location = glGetUniformLocation(p.program, "u_view_projection");
+    p.to_light.location = glGetUniformLocation(p.program, "u_to_light");
+    p.light.location = glGetUniformLocation(p.program, "u_light");
+    p.sky.location = glGetUniformLocation(p.program, "u_sky");
+    p.ground.location = glGetUniformLocation(p.program, "u_ground");
+    p.eye.location = glGetUniformLocation(p.program, "u_eye");
+    p.rim.location = glGetUniformLocation(p.program, "u_rim");
+    p.tone.location = glGetUniformLocation(p.program, "u_tone");
+    p.trim.location = glGetUniformLocation(p.program, "u_trim");
   }
   for (int i = 0; i < kQuadProgramCount; ++i) {
     State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(i)];
+    p = {};
     p.program = FinishProgram(quad_programs[static_cast<std::size_t>(i)], error);
     if (!p.program) return false;
-    p.matrix = glGetUniformLocation(p.program, "u_matrix");
+    p.matrix.location = glGetUniformLocation(p.program, "u_matrix");
     glUseProgram(p.program);
     glUniform1i(glGetUniformLocation(p.program, "u_atlas"), 0);  // the glyph atlas on unit 0
   }
@@ -303,30 +350,34 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
                                 State::kPanels};
   draws[kShapeKindCount + 3] = {&b.surfaces[static_cast<std::size_t>(Material::Tiles)], kShapeKindCount + 3,
                                 State::kTiles};
-  int current = -1;
+  // The program in use, so each is asked for once in a row.
+  GLuint in_use = 0;
+  const auto use = [&](GLuint program) {
+    if (program != in_use) glUseProgram(program);
+    in_use = program;
+  };
+  const glm::vec3 sky(frame.light.sky), ground(frame.light.ground);
   for (const ShapeDraw& d : draws) {
     if (d.instances->empty()) continue;
-    if (d.program != current) {
-      current = d.program;
-      const State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(current)];
-      glUseProgram(p.program);
-      glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-      glUniform3fv(p.to_light, 1, glm::value_ptr(to_light));
-      glUniform3fv(p.light, 1, glm::value_ptr(light));
-      glUniform3f(p.sky, frame.light.sky.x, frame.light.sky.y, frame.light.sky.z);
-      glUniform3f(p.ground, frame.light.ground.x, frame.light.ground.y, frame.light.ground.z);
-      glUniform3fv(p.eye, 1, glm::value_ptr(frame.camera.position));
-      glUniform1f(p.rim, frame.light.rim);
-      // The materials' other colours.
-      const Colour tone = current == State::kTiles    ? palette::kFloorGrout
-                          : current == State::kPanels ? palette::kSkirting
+    State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(d.program)];
+    use(p.program);
+    // Each program keeps its uniforms: only what changed is given again.
+    p.view_projection.Set(view_projection);
+    p.to_light.Set(to_light);
+    p.light.Set(light);
+    p.sky.Set(sky);
+    p.ground.Set(ground);
+    p.eye.Set(frame.camera.position);
+    p.rim.Set(frame.light.rim);
+    // The materials' other colours.
+    const Colour tone = d.program == State::kTiles    ? palette::kFloorGrout
+                        : d.program == State::kPanels ? palette::kSkirting
                                                       : palette::kTape;
-      glUniform3f(p.tone, tone.x, tone.y, tone.z);
-      glUniform3f(p.trim, palette::kWallTrim.x, palette::kWallTrim.y, palette::kWallTrim.z);
-    }
+    p.tone.Set(glm::vec3(tone));
+    p.trim.Set(glm::vec3(palette::kWallTrim));
     State::ShapeBatch& batch = s.shapes[d.batch];
     glBindVertexArray(batch.vao);
-    Upload(batch.instances, *d.instances, batch.capacity);
+    Upload(batch.instances, *d.instances);
     glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertices, static_cast<GLsizei>(d.instances->size()));
     s.stats.draw_calls += 1;
     s.stats.shapes += static_cast<int>(d.instances->size());
@@ -346,12 +397,13 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
                         const std::vector<QuadRun>& runs, const glm::mat4& matrix) {
     if (quads.empty()) return;
     glBindVertexArray(batch.vao);
-    Upload(batch.instances, quads, batch.capacity);
+    Upload(batch.instances, quads);
     for (const QuadRun& run : runs) {
-      const State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(run.program)];
-      glUseProgram(p.program);
-      glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
-      QuadAttributes(static_cast<std::size_t>(run.first));
+      State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(run.program)];
+      use(p.program);
+      p.matrix.Set(matrix);
+      if (run.first != batch.pointed) PointQuads(static_cast<std::size_t>(run.first));
+      batch.pointed = run.first;
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
       s.stats.draw_calls += 1;
     }
