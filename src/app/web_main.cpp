@@ -143,9 +143,35 @@ glm::vec2 ToPixels(long x, long y) {
           static_cast<float>(static_cast<double>(y) * page->pixelRatio)};
 }
 
+// The canvas's size in CSS pixels, measured again only once the window or
+// the canvas changed size (a measure a frame costs a layout query and a
+// look-up of the canvas by its id). The window's resize comes before the
+// frame that shows it; the canvas's own observer catches any other change,
+// a frame later.
+EM_JS(void, js_canvas_css_size, (double* out), {
+  let size = Module["srCanvasSize"];
+  if (!size || size.canvas !== Module["canvas"]) {
+    size = Module["srCanvasSize"] = { canvas: Module["canvas"], stale: true, width: 0, height: 0 };
+    const stale = () => { size.stale = true; };
+    window.addEventListener("resize", stale);
+    window.addEventListener("orientationchange", stale);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", stale);
+    if (window.ResizeObserver) new ResizeObserver(stale).observe(size.canvas);
+  }
+  if (size.stale) {
+    const rect = size.canvas.getBoundingClientRect();
+    size.width = rect.width;
+    size.height = rect.height;
+    size.stale = false;
+  }
+  HEAPF64[out >> 3] = size.width;
+  HEAPF64[(out >> 3) + 1] = size.height;
+});
+
 void FitCanvas() {
-  double cssWidth = 0, cssHeight = 0;
-  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  double css[2] = {};
+  js_canvas_css_size(css);
+  const double cssWidth = css[0], cssHeight = css[1];
   const double device = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
   if (device != page->deviceRatio) {  // first call, a zoom, another screen
     page->deviceRatio = device;
