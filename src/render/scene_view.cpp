@@ -236,7 +236,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
   if (decor_) decor_->Prepare(frame_, screen_);
   Index();
   for (std::size_t i = 0; i < nodes_.size(); i = nodes_[i].end)
-    if (nodes_[i].object->ActiveInHierarchy()) Visit(i, nullptr);
+    if (nodes_[i].object->ActiveInHierarchy()) Visit(i, nullptr, nullptr);
   if (decor_) decor_->Decorate(frame_, screen_);
   top_clear_ = TopClear(frame_, safe_rect_);
   return frame_;
@@ -281,9 +281,18 @@ const SceneView::Parts& SceneView::PartsOf(const Object& object) {
   return parts_.insert_or_assign(&object, std::move(p)).first->second;
 }
 
-void SceneView::Visit(std::size_t node, const CanvasInfo* canvas) {
+void SceneView::Visit(std::size_t node, const CanvasInfo* canvas, const Pose* parent) {
   const Object& object = *nodes_[node].object;
   const Parts& parts = *nodes_[node].parts;
+  Pose pose;
+  pose.rotation = parent ? glm::normalize(parent->rotation * object.LocalRotation()) : object.LocalRotation();
+  pose.scale = parent ? parent->scale * object.LocalScale() : object.LocalScale();
+  if (parts.visual || nodes_[node].end > node + 1) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), object.LocalPosition()) *
+                            glm::mat4_cast(object.LocalRotation()) *
+                            glm::scale(glm::mat4(1.0f), object.LocalScale());
+    pose.world = parent ? parent->world * local : local;
+  }
   CanvasInfo own{};
   if (const auto* c = parts.canvas) {
     if (!canvas_chosen_) {
@@ -298,7 +307,7 @@ void SceneView::Visit(std::size_t node, const CanvasInfo* canvas) {
   const Tweaked outer = tweaked_;
   if (tweak) {
     // About the pivot: scaled along the object's axes, then turned.
-    const glm::mat3 axes = glm::mat3_cast(object.Rotation());
+    const glm::mat3 axes = glm::mat3_cast(pose.rotation);
     const glm::mat3 local = glm::mat3_cast(tweak->turn) * axes *
                             glm::mat3(glm::scale(glm::mat4(1.0f), tweak->scale)) * glm::transpose(axes);
     const glm::mat4 change = glm::translate(glm::mat4(1.0f), tweak->pivot + tweak->lift) * glm::mat4(local) *
@@ -313,15 +322,15 @@ void SceneView::Visit(std::size_t node, const CanvasInfo* canvas) {
   if (const auto* visual = parts.visual; visual && visual->visible && !visual->shapes.empty()) {
     const auto* animator = parts.animator;
     const FigureLook* look = tweak ? tweak->look : nullptr;
-    if (animator && IsFigure(*animator)) AddFigure(object, *visual, PoseOf(*animator, world_.Time()), look);
-    else if (look && !look->parts.empty()) AddVisual(object, WithParts(*visual, *look), look);
-    else AddVisual(object, *visual, look);
+    if (animator && IsFigure(*animator)) AddFigure(pose, *visual, PoseOf(*animator, world_.Time()), look);
+    else if (look && !look->parts.empty()) AddVisual(pose, WithParts(*visual, *look), look);
+    else AddVisual(pose, *visual, look);
   }
   if (canvas) AddScreenItems(object, parts, *canvas, tweak && tweak->own_labels);
-  else AddWorldItems(object, parts, tweak && tweak->own_labels);
+  else AddWorldItems(object, pose, parts, tweak && tweak->own_labels);
 
   for (std::size_t child = node + 1; child < nodes_[node].end; child = nodes_[child].end)
-    if (nodes_[child].object->ActiveSelf()) Visit(child, canvas);
+    if (nodes_[child].object->ActiveSelf()) Visit(child, canvas, &pose);
   tweaked_ = outer;
 }
 
@@ -337,10 +346,10 @@ glm::vec3 SceneView::Drawn(glm::vec3 point) const {
   return tweaked_.any ? glm::vec3(tweaked_.points * glm::vec4(point, 1.0f)) : point;
 }
 
-void SceneView::AddVisual(const Object& object, const Visual& visual, const FigureLook* look) {
-  const glm::mat4 world = tweaked_.any ? tweaked_.points * object.LocalToWorld() : object.LocalToWorld();
-  const glm::quat rotation = tweaked_.turn * object.Rotation();
-  const glm::vec3 scale = object.LossyScale() * tweaked_.scale;
+void SceneView::AddVisual(const Pose& pose, const Visual& visual, const FigureLook* look) {
+  const glm::mat4 world = tweaked_.any ? tweaked_.points * pose.world : pose.world;
+  const glm::quat rotation = tweaked_.turn * pose.rotation;
+  const glm::vec3 scale = pose.scale * tweaked_.scale;
   const std::size_t first = frame_.shapes.size();
   std::size_t widest = first;
   float widest_area = -1.0f;
@@ -373,7 +382,7 @@ void SceneView::AddVisual(const Object& object, const Visual& visual, const Figu
   }
 }
 
-void SceneView::AddFigure(const Object& object, const Visual& scene_visual, const FigurePose& pose,
+void SceneView::AddFigure(const Pose& at, const Visual& scene_visual, const FigurePose& pose,
                           const FigureLook* look) {
   // Added parts are posed with the figure: a hat bobs with the head.
   const Visual& visual = look && !look->parts.empty() ? WithParts(scene_visual, *look) : scene_visual;
@@ -431,7 +440,7 @@ void SceneView::AddFigure(const Object& object, const Visual& scene_visual, cons
     p.offset.y += bob;
     posed.shapes.push_back(p);
   }
-  AddVisual(object, posed, look);
+  AddVisual(at, posed, look);
 }
 
 void SceneView::AddScreenItems(const Object& object, const Parts& parts, const CanvasInfo& canvas,
@@ -480,7 +489,7 @@ void SceneView::AddScreenItems(const Object& object, const Parts& parts, const C
   }
 }
 
-void SceneView::AddWorldItems(const Object& object, const Parts& parts, bool decor_labels) {
+void SceneView::AddWorldItems(const Object& object, const Pose& pose, const Parts& parts, bool decor_labels) {
   if (const auto* label = parts.label; label && label->enabled && !label->text.empty() && !decor_labels) {
     frame_.world_labels.push_back({.text = label->text,
                                    .position = Drawn(object.Position()),
@@ -488,13 +497,13 @@ void SceneView::AddWorldItems(const Object& object, const Parts& parts, bool dec
                                    .colour = ColourOf(label->colour),
                                    .outline = ColourOf(label->outline),
                                    .face_camera = label->faceCamera,
-                                   .rotation = object.Rotation()});
+                                   .rotation = pose.rotation});
   }
   if (const auto* image = parts.image; image && image->enabled) {
-    const glm::vec3 scale = object.LossyScale();
+    const glm::vec3 scale = pose.scale;
     frame_.world_images.push_back(
         {.position = Drawn(object.Position()),
-         .rotation = tweaked_.turn * object.Rotation(),
+         .rotation = tweaked_.turn * pose.rotation,
          .size = image->size * glm::vec2(scale.x, scale.y) * glm::vec2(tweaked_.scale.x, tweaked_.scale.y),
          .colour = ColourOf(image->colour),
          .fill_method = FillOf(image->fillMethod),

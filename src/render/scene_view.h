@@ -177,11 +177,20 @@ class SceneView {
 
   void Index();
   const Parts& PartsOf(const Object& object);
-  void Visit(std::size_t node, const CanvasInfo* canvas);
-  void AddVisual(const Object& object, const Visual& visual, const FigureLook* look);
-  void AddFigure(const Object& object, const Visual& visual, const FigurePose& pose, const FigureLook* look);
+  // An object's world pose, carried down the walk from its parent's (the
+  // same products Object::LocalToWorld, Rotation and LossyScale make up the
+  // chain, once per object instead of once per ancestor per object).
+  struct Pose {
+    glm::mat4 world{1.0f};  // only for objects with a Visual or children
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+  };
+
+  void Visit(std::size_t node, const CanvasInfo* canvas, const Pose* parent);
+  void AddVisual(const Pose& pose, const Visual& visual, const FigureLook* look);
+  void AddFigure(const Pose& at, const Visual& visual, const FigurePose& pose, const FigureLook* look);
   void AddScreenItems(const Object& object, const Parts& parts, const CanvasInfo& canvas, bool decor_labels);
-  void AddWorldItems(const Object& object, const Parts& parts, bool decor_labels);
+  void AddWorldItems(const Object& object, const Pose& pose, const Parts& parts, bool decor_labels);
   glm::vec3 Drawn(glm::vec3 point) const;  // a world point as the tweaks in force draw it
   // The visual's shapes with the look's parts (or its parts alone), in a
   // buffer reused by the next call.
