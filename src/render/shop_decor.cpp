@@ -248,17 +248,29 @@ ShopDecor::BoxLook ShopDecor::LookOf(const std::string& colour) const {
   return it != looks_.end() ? it->second : BoxLook{};
 }
 
-DisplayTweak& ShopDecor::TweakFor(const Object& object) { return tweaks_[&object]; }
+DisplayTweak& ShopDecor::TweakFor(const Object& object) {
+  Tweak& t = tweaks_[&object];
+  if (t.build != build_) {
+    t = {.tweak = {}, .build = build_};
+    ++tweaked_;
+  }
+  return t.tweak;
+}
 
 const DisplayTweak* ShopDecor::TweakOf(const Object& object) const {
-  if (tweaks_.empty()) return nullptr;
+  if (tweaked_ == 0) return nullptr;
   const auto it = tweaks_.find(&object);
-  return it != tweaks_.end() ? &it->second : nullptr;
+  return it != tweaks_.end() && it->second.build == build_ ? &it->second.tweak : nullptr;
 }
 
 void ShopDecor::Prepare(const DrawList& /*frame*/, glm::vec2 /*screen*/) {
   const double time = world_.Time();
-  tweaks_.clear();
+  // Last build's tweaks lapse; the entries of objects no longer tweaked are
+  // dropped once they outnumber this build's.
+  if (tweaks_.size() > 2 * tweaked_ + 64)
+    std::erase_if(tweaks_, [&](const auto& entry) { return entry.second.build != build_; });
+  ++build_;
+  tweaked_ = 0;
   for (const Surface& surface : surfaces_)
     if (Object* object = surface.object.Get()) TweakFor(*object).look = &surface.look;
   move_hint_.Update();

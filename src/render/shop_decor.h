@@ -42,6 +42,7 @@
 //   ShopDecor decor(world);
 //   view.SetDecor(&decor);
 //   renderer.Draw(view.Build(screen), w, h);
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -212,7 +213,15 @@ class ShopDecor : public SceneDecor {
   int next_look_ = 0;
   float yaw_ = 0.0f;
   float lean_ = 0.0f;
-  std::unordered_map<const Object*, DisplayTweak> tweaks_;
+  // This build's tweaks: an entry counts only if the build that set it is
+  // the last one (the entries are kept from build to build, not made again).
+  struct Tweak {
+    DisplayTweak tweak;
+    long build = -1;
+  };
+  std::unordered_map<const Object*, Tweak> tweaks_;
+  long build_ = 0;
+  std::size_t tweaked_ = 0;               // entries set in this build
   std::vector<FigureLook> figure_looks_;  // the customers' looks, then the same smiling
   FigureLook player_looks_[2];            // as it is, smiling
   FigureLook robot_looks_[3];             // idle, fetching, carrying
