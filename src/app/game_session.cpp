@@ -6,8 +6,10 @@
 #include "goods/rack.h"
 #include "persistence/player_data_save_load.h"
 #include "persistence/shop_stats.h"
+#include "platform/data_folder.h"
 #include "platform/object.h"
 #include "platform/stored_settings.h"
+#include "run/headless_run.h"
 #include "run/shop_choice.h"
 #include "scene/scene_loader.h"
 #include "tutorial/tutorial.h"
@@ -17,6 +19,7 @@ namespace sr::app {
 GameSession::GameSession() = default;
 GameSession::~GameSession() {
   // The input and the view read the world; they go first.
+  parked_.clear();
   bot_.reset();
   input_.reset();
   view_.reset();
@@ -25,6 +28,7 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start(const SessionOptions& options, std::vector<std::string>& problems) {
+  options_ = options;
   if (!options.currentShop) return Open(options, problems);
   const OpenedShop opened = OpenCurrentShop(
       options.dataDir, options.scene,
@@ -72,6 +76,79 @@ bool GameSession::Open(const SessionOptions& options, std::vector<std::string>& 
   ApplyEffects();
   input_ = std::make_unique<render::SceneInput>(*view_);
   if (options.makeBot) bot_ = options.makeBot();
+  return true;
+}
+
+std::vector<int> GameSession::OpenShops() const {
+  std::vector<int> open;
+  for (int shop = 1; shop <= kShops; ++shop) {
+    if (options_.currentShop ? ShopOpen(options_.dataDir, shop) : shop == shop_) open.push_back(shop);
+  }
+  return open;
+}
+
+GameSession::Parked GameSession::Park() {
+  Parked parked{.shop = shop_,
+                .world = std::move(world_),
+                .decor = std::move(decor_),
+                .view = std::move(view_),
+                .input = std::move(input_)};
+  return parked;
+}
+
+void GameSession::Resume(Parked parked) {
+  shop_ = parked.shop;
+  world_ = std::move(parked.world);
+  decor_ = std::move(parked.decor);
+  view_ = std::move(parked.view);
+  input_ = std::move(parked.input);
+  ShowDecor(decor_shown_);
+  ApplyEffects();
+}
+
+bool GameSession::SwitchShop(int shop, std::vector<std::string>& problems) {
+  problems.clear();
+  if (!Started()) {
+    problems = {"no shop is played yet"};
+    return false;
+  }
+  if (shop == shop_) return true;
+  if (!options_.currentShop) {
+    problems = {"this game plays one shop only (" + options_.scene + ")"};
+    return false;
+  }
+  const std::string& root = options_.dataDir;
+  if (shop < 1 || shop > kShops || !ShopOpen(root, shop)) {
+    problems = {"shop " + std::to_string(shop) + " is not open"};
+    return false;
+  }
+  input_->Reset();  // a finger held in the shop left lets go
+  Parked left = Park();
+  const auto kept = std::find_if(parked_.begin(), parked_.end(),
+                                 [&](const Parked& p) { return p.shop == shop; });
+  if (kept != parked_.end()) {
+    Parked back = std::move(*kept);
+    parked_.erase(kept);
+    Resume(std::move(back));
+  } else {
+    SessionOptions opened = options_;
+    opened.scene = ShopScene(options_.scene, shop);
+    opened.dataDir = ShopDataDir(root, shop);
+    opened.mark = nullptr;
+    if (!Open(opened, problems)) {
+      Resume(std::move(left));
+      return false;
+    }
+    shop_ = shop;
+  }
+  if (!SetCurrentShop(root, shop)) {
+    problems = {DataFolder(root).PathOf(kCurrentShopFile) + ": cannot be written; shop " +
+                std::to_string(left.shop) + " is played on"};
+    parked_.push_back(Park());
+    Resume(std::move(left));
+    return false;
+  }
+  parked_.push_back(std::move(left));
   return true;
 }
 

@@ -62,7 +62,20 @@ class GameSession {
 
   bool Start(const SessionOptions& options, std::vector<std::string>& problems);
   bool Started() const { return world_ != nullptr; }
-  int Shop() const { return shop_; }  // the shop opened: 1, or 2
+  int Shop() const { return shop_; }  // the shop played: 1, or 2
+
+  // Moves the player to shop `shop` of the data folder (a session started
+  // over the current shop only, `currentShop`): the shop left is kept as it
+  // stands, not run, and goes on exactly where it was when the player comes
+  // back; a shop not yet played in this session is opened from its files.
+  // Then the current-shop file names it. Refused, with the reason and the
+  // shop played as it was, when the shop is not open (ShopOpen), its scene
+  // does not start or the current-shop file cannot be written. The world,
+  // view, decor and input are the new shop's afterwards: whoever holds on
+  // to them (sounds, the page's write hook) takes them again.
+  bool SwitchShop(int shop, std::vector<std::string>& problems);
+  // The shops that may be played now, in order (ShopOpen): {1}, or {1, 2}.
+  std::vector<int> OpenShops() const;
 
   void Frame(float dt);
   const render::DrawList& Draw(glm::vec2 screen);
@@ -89,14 +102,27 @@ class GameSession {
   render::SceneView& GetView() { return *view_; }
 
  private:
+  // A shop not played at the moment, kept as it stands (members in the
+  // order they are made, so they go in the order they must: input first).
+  struct Parked {
+    int shop = 1;
+    std::unique_ptr<World> world;
+    std::unique_ptr<render::ShopDecor> decor;
+    std::unique_ptr<render::SceneView> view;
+    std::unique_ptr<render::SceneInput> input;
+  };
   bool Open(const SessionOptions& options, std::vector<std::string>& problems);
+  Parked Park();
+  void Resume(Parked parked);
 
+  SessionOptions options_;  // as started: the first shop's scene and the data folder
   int shop_ = 1;
   std::unique_ptr<World> world_;
   std::unique_ptr<render::ShopDecor> decor_;  // drawn over the scene; outlives the view's use
   bool decor_shown_ = true;
   std::unique_ptr<render::SceneView> view_;
   std::unique_ptr<render::SceneInput> input_;
+  std::vector<Parked> parked_;      // the shops left in this session
   std::unique_ptr<InputFeed> bot_;  // plays instead of the input when set
   bool reducedMotion_ = false;
 };

@@ -1,0 +1,132 @@
+// Moving between the shops in one session: the second shop opens only once
+// the first is complete, the shop left is kept exactly as it stands while
+// the other plays, the current-shop file follows the player, and the first
+// shop's files are what the first shop alone wrote.
+#include "app/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/stored_settings.h"
+#include "run/shop_choice.h"
+#include "scene/state_dump.h"
+#include "support/repo.h"
+
+namespace sr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameSessionShopsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("stockroom_session_shops_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Read(const fs::path& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  SessionOptions Options() const {
+    SessionOptions options;
+    options.scene = testing::Asset("scenes/shop.json");
+    options.dataDir = root_.string();
+    options.seed = 4;
+    options.currentShop = true;
+    return options;
+  }
+  static void Play(GameSession& game, int frames) {
+    for (int i = 0; i < frames; ++i) game.Frame(1.0f / 30.0f);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(GameSessionShopsTest, TheSecondShopStaysShutUntilTheFirstIsComplete) {
+  GameSession game;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(game.Start(Options(), problems));
+  Play(game, 30);
+  EXPECT_EQ(game.OpenShops(), std::vector<int>{1});
+  const std::string save = Read("game.QOR"), settings = Read(StoredSettings::kFileName);
+  EXPECT_FALSE(game.SwitchShop(2, problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("shop 2 is not open"), std::string::npos) << problems[0];
+  EXPECT_FALSE(game.SwitchShop(3, problems));
+  EXPECT_EQ(game.Shop(), 1);
+  EXPECT_FALSE(fs::exists(root_ / kCurrentShopFile));
+  EXPECT_FALSE(fs::exists(root_ / "shops"));
+  EXPECT_EQ(Read("game.QOR"), save);
+  EXPECT_EQ(Read(StoredSettings::kFileName), settings);
+}
+
+TEST_F(GameSessionShopsTest, EachShopGoesOnWhereItWasAndTheFileFollowsThePlayer) {
+  std::ofstream(root_ / StoredSettings::kFileName) << "{\"ShopComplete\": 1}";
+  GameSession game;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(game.Start(Options(), problems));
+  EXPECT_EQ(game.OpenShops(), (std::vector<int>{1, 2}));
+  Play(game, 90);
+  World* first = &game.GetWorld();
+  const std::string firstState = DumpState(*first).dump();
+  const double firstTime = first->Time();
+  const std::string save = Read("game.QOR"), settings = Read(StoredSettings::kFileName);
+
+  ASSERT_TRUE(game.SwitchShop(2, problems)) << (problems.empty() ? "" : problems[0]);
+  EXPECT_EQ(game.Shop(), 2);
+  EXPECT_NE(&game.GetWorld(), first);
+  EXPECT_NE(game.GetWorld().Find("Shop/SecondQueue"), nullptr);  // the bigger shop's own
+  EXPECT_EQ(Read(kCurrentShopFile), "2\n");
+  Play(game, 120);
+  World* second = &game.GetWorld();
+  const double secondTime = second->Time();
+  EXPECT_EQ(fs::path(second->GetDataFolder().Path()), root_ / "shops/2");
+
+  // Back in the first shop: the same world, not a frame further on, its
+  // files untouched while the second shop played.
+  ASSERT_TRUE(game.SwitchShop(1, problems));
+  EXPECT_EQ(&game.GetWorld(), first);
+  EXPECT_EQ(first->Time(), firstTime);
+  EXPECT_EQ(DumpState(*first).dump(), firstState);
+  EXPECT_EQ(Read(kCurrentShopFile), "1\n");
+  EXPECT_EQ(Read("game.QOR"), save);
+  EXPECT_EQ(Read(StoredSettings::kFileName), settings);
+  Play(game, 10);
+
+  ASSERT_TRUE(game.SwitchShop(2, problems));
+  EXPECT_EQ(&game.GetWorld(), second);
+  EXPECT_EQ(second->Time(), secondTime);
+  EXPECT_TRUE(game.SwitchShop(2, problems));  // already there: nothing happens
+  EXPECT_EQ(&game.GetWorld(), second);
+
+  // The next start opens the shop the player was in.
+  GameSession next;
+  ASSERT_TRUE(next.Start(Options(), problems));
+  EXPECT_EQ(next.Shop(), 2);
+}
+
+TEST_F(GameSessionShopsTest, ASessionOfOneSceneHasNoOtherShop) {
+  std::ofstream(root_ / StoredSettings::kFileName) << "{\"ShopComplete\": 1}";
+  SessionOptions options = Options();
+  options.currentShop = false;
+  GameSession game;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(game.Start(options, problems));
+  EXPECT_EQ(game.OpenShops(), std::vector<int>{1});
+  EXPECT_FALSE(game.SwitchShop(2, problems));
+  EXPECT_EQ(game.Shop(), 1);
+  EXPECT_FALSE(fs::exists(root_ / kCurrentShopFile));
+}
+
+}  // namespace
+}  // namespace sr::app
