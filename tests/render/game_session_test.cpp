@@ -115,6 +115,29 @@ TEST_F(GameSessionShopsTest, EachShopGoesOnWhereItWasAndTheFileFollowsThePlayer)
   EXPECT_EQ(next.Shop(), 2);
 }
 
+TEST_F(GameSessionShopsTest, ASecondShopThatDoesNotStartLeavesThePlayerInTheFirst) {
+  std::ofstream(root_ / StoredSettings::kFileName) << "{\"ShopComplete\": 1}";
+  // The first shop's scene alone, with no second shop's beside it.
+  fs::create_directories(root_ / "scenes");
+  fs::copy_file(testing::Asset("scenes/shop.json"), root_ / "scenes/shop.json");
+  SessionOptions options = Options();
+  options.scene = (root_ / "scenes/shop.json").string();
+  GameSession game;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(game.Start(options, problems));
+  Play(game, 30);
+  World* first = &game.GetWorld();
+  const std::string state = DumpState(*first).dump();
+  EXPECT_FALSE(game.SwitchShop(2, problems));
+  EXPECT_FALSE(problems.empty());
+  EXPECT_EQ(game.Shop(), 1);
+  EXPECT_EQ(&game.GetWorld(), first);
+  EXPECT_EQ(DumpState(*first).dump(), state);
+  EXPECT_FALSE(fs::exists(root_ / kCurrentShopFile));
+  Play(game, 10);  // the first shop plays on, its view and input in place
+  game.Draw({390.0f, 844.0f});
+}
+
 TEST_F(GameSessionShopsTest, ASessionOfOneSceneHasNoOtherShop) {
   std::ofstream(root_ / StoredSettings::kFileName) << "{\"ShopComplete\": 1}";
   SessionOptions options = Options();
