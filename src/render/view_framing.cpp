@@ -15,7 +15,11 @@ namespace {
 constexpr float kUpAxisLimit = 89.0f;          // degrees: never straight down (the heading would be lost)
 constexpr float kHorizonClear = 5.0f;          // degrees the screen's top edge stays below the horizon
 constexpr float kReferenceShortSide = 390.0f;  // CSS px: a phone held upright
-constexpr float kBodyPad = 1.0f;               // units: a character and the lean of its head at a side
+// A bigger screen shows more: units across grow as (short side / 390) to this
+// power (a tablet of 820 CSS px about 1.5 times a phone's), as far as the
+// walls let a player in the middle of the shop stay at the aim.
+constexpr float kLargerScreenGrowth = 0.55f;
+constexpr float kBodyPad = 1.0f;  // units: a character and the lean of its head at a side
 
 // The heading of a view snapped to the nearest world axis, in degrees about +Y.
 float SnappedHeading(const glm::quat& rotation) {
@@ -148,7 +152,7 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
   const float across_units = framing.units_across +
                              (framing.overview_units - framing.units_across) * overview;
   const float units = std::max(across_units, 0.1f) * reach *
-                      std::pow(short_side / kReferenceShortSide, 0.75f);
+                      std::pow(short_side / kReferenceShortSide, kLargerScreenGrowth);
   const float css_per_unit = short_side / units;
   const float focal_css = css.y * 0.5f / ty;
   float distance = focal_css / (css_per_unit * std::max(glm::dot(to_aim, forward), 1e-3f));

@@ -52,7 +52,7 @@ struct FramingSettings {
   float margin = 0.1f;          // units of ground allowed outside the area on each side
   float far_margin = 0.8f;      // the same beyond the far side (up the screen), where ground shows small
   glm::vec2 aim{0.5f, 0.6f};    // the followed point, as fractions of the safe rectangle (x right, y down)
-  float units_across = 4.0f;    // world units across the shorter side of a 390 CSS px screen at the aim
+  float units_across = 4.6f;    // world units across the shorter side of a 390 CSS px screen at the aim
   // On a safe rectangle wider than tall (a phone on its side) the screen is
   // short up and down: the followed point sits lower and the view reaches
   // further, so what is ahead (a desk's customer and its order) stays in view.
