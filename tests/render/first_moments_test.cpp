@@ -17,25 +17,12 @@
 #include "render/scene_view.h"
 #include "render/screen_layout.h"
 #include "render/shop_decor.h"
-#include "scene/scene_loader.h"
-#include "scene/scene_override.h"
-#include "support/repo.h"
+#include "support/shop_picture.h"
 
 namespace sr::render {
 namespace {
 
-struct Shape {
-  const char* name;
-  glm::vec2 css;
-  float ratio;
-  SafeInsets insets_css;
-  glm::vec2 Pixels() const { return css * ratio; }
-  SafeInsets Insets() const {
-    return {insets_css.top * ratio, insets_css.right * ratio, insets_css.bottom * ratio,
-            insets_css.left * ratio};
-  }
-  bool Wide() const { return css.x > css.y; }
-};
+using Shape = testing::ScreenShape;
 
 const Shape kShapes[] = {
     {"phone upright 390x844 @2", {390, 844}, 2, {.top = 47, .bottom = 34}},
@@ -46,43 +33,13 @@ const Shape kShapes[] = {
 
 // The default shop with its decor, started at a tutorial step with some
 // scene values set, drawn the way GameSession draws it.
-struct Shop {
-  SceneLoader loader{testing::Asset("scenes/shop.json")};
-  std::unique_ptr<World> world;
-  std::unique_ptr<ShopDecor> decor;
-  std::unique_ptr<SceneView> view;
-
+struct Shop : testing::ShopPicture {
   bool Start(int step = 0, const std::vector<std::string>& sets = {}) {
-    if (!loader.ReadFile(testing::Asset("scenes/shop.json"))) return false;
-    for (const std::string& text : sets) {
-      std::string error;
-      const auto o = ParseOverride(text, error);
-      if (!o || !loader.Apply(*o, error)) {
-        ADD_FAILURE() << text << ": " << error;
-        return false;
-      }
-    }
-    world = std::make_unique<World>(loader.Settings());
-    world->GetLog().SetQuiet(true);
-    world->GetStoredSettings().Set("Tutorial", step);  // where a saved game resumes it
-    if (!loader.Build(*world)) return false;
-    decor = std::make_unique<ShopDecor>(*world);
-    view = std::make_unique<SceneView>(*world);
-    view->SetDecor(decor.get());
+    if (!ShopPicture::Start(sets, step)) return false;
     Run(0.5);
     return true;
   }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) world->Frame(1.0f / 60.0f);
-  }
-  const DrawList& Build(const Shape& s) {
-    view->SetScreenShape(s.ratio, s.Insets());
-    for (int i = 0; i < 3; ++i) {
-      view->SetOverview(decor->Moves().Shown());
-      view->Build(s.Pixels());
-    }
-    return view->Frame();
-  }
+  const DrawList& Build(const Shape& s) { return ShopPicture::Build(s, true); }
   static const LabelBox* Label(const DrawList& frame, glm::vec2 screen, const std::string& text) {
     thread_local std::vector<LabelBox> boxes;
     boxes = LabelBoxes(frame, screen);

@@ -24,30 +24,13 @@
 #include "render/scene_view.h"
 #include "render/screen_layout.h"
 #include "render/shop_decor.h"
-#include "scene/scene_loader.h"
-#include "scene/scene_override.h"
-#include "support/repo.h"
+#include "support/shop_picture.h"
 
 namespace sr::render {
 namespace {
 
-struct Shape {
-  const char* name;
-  glm::vec2 css;
-  float ratio;
-  SafeInsets insets_css;  // top, right, bottom, left
-  bool gear = true;       // the page's settings gear (the desktop program has none)
-  glm::vec2 Pixels() const { return css * ratio; }
-  SafeInsets Insets() const {
-    return {insets_css.top * ratio, insets_css.right * ratio, insets_css.bottom * ratio,
-            insets_css.left * ratio};
-  }
-  // The gear: 44 CSS px, 10 px in from the safe area's top-left corner (assets/web/index.html).
-  PixelRect Gear() const {
-    const glm::vec2 at = glm::vec2(insets_css.left + 10.0f, insets_css.top + 10.0f) * ratio;
-    return {at, at + glm::vec2(44.0f * ratio)};
-  }
-};
+using Shape = testing::ScreenShape;
+using testing::Overlap;
 
 const Shape kShapes[] = {
     {"phone upright 390x844 @2", {390, 844}, 2, {.top = 47, .bottom = 34}},
@@ -57,10 +40,6 @@ const Shape kShapes[] = {
     {"desktop window 345x691", {345, 691}, 1, {}, false},
 };
 
-bool Overlap(const PixelRect& a, const PixelRect& b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
 std::string Text(const PixelRect& r) {
   return "(" + std::to_string(static_cast<int>(r.min.x)) + ", " + std::to_string(static_cast<int>(r.min.y)) +
          ")-(" + std::to_string(static_cast<int>(r.max.x)) + ", " +
@@ -69,44 +48,19 @@ std::string Text(const PixelRect& r) {
 
 // The default shop with both queues open and the player standing at one
 // desk (its camera brought along), after the first customers have come.
-struct ShopAtDesk {
-  SceneLoader loader{testing::Asset("scenes/shop.json")};
-  std::unique_ptr<World> world;
-  std::unique_ptr<ShopDecor> decor;
-  std::unique_ptr<SceneView> view;
-
+struct ShopAtDesk : testing::ShopPicture {
   bool Start(glm::vec2 pad) {
-    if (!loader.ReadFile(testing::Asset("scenes/shop.json"))) return false;
     // The scene's camera stands this far from the player.
     const glm::vec3 offset{-6.53f, 11.47f, 0.0f};
-    const std::string sets[] = {
+    const std::vector<std::string> sets = {
         "Shop/Queue2:active=true",
         "Shop/Player:position=[" + std::to_string(pad.x) + ",0," + std::to_string(pad.y) + "]",
         "Shop/MainCamera:position=[" + std::to_string(pad.x + offset.x) + "," + std::to_string(offset.y) +
             "," + std::to_string(pad.y + offset.z) + "]",
     };
-    for (const std::string& text : sets) {
-      std::string error;
-      const auto o = ParseOverride(text, error);
-      if (!o || !loader.Apply(*o, error)) {
-        ADD_FAILURE() << text << ": " << error;
-        return false;
-      }
-    }
-    world = std::make_unique<World>(loader.Settings());
-    world->GetLog().SetQuiet(true);
-    if (!loader.Build(*world)) return false;
-    decor = std::make_unique<ShopDecor>(*world);
-    view = std::make_unique<SceneView>(*world);
-    view->SetDecor(decor.get());
-    for (int i = 0; i < 60 * 12; ++i) world->Frame(1.0f / 60.0f);
+    if (!ShopPicture::Start(sets)) return false;
+    Run(12);
     return true;
-  }
-
-  const DrawList& Build(const Shape& s) {
-    view->SetScreenShape(s.ratio, s.Insets());
-    for (int i = 0; i < 3; ++i) view->Build(s.Pixels());
-    return view->Frame();
   }
 
   // The drawn badge card of the customer standing nearest `place`, on the screen.

@@ -22,22 +22,13 @@
 #include "render/screen_placement.h"
 #include "render/shop_decor.h"
 #include "scene/scene_loader.h"
-#include "support/repo.h"
+#include "support/shop_picture.h"
 
 namespace sr::render {
 namespace {
 
-struct Shape {
-  const char* name;
-  glm::vec2 css;
-  float ratio;
-  SafeInsets insets_css;  // top, right, bottom, left
-  glm::vec2 Pixels() const { return css * ratio; }
-  SafeInsets Insets() const {
-    return {insets_css.top * ratio, insets_css.right * ratio, insets_css.bottom * ratio,
-            insets_css.left * ratio};
-  }
-};
+using Shape = testing::ScreenShape;
+using testing::Overlap;
 
 void ExpectRect(const PixelRect& got, const PixelRect& want, const std::string& what) {
   EXPECT_NEAR(got.min.x, want.min.x, 0.05f) << what;
@@ -182,26 +173,11 @@ TEST(ScreenPlacement, AGroupWithoutAnItemOfItsOwnStaysWhereItIs) {
 
 // The default shop pictured with its decor on a screen of a given shape,
 // at its first seconds (the tutorial's banner up, the player at the start).
-struct ShopPicture {
-  SceneLoader loader{testing::Asset("scenes/shop.json")};
-  std::unique_ptr<World> world;
-  std::unique_ptr<ShopDecor> decor;
-  std::unique_ptr<SceneView> view;
-
+struct ShopPicture : testing::ShopPicture {
   bool Start() {
-    if (!loader.ReadFile(testing::Asset("scenes/shop.json"))) return false;
-    world = std::make_unique<World>(loader.Settings());
-    if (!loader.Build(*world)) return false;
-    decor = std::make_unique<ShopDecor>(*world);
-    view = std::make_unique<SceneView>(*world);
-    view->SetDecor(decor.get());
-    for (int i = 0; i < 90; ++i) world->Frame(1.0f / 60.0f);
+    if (!testing::ShopPicture::Start()) return false;
+    Run(1.5);
     return true;
-  }
-  const DrawList& Build(const Shape& s) {
-    view->SetScreenShape(s.ratio, s.Insets());
-    for (int i = 0; i < 3; ++i) view->Build(s.Pixels());  // the counter takes its first amount
-    return view->Frame();
   }
 };
 
@@ -218,10 +194,6 @@ std::vector<ItemRect> ScreenItems(const DrawList& frame, glm::vec2 screen) {
   for (const ScreenImage& i : frame.screen_images)
     out.push_back({"image " + std::to_string(out.size()), ImageRect(frame, safe, i)});
   return out;
-}
-
-bool Overlap(const PixelRect& a, const PixelRect& b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
 const Shape kSideways[] = {
