@@ -187,7 +187,7 @@ ShopDecor::ShopDecor(World& world, DecorSizes sizes)
       if (auto* pile = dynamic_cast<StotageDollars*>(c.get())) piles_.push_back({pile, 0});
       if (auto* rack = dynamic_cast<Rack*>(c.get())) {
         racks_.emplace_back(rack);
-        appearing_.push_back({&rack->GetObject()});
+        appearing_.push_back({&rack->GetObject(), rack});
       }
       if (auto* robot = dynamic_cast<Robot*>(c.get())) {
         robots_.emplace_back(robot);
@@ -348,22 +348,23 @@ void ShopDecor::TweakStacks(double time) {
   std::erase_if(landings_, [](const auto& entry) { return !entry.second.seen || !entry.second.box.Get(); });
 }
 
+void ShopDecor::Bounce(Object& object, double since, double time) {
+  const double t = Share(time, since, kBounceTime);
+  if (t >= 1.0) return;
+  // Starts squat, overshoots, settles: a spring let go.
+  const float k = static_cast<float>(t);
+  const float s = 1.0f - 0.3f * (1.0f - k) * (1.0f - k) * std::cos(k * 3.0f * kPi);
+  DisplayTweak& tweak = TweakFor(object);
+  tweak.pivot = object.Position();
+  tweak.scale = {2.0f - s, s, 2.0f - s};
+}
+
 void ShopDecor::TweakBounces(double time) {
-  auto bounce = [&](Object& object, double since) {
-    const double t = Share(time, since, kBounceTime);
-    if (t >= 1.0) return;
-    // Starts squat, overshoots, settles: a spring let go.
-    const float k = static_cast<float>(t);
-    const float s = 1.0f - 0.3f * (1.0f - k) * (1.0f - k) * std::cos(k * 3.0f * kPi);
-    DisplayTweak& tweak = TweakFor(object);
-    tweak.pivot = object.Position();
-    tweak.scale = {2.0f - s, s, 2.0f - s};
-  };
   for (Appearing& a : appearing_) {
     Object* object = a.object.Get();
     if (!object) continue;
     const bool active = object->ActiveInHierarchy();
-    const Rack* rack = object->Get<Rack>();
+    const Rack* rack = a.rack.Get();
     const int level = rack ? rack->levelRack : 0;
     if (!first_ && active && !a.active) {
       a.since = time;
@@ -391,8 +392,8 @@ void ShopDecor::TweakBounces(double time) {
     }
     a.active = active;
     a.level = level;
-    if (active) Appear(a, *object, time);
-    if (active && a.shelf) bounce(*a.shelf, a.gained);
+    if (active) Appear(a, *object, rack, time);
+    if (active && a.shelf) Bounce(*a.shelf, a.gained, time);
   }
   // A station completes when its pay-in stops while the money fell.
   for (Station& s : stations_) {
@@ -401,12 +402,12 @@ void ShopDecor::TweakBounces(double time) {
     const bool paying = station->IsBuy();
     if (!first_ && s.paying && !paying && money_ < last_money_) s.since = time;
     s.paying = paying;
-    if (station->GetObject().ActiveInHierarchy()) bounce(station->GetObject(), s.since);
+    if (station->GetObject().ActiveInHierarchy()) Bounce(station->GetObject(), s.since, time);
   }
 }
 
-void ShopDecor::Appear(Appearing& a, Object& object, double time) {
-  if (object.Get<Rack>()) {
+void ShopDecor::Appear(Appearing& a, Object& object, const Rack* rack, double time) {
+  if (rack) {
     // A spring: from nothing a little past its size, then settling; effects
     // down, only the growth.
     const double t = Share(time, a.since, kPopTime);
@@ -418,14 +419,7 @@ void ShopDecor::Appear(Appearing& a, Object& object, double time) {
       tweak.scale = glm::vec3(std::max(s, 0.001f));
     }
     // A shelf gained: the rack bounces with it.
-    const double g = Share(time, a.gained, kBounceTime);
-    if (g < 1.0 && t >= 1.0) {
-      const float k = static_cast<float>(g);
-      const float s = 1.0f - 0.3f * (1.0f - k) * (1.0f - k) * std::cos(k * 3.0f * kPi);
-      DisplayTweak& tweak = TweakFor(object);
-      tweak.pivot = object.Position();
-      tweak.scale = {2.0f - s, s, 2.0f - s};
-    }
+    if (t >= 1.0) Bounce(object, a.gained, time);
     return;
   }
   // A robot: up and down once, squashing as it lands.

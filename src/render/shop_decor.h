@@ -152,6 +152,7 @@ class ShopDecor : public SceneDecor {
   };
   struct Appearing {  // a rack or robot: pops in or jumps out when it turns up
     Ref<Object> object;
+    Ref<Rack> rack;  // none for a robot
     bool active = false;
     int level = 0;
     double since = -1.0;   // turned up
@@ -177,8 +178,10 @@ class ShopDecor : public SceneDecor {
   void WatchStack(Object* anchor, double time);
   void TweakStacks(double time);
   void TweakBounces(double time);
+  // Squat, overshoot, settle: the spring of a station completed or a shelf gained.
+  void Bounce(Object& object, double since, double time);
   void TweakSway(double time);
-  void Appear(Appearing& a, Object& object, double time);
+  void Appear(Appearing& a, Object& object, const Rack* rack, double time);
   void AddConfetti(DrawList& frame, double time);
   void ReadCustomers();
   void ReadFigures();
