@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,8 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
   render::CueSounds sounds;
   sounds.Player().SetDevice(speakers.get());
   sounds.Player().SetEnabled(state.game.GetWorld().GetStoredSettings().Get(render::kSoundSetting, 1) != 0);
-  render::GameCues cues(state.game.GetWorld());
+  std::optional<render::GameCues> cues;
+  cues.emplace(state.game.GetWorld());
 
   int code = 0;
   {
@@ -277,8 +279,20 @@ int RunDesktop(const std::vector<std::string>& args, const std::string& defaultS
         state.scaleY = static_cast<double>(height) / windowHeight;
       }
       state.game.Frame(dt);
-      const unsigned cued = cues.Update();
-      sounds.Play(cued, std::chrono::duration<double>(now - started).count(), cues.FillShare());
+      // A shop's door used: the other shop is played from here on, and the
+      // cues and the sound setting are its own.
+      if (const std::optional<int> shop = state.game.TakeShopRequest()) {
+        std::vector<std::string> problems;
+        if (state.game.SwitchShop(*shop, problems)) {
+          cues.emplace(state.game.GetWorld());
+          sounds.Player().SetEnabled(
+              state.game.GetWorld().GetStoredSettings().Get(render::kSoundSetting, 1) != 0);
+        } else {
+          for (const std::string& p : problems) std::fprintf(stderr, "stockroom: %s\n", p.c_str());
+        }
+      }
+      const unsigned cued = cues->Update();
+      sounds.Play(cued, std::chrono::duration<double>(now - started).count(), cues->FillShare());
       const glm::vec2 screen{static_cast<float>(width), static_cast<float>(height)};
       renderer.Draw(state.game.Draw(screen), width, height);
       ++frame;

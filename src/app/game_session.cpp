@@ -41,6 +41,7 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
       problems);
   if (!opened.started) return false;
   shop_ = opened.shop;
+  door_ = ShopDoor::Of(shop_);
   if (!opened.note.empty()) world_->GetLog().Error(opened.note);
   return true;
 }
@@ -92,7 +93,9 @@ GameSession::Parked GameSession::Park() {
                 .world = std::move(world_),
                 .decor = std::move(decor_),
                 .view = std::move(view_),
-                .input = std::move(input_)};
+                .input = std::move(input_),
+                .door = std::move(door_)};
+  door_.reset();
   return parked;
 }
 
@@ -102,6 +105,7 @@ void GameSession::Resume(Parked parked) {
   decor_ = std::move(parked.decor);
   view_ = std::move(parked.view);
   input_ = std::move(parked.input);
+  door_ = std::move(parked.door);
   ShowDecor(decor_shown_);
   ApplyEffects();
 }
@@ -140,6 +144,7 @@ bool GameSession::SwitchShop(int shop, std::vector<std::string>& problems) {
       return false;
     }
     shop_ = shop;
+    door_ = ShopDoor::Of(shop);
   }
   if (!SetCurrentShop(root, shop)) {
     problems = {DataFolder(root).PathOf(kCurrentShopFile) + ": cannot be written; shop " +
@@ -149,7 +154,14 @@ bool GameSession::SwitchShop(int shop, std::vector<std::string>& problems) {
     return false;
   }
   parked_.push_back(std::move(left));
+  shopRequest_.reset();  // asked for in the shop left
   return true;
+}
+
+std::optional<int> GameSession::TakeShopRequest() {
+  const std::optional<int> request = shopRequest_;
+  shopRequest_.reset();
+  return request;
 }
 
 void GameSession::ResetProgress() {
@@ -187,6 +199,8 @@ void GameSession::Frame(float dt) {
   if (bot_) bot_->Feed(*world_, world_->Time());
   else input_->Feed(*world_, world_->Time());
   world_->Frame(dt);
+  if (door_)
+    if (const std::optional<int> to = door_->Update(*world_)) shopRequest_ = to;
 }
 
 const render::DrawList& GameSession::Draw(glm::vec2 screen) {

@@ -20,7 +20,21 @@
 //   game.GetInput().Press(0, at);
 //   game.Frame(dt);
 //   renderer.Draw(game.Draw({w, h}), w, h);
+//
+// The way between the shops: a session over the data folder's current shop
+// (`currentShop`) keeps each shop's door (run/shop_door.h: "New shop" in the
+// first shop once the second is open, "First shop" in the second). The
+// session does not move the player itself when a door is used: it keeps
+// the request, and the host takes it after Frame and makes the switch,
+// then takes the new shop's world again for whatever holds on to it:
+//
+//   game.Frame(dt);
+//   if (std::optional<int> shop = game.TakeShopRequest()) {
+//     if (game.SwitchShop(*shop, problems)) cues.emplace(game.GetWorld());
+//     else log(problems);
+//   }
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +45,7 @@
 #include "render/scene_view.h"
 #include "render/shop_decor.h"
 #include "run/command_line.h"
+#include "run/shop_door.h"
 
 namespace sr::app {
 
@@ -77,6 +92,14 @@ class GameSession {
   // The shops that may be played now, in order (ShopOpen): {1}, or {1, 2}.
   std::vector<int> OpenShops() const;
 
+  // The shop the player asked for by using the door of the shop played
+  // (the number of the shop it leads to), or none; taking it clears it.
+  // Asked for in a Frame and not taken, it stays until the next is asked
+  // for. Nothing is switched until the host calls SwitchShop with it.
+  std::optional<int> TakeShopRequest();
+  // The door of the shop played; none in a session of one shop.
+  const ShopDoor* Door() const { return door_ ? &*door_ : nullptr; }
+
   void Frame(float dt);
   const render::DrawList& Draw(glm::vec2 screen);
 
@@ -110,6 +133,7 @@ class GameSession {
     std::unique_ptr<render::ShopDecor> decor;
     std::unique_ptr<render::SceneView> view;
     std::unique_ptr<render::SceneInput> input;
+    std::optional<ShopDoor> door;
   };
   bool Open(const SessionOptions& options, std::vector<std::string>& problems);
   Parked Park();
@@ -122,6 +146,8 @@ class GameSession {
   bool decor_shown_ = true;
   std::unique_ptr<render::SceneView> view_;
   std::unique_ptr<render::SceneInput> input_;
+  std::optional<ShopDoor> door_;    // of the shop played, in a session over the current shop
+  std::optional<int> shopRequest_;  // asked for by the door, not yet taken
   std::vector<Parked> parked_;      // the shops left in this session
   std::unique_ptr<InputFeed> bot_;  // plays instead of the input when set
   bool reducedMotion_ = false;

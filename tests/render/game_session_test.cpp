@@ -48,6 +48,22 @@ class GameSessionShopsTest : public ::testing::Test {
   static void Play(GameSession& game, int frames) {
     for (int i = 0; i < frames; ++i) game.Frame(1.0f / 30.0f);
   }
+  // From the player's start (1.5, 0.6) down the screen (-x) onto the door's
+  // pad at (-0.5, 0.6), then standing on it; the requests made on the way.
+  static std::vector<int> WalkOntoTheDoor(GameSession& game) {
+    std::vector<int> requests;
+    const auto Step = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        game.Frame(1.0f / 30.0f);
+        if (const std::optional<int> shop = game.TakeShopRequest()) requests.push_back(*shop);
+      }
+    };
+    game.GetInput().Key(render::StickKey::Down, true);
+    Step(17);  // 2 units at 3.5 a second
+    game.GetInput().Key(render::StickKey::Down, false);
+    Step(75);  // 2.5 s: the door needs 1.5
+    return requests;
+  }
 
   fs::path root_;
 };
@@ -113,6 +129,36 @@ TEST_F(GameSessionShopsTest, EachShopGoesOnWhereItWasAndTheFileFollowsThePlayer)
   GameSession next;
   ASSERT_TRUE(next.Start(Options(), problems));
   EXPECT_EQ(next.Shop(), 2);
+}
+
+TEST_F(GameSessionShopsTest, TheDoorsAskForTheOtherShopOnceOpen) {
+  {  // the first shop not complete: no door
+    GameSession game;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(game.Start(Options(), problems));
+    EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{});
+    EXPECT_FALSE(game.Door()->GetLook().shown);
+  }
+  std::ofstream(root_ / StoredSettings::kFileName) << "{\"ShopComplete\": 1}";
+  GameSession game;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(game.Start(Options(), problems));
+  EXPECT_EQ(game.Door()->GetLook().label, "New shop");
+  EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{2});  // once, however long the player stands
+  EXPECT_TRUE(game.Door()->GetLook().shown);
+  EXPECT_EQ(game.Shop(), 1);  // the host switches, not the session
+  ASSERT_TRUE(game.SwitchShop(2, problems));
+  EXPECT_EQ(game.Door()->GetLook().label, "First shop");
+  EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{1});
+  ASSERT_TRUE(game.SwitchShop(1, problems));
+  // Back on the first shop's door, where the player stood: staying there
+  // does not go straight back; stepping off and on again does.
+  Play(game, 60);
+  EXPECT_EQ(game.TakeShopRequest(), std::nullopt);
+  game.GetInput().Key(render::StickKey::Up, true);
+  Play(game, 10);
+  game.GetInput().Key(render::StickKey::Up, false);
+  EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{2});
 }
 
 TEST_F(GameSessionShopsTest, ASecondShopThatDoesNotStartLeavesThePlayerInTheFirst) {
