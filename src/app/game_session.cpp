@@ -199,8 +199,10 @@ void GameSession::Frame(float dt) {
   if (bot_) bot_->Feed(*world_, world_->Time());
   else input_->Feed(*world_, world_->Time());
   world_->Frame(dt);
-  if (door_)
-    if (const std::optional<int> to = door_->Update(*world_)) shopRequest_ = to;
+  if (!door_) return;
+  if (const std::optional<int> to = door_->Update(*world_)) shopRequest_ = to;
+  const ShopDoor::Look& look = door_->GetLook();
+  decor_->SetDoor({.shown = look.shown, .position = look.position, .label = look.label, .fill = look.fill});
 }
 
 const render::DrawList& GameSession::Draw(glm::vec2 screen) {

@@ -54,6 +54,8 @@ const Colour kCoinMark = Rgb(0x8a5a00);
 const Colour kRiseColour = Rgb(0xffd84a);
 const Colour kFullColour = Rgb(0xff4d4d);
 const Colour kDark = Rgb(0x1b1b1b);
+// A station's pad when the player can pay (StationLook's "affordable"): a door is free.
+const Colour kDoorPad = Rgb(0x3ddc84);
 const Colour kCard = Rgb(0xffffff, 0.92f);
 
 Colour ColourOf(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -613,6 +615,8 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
                    label->outline.a > 0.0f ? ColourOf(label->outline) : kDark);
   }
 
+  AddDoor(frame, screen);
+
   // Order badges: a card, the ordered box, and "received/ordered".
   for (Badge& b : badges_) {
     b.size = LeastSize(frame, screen, b.position, b.size, sizes_.badge);
@@ -723,6 +727,41 @@ void ShopDecor::AddConfetti(DrawList& frame, double time) {
                                    .layer = 4});  // over the dimmed shop, under the card
     ++effects_drawn_.confetti;
   }
+}
+
+void ShopDecor::AddDoor(DrawList& frame, glm::vec2 screen) const {
+  if (!door_.shown) return;
+  // As the stations' pads are in the scene: the pad, the progress disc over
+  // it and the icon, lying on the floor, and the name at the price's height.
+  const glm::quat flat = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+  const glm::vec3 at = door_.position;
+  frame.world_images.push_back({.position = at + glm::vec3(0.0f, 0.01f, 0.0f),
+                                .rotation = flat,
+                                .size = glm::vec2(0.8f),
+                                .colour = kDoorPad,
+                                .corner_radius = 0.12f});
+  if (door_.fill > 0.0f)
+    frame.world_images.push_back({.position = at + glm::vec3(0.0f, 0.02f, 0.0f),
+                                  .rotation = flat,
+                                  .size = glm::vec2(0.6f),
+                                  .colour = Rgb(0xffffff, 0.85f),
+                                  .fill_method = Fill::Radial,
+                                  .fill = std::min(door_.fill, 1.0f),
+                                  .corner_radius = 0.3f});
+  // The arrow points up the screen (+x), as the warehouse's does.
+  frame.world_labels.push_back({.text = "\u2191",
+                                .position = at + glm::vec3(0.0f, 0.03f, 0.0f),
+                                .size = 0.5f,
+                                .colour = kDark,
+                                .outline = Colour(0.0f),
+                                .face_camera = false,
+                                .rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) * flat});
+  const glm::vec3 name_at = at + glm::vec3(0.0f, 1.1f, 0.0f);
+  frame.world_labels.push_back({.text = door_.label,
+                                .position = name_at,
+                                .size = LeastSize(frame, screen, name_at, 0.32f, sizes_.price),
+                                .colour = Rgb(0xffffff),
+                                .outline = kDark});
 }
 
 void ShopDecor::AddCounter(DrawList& frame, const TextLabel& label, const ScreenPlacement& at,

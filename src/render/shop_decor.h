@@ -34,6 +34,10 @@
 //   counters, the crates and the door frames are wood (render::Material).
 // - Hints: until the player first moves, how to walk (MoveHint); while the
 //   tutorial's step cannot go on, why, under its banner (TutorialHint).
+// - A door to another shop (SetDoor): not an object of the scene, drawn as
+//   a purchase station is, a pad of the affordable colour with its progress
+//   disc filling while the player stands on it, an arrow on it and its name
+//   over it where a station's price would be.
 // - Sizes: the badge, price, "+N" and "FULL" texts, and every other world
 //   text that faces the camera, are never drawn smaller on screen than the
 //   least size each is given (reference pixels of the canvas, so alike on
@@ -126,6 +130,16 @@ class ShopDecor : public SceneDecor {
   const TutorialHint& StuckStep() const { return tutorial_hint_; }
   // The first seconds' hint names the desktop's keys instead.
   void SetMoveHintText(std::string text) { move_hint_ = MoveHint(world_, {.text = std::move(text)}); }
+  // The door to another shop (run/shop_door.h), as the one who keeps it
+  // sees it after each frame; none is drawn until it is set `shown`.
+  struct DoorPad {
+    bool shown = false;
+    glm::vec3 position{0.0f};  // the pad's centre on the floor
+    std::string label;         // "New shop"
+    float fill = 0.0f;         // the progress disc, 0 .. 1
+  };
+  void SetDoor(DoorPad door) { door_ = std::move(door); }
+  const DoorPad& Door() const { return door_; }
   // The look of a colour name as the box template has it; none for an unknown name.
   BoxLook LookOf(const std::string& colour) const;
 
@@ -183,6 +197,7 @@ class ShopDecor : public SceneDecor {
   void TweakSway(double time);
   void Appear(Appearing& a, Object& object, const Rack* rack, double time);
   void AddConfetti(DrawList& frame, double time);
+  void AddDoor(DrawList& frame, glm::vec2 screen) const;
   void ReadCustomers();
   void ReadFigures();
   void ReadBadges();
@@ -239,6 +254,7 @@ class ShopDecor : public SceneDecor {
   std::vector<RackSign> signs_;
   MoveHint move_hint_;
   TutorialHint tutorial_hint_;
+  DoorPad door_;
 };
 
 }  // namespace sr::render

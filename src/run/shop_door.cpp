@@ -13,10 +13,12 @@ namespace sr {
 
 namespace {
 
-// West of the warehouse's pick-up area, level with the player's start: in
-// view on the way between the warehouse and the bottom strip, 0.8 from the
-// robot station's pad (no trigger volume of the player's size touches both).
-constexpr Vec3 kDoorAt{-0.5f, 0.0f, 0.6f};
+// In the bottom strip with the robot station and the upgrade zone, level
+// with the player's start below the warehouse's pick-up area: off the box's
+// road, in view from the warehouse, and 0.9 (the player's trigger box) from
+// the pick-up area and the robot station's pad, so a player never stands on
+// the door and one of them at once.
+constexpr Vec3 kDoorAt{-0.8f, 0.0f, 0.6f};
 
 // The object that walks the shop: the one moved by the stick.
 Object* FindPlayer(Object& object) {

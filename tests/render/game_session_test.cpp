@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,7 +50,7 @@ class GameSessionShopsTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) game.Frame(1.0f / 30.0f);
   }
   // From the player's start (1.5, 0.6) down the screen (-x) onto the door's
-  // pad at (-0.5, 0.6), then standing on it; the requests made on the way.
+  // pad at (-0.8, 0.6), then standing on it; the requests made on the way.
   static std::vector<int> WalkOntoTheDoor(GameSession& game) {
     std::vector<int> requests;
     const auto Step = [&](int frames) {
@@ -59,10 +60,17 @@ class GameSessionShopsTest : public ::testing::Test {
       }
     };
     game.GetInput().Key(render::StickKey::Down, true);
-    Step(17);  // 2 units at 3.5 a second
+    Step(20);  // 2.3 units at 3.5 a second
     game.GetInput().Key(render::StickKey::Down, false);
     Step(75);  // 2.5 s: the door needs 1.5
     return requests;
+  }
+
+  // Whether the last picture shows a world text `text`.
+  static bool Shows(GameSession& game, const std::string& text) {
+    const render::DrawList& frame = game.Draw({390.0f, 844.0f});
+    return std::any_of(frame.world_labels.begin(), frame.world_labels.end(),
+                       [&](const render::WorldLabel& l) { return l.text == text; });
   }
 
   fs::path root_;
@@ -138,17 +146,19 @@ TEST_F(GameSessionShopsTest, TheDoorsAskForTheOtherShopOnceOpen) {
     ASSERT_TRUE(game.Start(Options(), problems));
     EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{});
     EXPECT_FALSE(game.Door()->GetLook().shown);
+    EXPECT_FALSE(Shows(game, "New shop"));
   }
   std::ofstream(root_ / StoredSettings::kFileName) << "{\"ShopComplete\": 1}";
   GameSession game;
   std::vector<std::string> problems;
   ASSERT_TRUE(game.Start(Options(), problems));
-  EXPECT_EQ(game.Door()->GetLook().label, "New shop");
+  Play(game, 1);
+  EXPECT_TRUE(Shows(game, "New shop"));
   EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{2});  // once, however long the player stands
-  EXPECT_TRUE(game.Door()->GetLook().shown);
-  EXPECT_EQ(game.Shop(), 1);  // the host switches, not the session
+  EXPECT_EQ(game.Shop(), 1);                              // the host switches, not the session
   ASSERT_TRUE(game.SwitchShop(2, problems));
-  EXPECT_EQ(game.Door()->GetLook().label, "First shop");
+  Play(game, 1);
+  EXPECT_TRUE(Shows(game, "First shop"));
   EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{1});
   ASSERT_TRUE(game.SwitchShop(1, problems));
   // Back on the first shop's door, where the player stood: staying there
