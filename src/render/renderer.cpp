@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -84,24 +85,24 @@ void Attribute(GLuint location, int count, std::size_t stride, std::size_t offse
   glVertexAttribDivisor(location, divisor);
 }
 
-// The quad instance attributes' layout (locations 1 to 7), set once in the
-// quad batch's vertex array.
-void QuadAttributes() {
-  constexpr std::size_t is = sizeof(QuadInstance);
-  Attribute(1, 3, is, offsetof(QuadInstance, centre), 1);
-  Attribute(2, 3, is, offsetof(QuadInstance, u), 1);
-  Attribute(3, 3, is, offsetof(QuadInstance, v), 1);
-  Attribute(4, 4, is, offsetof(QuadInstance, uv), 1);
-  Attribute(5, 4, is, offsetof(QuadInstance, colour), 1);
-  Attribute(6, 4, is, offsetof(QuadInstance, outline), 1);
-  Attribute(7, 4, is, offsetof(QuadInstance, params), 1);
+// The instance attributes of a vertex array pointed at the instances that
+// start `at` bytes into the bound buffer: a shape's (locations 4 to 8) or a
+// quad's (1 to 7). Enabled and divided when the vertex array was made.
+void PointShapes(std::size_t at) {
+  constexpr std::size_t is = sizeof(ShapeInstance);
+  const auto point = [&](GLuint location, int count, std::size_t offset) {
+    glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(is),
+                          reinterpret_cast<const void*>(at + offset));
+  };
+  point(4, 3, offsetof(ShapeInstance, position));
+  point(5, 4, offsetof(ShapeInstance, rotation));
+  point(6, 3, offsetof(ShapeInstance, size));
+  point(7, 4, offsetof(ShapeInstance, colour));
+  point(8, 1, offsetof(ShapeInstance, symbol));
 }
 
-// The quad instance attributes pointed at quad `first` of the bound buffer
-// on; enabled and divided as QuadAttributes() left them.
-void PointQuads(std::size_t first) {
+void PointQuads(std::size_t at) {
   constexpr std::size_t is = sizeof(QuadInstance);
-  const std::size_t at = first * is;
   const auto point = [&](GLuint location, int count, std::size_t offset) {
     glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(is),
                           reinterpret_cast<const void*>(at + offset));
@@ -114,6 +115,19 @@ void PointQuads(std::size_t first) {
   point(6, 4, offsetof(QuadInstance, outline));
   point(7, 4, offsetof(QuadInstance, params));
 }
+
+void EnableInstances(GLuint first, GLuint last) {
+  for (GLuint location = first; location <= last; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
+}
+
+// Each draw's instances begin on a block of this many in the frame's
+// instance buffer, so a draw whose count changes within its block moves no
+// later draw's (a draw's vertex array is pointed again only when they move).
+constexpr std::size_t kPlaceBlock = 8;
+constexpr std::size_t kNowhere = ~std::size_t{0};
 
 // A uniform's value as last given to its program: a call to set it again
 // only when it changed (each GL call is a trip through the browser's
@@ -144,25 +158,35 @@ struct Uniform {
   }
 };
 
-// A stream buffer given this frame's data (re-specified, so the driver
-// never waits on last frame's draw), in one call.
-template <typename T>
-void Upload(GLuint buffer, const std::vector<T>& data) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(),
-               GL_STREAM_DRAW);
-}
+// The frame's instances, every draw's in its place, for one upload.
+struct InstanceBytes {
+  std::vector<std::byte> bytes;  // kept from frame to frame; only [0, used) is this frame's
+  std::size_t used = 0;
+
+  // Places `count` instances of `size` bytes after what is placed and
+  // returns the byte they start at.
+  std::size_t Place(const void* data, std::size_t count, std::size_t size) {
+    const std::size_t at = used;
+    used += (count + kPlaceBlock - 1) / kPlaceBlock * kPlaceBlock * size;
+    if (bytes.size() < used) bytes.resize(used);
+    if (count) std::memcpy(bytes.data() + at, data, count * size);
+    return at;
+  }
+};
 
 }  // namespace
 
 struct Renderer::State {
   struct ShapeBatch {
-    GLuint vao = 0, mesh = 0, instances = 0;
+    GLuint vao = 0, mesh = 0;
     GLsizei vertices = 0;
+    std::size_t pointed = kNowhere;  // the byte of the instance buffer its instances start at
   };
-  struct QuadBatch {
-    GLuint vao = 0, instances = 0;
-    int pointed = 0;  // the quad its instance attributes start at
+  // A vertex array for one run of quads, the frame's n-th run using the n-th.
+  struct QuadArray {
+    GLuint vao = 0;
+    std::size_t pointed = kNowhere;
+    std::size_t at = 0;  // where this frame's run starts
   };
   // The shape programs, one per entry of shaders::kShapeVariants.
   enum ShapeProgramKind { kPlain, kRim, kSymbol, kTiles, kPanels, kWood, kShapeProgramCount };
@@ -183,8 +207,13 @@ struct Renderer::State {
   // each material but Plain (the box mesh again).
   static constexpr std::size_t kBatchCount = kShapeKindCount + kMaterialCount;
   std::array<ShapeBatch, kBatchCount> shapes;
-  QuadBatch world, screen;
+  std::vector<QuadArray> quad_arrays;
+  // Every instance of the frame, given in one call (re-specified each
+  // frame, so the driver never waits on last frame's draws).
+  GLuint instances = 0;
+  InstanceBytes upload;
   GLuint corners = 0;
+  Colour clear_colour{-1.0f};
   GLuint atlas = 0;
   FrameBatches batches;
   RenderStats stats;
@@ -229,7 +258,6 @@ bool Renderer::Init(std::string& error) {
     b.vertices = static_cast<GLsizei>(packed.size());
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.mesh);
-    glGenBuffers(1, &b.instances);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.mesh);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
@@ -239,28 +267,14 @@ bool Renderer::Init(std::string& error) {
     Attribute(1, 3, vs, offsetof(PackedVertex, normal), 0);
     Attribute(2, 2, vs, offsetof(PackedVertex, uv), 0);
     Attribute(3, 3, vs, offsetof(PackedVertex, extra), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
-    constexpr std::size_t is = sizeof(ShapeInstance);
-    Attribute(4, 3, is, offsetof(ShapeInstance, position), 1);
-    Attribute(5, 4, is, offsetof(ShapeInstance, rotation), 1);
-    Attribute(6, 3, is, offsetof(ShapeInstance, size), 1);
-    Attribute(7, 4, is, offsetof(ShapeInstance, colour), 1);
-    Attribute(8, 1, is, offsetof(ShapeInstance, symbol), 1);
+    EnableInstances(4, 8);
   }
+  glGenBuffers(1, &s.instances);
 
   const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};  // a triangle strip
   glGenBuffers(1, &s.corners);
   glBindBuffer(GL_ARRAY_BUFFER, s.corners);
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  for (State::QuadBatch* b : {&s.world, &s.screen}) {
-    glGenVertexArrays(1, &b->vao);
-    glGenBuffers(1, &b->instances);
-    glBindVertexArray(b->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.corners);
-    Attribute(0, 2, 2 * sizeof(float), 0, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, b->instances);
-    QuadAttributes();
-  }
   glBindVertexArray(0);
 
   const FontAtlas& font = DefaultFont();
@@ -299,6 +313,17 @@ bool Renderer::Init(std::string& error) {
   }
   glUseProgram(0);
 
+  // What no draw changes, set once (the atlas stays bound to unit 0):
+  // shapes are depth-tested against what is nearer or as near, and the view
+  // flips Z, so outward (counter-clockwise in world space) faces arrive
+  // clockwise; quads blend over what is drawn.
+  glDepthFunc(GL_LEQUAL);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.atlas);
+
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up the renderer";
     return false;
@@ -314,27 +339,12 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   BuildBatches(frame, {static_cast<float>(width), static_cast<float>(height)}, DefaultFont(), b);
   s.stats = {};
 
-  glViewport(0, 0, width, height);
-  glClearColor(frame.background.x, frame.background.y, frame.background.z, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  // Shapes: opaque, depth-tested, back faces culled. The view flips Z, so
-  // outward (counter-clockwise in world space) faces arrive clockwise.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
-  const glm::mat4 view_projection = b.projection * b.view;
-  const glm::vec3 to_light = -glm::normalize(frame.light.direction);
-  const glm::vec3 light = glm::vec3(frame.light.colour) * frame.light.intensity;
   // The boxes with a symbol first: they mostly stand in front of the rest.
   struct ShapeDraw {
     const std::vector<ShapeInstance>* instances;
     std::size_t batch;
     int program;
+    std::size_t at = 0;  // its instances' first byte in the instance buffer
   };
   constexpr std::size_t kSymbolBoxes = kShapeKindCount;
   const auto box = static_cast<std::size_t>(ShapeKind::Box);
@@ -350,6 +360,49 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
                                 State::kPanels};
   draws[kShapeKindCount + 3] = {&b.surfaces[static_cast<std::size_t>(Material::Tiles)], kShapeKindCount + 3,
                                 State::kTiles};
+
+  // Every instance in one buffer and one upload, each draw's in its place;
+  // a vertex array for each run of quads, made the first time a frame has
+  // that many runs.
+  const std::size_t runs = b.world_runs.size() + b.screen_runs.size();
+  for (std::size_t i = s.quad_arrays.size(); i < runs; ++i) {
+    State::QuadArray& a = s.quad_arrays.emplace_back();
+    glGenVertexArrays(1, &a.vao);
+    glBindVertexArray(a.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.corners);
+    Attribute(0, 2, 2 * sizeof(float), 0, 0);
+    EnableInstances(1, 7);
+  }
+  InstanceBytes& upload = s.upload;
+  upload.used = 0;
+  for (ShapeDraw& d : draws)
+    d.at = upload.Place(d.instances->data(), d.instances->size(), sizeof(ShapeInstance));
+  std::size_t placed = 0;
+  for (const QuadRun& run : b.world_runs)
+    s.quad_arrays[placed++].at = upload.Place(b.world_quads.data() + run.first,
+                                              static_cast<std::size_t>(run.count), sizeof(QuadInstance));
+  for (const QuadRun& run : b.screen_runs)
+    s.quad_arrays[placed++].at = upload.Place(b.screen_quads.data() + run.first,
+                                              static_cast<std::size_t>(run.count), sizeof(QuadInstance));
+  glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+  if (upload.used)
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.used), upload.bytes.data(), GL_STREAM_DRAW);
+
+  glViewport(0, 0, width, height);
+  if (frame.background != s.clear_colour) {
+    s.clear_colour = frame.background;
+    glClearColor(frame.background.x, frame.background.y, frame.background.z, 1.0f);
+  }
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Shapes: opaque, depth-tested, back faces culled.
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  const glm::mat4 view_projection = b.projection * b.view;
+  const glm::vec3 to_light = -glm::normalize(frame.light.direction);
+  const glm::vec3 light = glm::vec3(frame.light.colour) * frame.light.intensity;
   // The program in use, so each is asked for once in a row.
   GLuint in_use = 0;
   const auto use = [&](GLuint program) {
@@ -377,7 +430,8 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
     p.trim.Set(glm::vec3(palette::kWallTrim));
     State::ShapeBatch& batch = s.shapes[d.batch];
     glBindVertexArray(batch.vao);
-    Upload(batch.instances, *d.instances);
+    if (batch.pointed != d.at) PointShapes(d.at);
+    batch.pointed = d.at;
     glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertices, static_cast<GLsizei>(d.instances->size()));
     s.stats.draw_calls += 1;
     s.stats.shapes += static_cast<int>(d.instances->size());
@@ -387,36 +441,31 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   // Quads: blended, never writing depth; world ones still hide behind shapes.
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, s.atlas);
-  // Each run with its own program; the instance attributes point at the
-  // run's first quad (WebGL 2 has no base instance).
-  auto draw_quads = [&](State::QuadBatch& batch, const std::vector<QuadInstance>& quads,
-                        const std::vector<QuadRun>& runs, const glm::mat4& matrix) {
-    if (quads.empty()) return;
-    glBindVertexArray(batch.vao);
-    Upload(batch.instances, quads);
+  // Each run with its own program and vertex array (WebGL 2 has no base
+  // instance), pointed at the run's quads.
+  std::size_t next_run = 0;
+  auto draw_quads = [&](const std::vector<QuadInstance>& quads, const std::vector<QuadRun>& runs,
+                        const glm::mat4& matrix) {
     for (const QuadRun& run : runs) {
       State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(run.program)];
       use(p.program);
       p.matrix.Set(matrix);
-      if (run.first != batch.pointed) PointQuads(static_cast<std::size_t>(run.first));
-      batch.pointed = run.first;
+      State::QuadArray& a = s.quad_arrays[next_run++];
+      glBindVertexArray(a.vao);
+      if (a.pointed != a.at) PointQuads(a.at);
+      a.pointed = a.at;
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
       s.stats.draw_calls += 1;
     }
     s.stats.quads += static_cast<int>(quads.size());
     s.stats.triangles += 2 * static_cast<int>(quads.size());
   };
-  draw_quads(s.world, b.world_quads, b.world_runs, view_projection);
+  draw_quads(b.world_quads, b.world_runs, view_projection);
   glDisable(GL_DEPTH_TEST);
   const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
                                       -1.0f, 1.0f);
-  draw_quads(s.screen, b.screen_quads, b.screen_runs, pixels);
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
+  draw_quads(b.screen_quads, b.screen_runs, pixels);
 }
 
 void Renderer::Shutdown() {
@@ -425,12 +474,10 @@ void Renderer::Shutdown() {
   for (State::ShapeBatch& b : s.shapes) {
     glDeleteVertexArrays(1, &b.vao);
     glDeleteBuffers(1, &b.mesh);
-    glDeleteBuffers(1, &b.instances);
   }
-  for (State::QuadBatch* b : {&s.world, &s.screen}) {
-    glDeleteVertexArrays(1, &b->vao);
-    glDeleteBuffers(1, &b->instances);
-  }
+  for (State::QuadArray& a : s.quad_arrays) glDeleteVertexArrays(1, &a.vao);
+  s.quad_arrays.clear();
+  glDeleteBuffers(1, &s.instances);
   glDeleteBuffers(1, &s.corners);
   glDeleteTextures(1, &s.atlas);
   for (State::ShapeProgram& p : s.shape_programs) glDeleteProgram(p.program);
