@@ -37,6 +37,7 @@
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/sort_key.h"
+#include "platform/stored_settings.h"
 #include "platform/world.h"
 #include "robots/rabot_manager.h"
 #include "tutorial/on_buy_rack_action.h"
@@ -298,6 +299,7 @@ struct Autoplay::Seen {
   int guideStation = -1;
   bool guideOnZone = false;
   std::optional<double> finaleAt;  // when the "Shop complete!" card came up
+  bool complete = false;           // the shop is complete (its stored setting), in this run or before
 
   // The trigger volumes the player should not walk into on the way to the
   // goal: other racks, the bin, stations it would buy by accident.
@@ -309,6 +311,7 @@ void Autoplay::Look(World& world, Seen& s) const {
   const Object* stepStation = nullptr;                     // the station a running step asks for
   Index& index = *index_;
   index.Refresh(world);
+  if (exit_) s.complete = world.GetStoredSettings().Get(ShopFinale::kStoredKey, 0) == 1;
   for (const auto& [object, info] : index.seen) {
     Object& o = *object;
     const Index::Info& in = *info;
@@ -453,6 +456,16 @@ Autoplay::Goal Autoplay::Decide(const Seen& s) const {
   for (const Seen::StationSeen& st : s.stations)
     if (inside && st.busy && st.trigger.Contains(s.pos, kReach))
       return InGoal(Kind::Station, st.trigger, false, "buy " + st.type);
+
+  // The shop complete, and a way on: take it.
+  if (exit_ && (s.finaleAt || s.complete)) {
+    Goal out;
+    out.kind = Kind::Exit;
+    out.point = Vec3{exit_->x, 0.0f, exit_->z};
+    out.minB = out.maxB = out.point;
+    out.label = "next shop";
+    return out;
+  }
 
   // Going round in circles (boxes in and out of racks, nothing sold): the
   // stack goes to the bin and racks are left alone for a while.
@@ -1004,7 +1017,8 @@ void Autoplay::Feed(World& world, double time) {
       return false;
     };
     const bool staysUseful = goal_.kind == Kind::Desk || goal_.kind == Kind::Idle ||
-                             goal_.kind == Kind::None || (goal_.kind == Kind::Station && Busy(s)) ||
+                             goal_.kind == Kind::Exit || goal_.kind == Kind::None ||
+                             (goal_.kind == Kind::Station && Busy(s)) ||
                              (goal_.kind == Kind::Upgrade && Shown());
     if (!changed && !leaving_ && !staysUseful && arrivedAt_ >= 0.0 && time - arrivedAt_ > kDwell) {
       if (goal_.kind == Kind::Warehouse) skipped_.push_back({goal_.point, time + kSkipFor});

@@ -27,7 +27,10 @@
 //   walks to the end of the guide line (at most once a minute); the rack
 //   station is not tried while a later step runs (it sells nothing then);
 // - when boxes go in and out of racks for 30 s with nothing sold and no
-//   money in, it bins its stack and leaves racks alone for a while.
+//   money in, it bins its stack and leaves racks alone for a while;
+// - given a way on to the next shop (SetExit), once the "Shop complete!"
+//   card has come up: walks onto it and stands there (before that it plays
+//   exactly as without it).
 // It walks on the navigation grid (a path of its own, which keeps clear of
 // the trigger volumes it does not mean to enter: racks that would act on
 // it, the bin, stations it would buy by accident), steers along it with the stick and
@@ -50,6 +53,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,9 @@ class Autoplay : public InputFeed {
   // --- settings ---
   double decideEvery = 0.25;  // seconds between decisions
   double sampleEvery = 10.0;  // seconds between money samples in the report
+  // Where the way on to the next shop stands (run/shop_door.h), taken once
+  // the shop is complete; none: the bot plays this shop on.
+  void SetExit(std::optional<Vec3> at) { exit_ = at; }
 
   // --- public state ---
   const PacingReport& Report() const { return report_; }
@@ -83,7 +90,7 @@ class Autoplay : public InputFeed {
   void Finish(World& world);
 
  private:
-  enum class Kind : uint8_t { None, Desk, Station, Upgrade, Rack, Warehouse, Pile, Bin, Idle, Guide };
+  enum class Kind : uint8_t { None, Desk, Station, Upgrade, Rack, Warehouse, Pile, Bin, Idle, Guide, Exit };
   struct Goal {
     Kind kind = Kind::None;
     Vec3 point{0.0f};             // where to walk
@@ -105,6 +112,7 @@ class Autoplay : public InputFeed {
   void Tap(const Seen& seen, double time);       // the upgrade panel's buy button, when the goal is there
 
   std::unique_ptr<Index> index_;
+  std::optional<Vec3> exit_;
   Goal goal_;
   double nextDecision_ = 0.0;
   double arrivedAt_ = -1.0;                       // when the player got to the goal; -1 on the way

@@ -35,6 +35,7 @@ struct RunOptions : SceneFlags {
   bool audit = false;     // keep the shop's books every frame and check them every minute (ShopAudit)
   long progress = 0;      // wall seconds between progress lines on the error stream; 0: none
   int shop = 1;           // which shop: 1, or 2 the bigger one (ShopScene)
+  bool shops = false;     // the data folder's shops in turn, through their doors (run/shop_door.h)
   DeviceLocale locale;    // the program sets the environment's
 };
 
@@ -50,8 +51,17 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std:
 //   ShopScene("assets/scenes/shop.json", 2) == "assets/scenes/shop2.json"
 std::string ShopScene(const std::string& firstShop, int shop);
 
+// Where a run over several shops (--shops) writes the pacing report of shop
+// `shop`: the first's at `report` itself, the others' beside it.
+//   ShopReportPath("build/soak/soak.json", 2) == "build/soak/soak-shop2.json"
+std::string ShopReportPath(const std::string& report, int shop);
+
 // `defaultScene` (the first shop's) is used when options.scene is empty;
-// with --shop 2 the second shop's beside it (ShopScene).
+// with --shop 2 the second shop's beside it (ShopScene). With --shops the
+// run starts in the data folder's current shop (ChooseShop) and goes where
+// the doors lead: each shop left is kept as it stands, --seconds counts the
+// time of all together, the state dump is of the shop played at the end,
+// and the summary has a line for each shop played.
 int RunHeadless(const RunOptions& options, const std::string& defaultScene, std::ostream& out,
                 std::ostream& err);
 

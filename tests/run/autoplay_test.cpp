@@ -60,6 +60,9 @@ class AutoplayRun : public ::testing::Test {
 };
 
 TEST(AutoplayFlags, RefusesWhatCannotGoTogether) {
+  const std::string kShopsNeed =
+      "--shops plays the shipped shops with the bot over a data folder: it needs --autoplay and --data-dir, "
+      "and takes no --scene or --shop";
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -67,6 +70,10 @@ TEST(AutoplayFlags, RefusesWhatCannotGoTogether) {
       {{"--report", "r.json"}, "--report r.json: needs --autoplay"},
       {{"--autoplay", "--input", "a.json"}, "--autoplay and --input both play the run; give one"},
       {{"--autoplay", "--report"}, "--report needs a value"},
+      {{"--shops", "--data-dir", "d"}, kShopsNeed},
+      {{"--shops", "--autoplay"}, kShopsNeed},
+      {{"--shops", "--autoplay", "--data-dir", "d", "--shop", "2"}, kShopsNeed},
+      {{"--shops", "--autoplay", "--data-dir", "d", "--scene", "s.json"}, kShopsNeed},
   };
   for (const Case& c : cases) {
     RunOptions options;
@@ -152,17 +159,21 @@ TEST_F(AutoplayRun, AReportThatCannotBeWrittenIsAnError) {
 // everything (stations and upgrade levels) within 45, with the finale
 // marked in the report and its chart, never waiting two minutes with
 // nothing affordable: a change of the shop or the code that breaks the
-// shop's pacing fails here. It says how far it got every 30 s (scripts/test
-// shows those lines while it waits for the soak).
+// shop's pacing fails here. Then it takes the door to the second shop
+// (--shops) and plays that for the rest of the time, its books checked
+// too: it buys racks there, again never waiting two minutes. It says how
+// far it got every 30 s (scripts/test shows those lines while it waits for
+// the soak).
 TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
   double seconds = 2700;
   if (const char* s = std::getenv("SR_SOAK_SECONDS")) seconds = std::atof(s);
   const std::string report = (dir_ / "soak.json").string();
   RunOptions options;
   std::string error;
-  ASSERT_TRUE(ParseRunOptions({"--autoplay", "--audit", "--seconds", std::to_string(seconds), "--report",
-                               report, "--data-dir", (dir_ / "data").string(), "--progress", "30"},
-                              options, error))
+  ASSERT_TRUE(
+      ParseRunOptions({"--autoplay", "--shops", "--audit", "--seconds", std::to_string(seconds), "--report",
+                       report, "--data-dir", (dir_ / "data").string(), "--progress", "30"},
+                      options, error))
       << error;
   std::ostringstream out;
   EXPECT_EQ(RunHeadless(options, kShop, out, std::cerr), 0) << "the audit's problems are above";
@@ -185,6 +196,15 @@ TEST_F(AutoplayRun, SoakKeepsTheBooksAndPacesTheShop) {
     EXPECT_NEAR(j["finaleAt"].get<double>(), j["everythingBoughtAt"].get<double>(), 1.0);
     EXPECT_NE(Read(dir_ / "soak.svg").find("Shop complete!"), std::string::npos);
     EXPECT_LE(j["longestWaitSeconds"].get<double>(), 120.0) << "from " << j["longestWaitFrom"].dump() << " s";
+    // The second shop, from the door on.
+    const Json second = ParseJson(Read(dir_ / "soak-shop2.json"));
+    EXPECT_NEAR(second["seconds"].get<double>(), seconds - j["seconds"].get<double>(), 0.1);
+    EXPECT_LE(j["seconds"].get<double>(), j["finaleAt"].get<double>() + 30.0)
+        << "the bot was slow to the door";
+    EXPECT_EQ(second["racksTotal"], 9);
+    EXPECT_GE(second["racksActive"].get<int>(), 2) << "the bot bought too few racks in the second shop";
+    EXPECT_LE(second["longestWaitSeconds"].get<double>(), 120.0)
+        << "from " << second["longestWaitFrom"].dump() << " s";
   }
   std::cout << out.str();
 }

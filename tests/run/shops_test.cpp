@@ -269,5 +269,28 @@ TEST_F(Shops, ADamagedSecondShopSaveStartsThatShopAnewAndLeavesTheFirstAlone) {
   EXPECT_FALSE(fs::exists(dir_ / "settings.json.damaged"));
 }
 
+TEST_F(Shops, TheBotTakesTheDoorOfACompleteShopAndPlaysTheSecond) {
+  const std::string firstSave = BinarySavingSystem::Encode({.levelRack = 6, .money = 900});
+  const std::string firstSettings = "{\"Rack_RackBlue\": 3, \"ShopComplete\": 1, \"Tutorial\": 8}";
+  std::ofstream(dir_ / "game.QOR", std::ios::binary) << firstSave;
+  std::ofstream(dir_ / "settings.json", std::ios::binary) << firstSettings;
+  const std::string report = (dir_ / "report.json").string();
+  const Json dump = Run({"--shops", "--autoplay", "--seconds", "20", "--seed", "4", "--report", report});
+  EXPECT_NE(ObjectAt(dump, "Shop/Queue3"), nullptr) << "the run did not end in the second shop";
+  EXPECT_EQ(ReadAll(dir_ / "current-shop.txt"), "2\n");
+  const Json first = ParseJsonOrDiscarded(ReadAll(report));
+  const Json second = ParseJsonOrDiscarded(ReadAll(dir_ / "report-shop2.json"));
+  EXPECT_LT(first["seconds"].get<double>(), 5.0) << "the walk to the door and the 1.5 s on it";
+  EXPECT_NEAR(first["seconds"].get<double>() + second["seconds"].get<double>(), 20.0, 0.1);
+  EXPECT_TRUE(fs::exists(dir_ / "shops" / "2" / "game.QOR"));
+  // The door is free: the first shop's files are as they were.
+  EXPECT_EQ(ReadAll(dir_ / "game.QOR"), firstSave);
+  EXPECT_EQ(ReadAll(dir_ / "settings.json"), firstSettings);
+
+  // The next run goes on in the second shop, where the bot stays.
+  const Json next = Run({"--shops", "--autoplay", "--seconds", "5", "--seed", "4"});
+  EXPECT_NE(ObjectAt(next, "Shop/Queue3"), nullptr);
+}
+
 }  // namespace
 }  // namespace sr
