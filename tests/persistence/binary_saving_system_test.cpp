@@ -1,16 +1,154 @@
 // The save file's bytes: a record written out by hand from the MS-NRBF
-// description, compared byte for byte with what the game writes.
+// description, compared byte for byte with what the game writes; and both
+// shops' saves as seeded runs wrote them (tests/run/shops/) read by a
+// plain reader of the format, as any .NET one would read them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "persistence/binary_saving_system.h"
 #include "persistence/save_fixture.h"
+#include "support/repo.h"
 
 namespace sr {
 namespace {
+
+// A plain MS-NRBF reader, knowing nothing of the game's record: the header,
+// libraries, classes with members of primitive types (Int32 here) and the
+// message end, the names and values as the stream has them.
+struct NrbfClass {
+  std::string library, name;
+  std::vector<std::pair<std::string, int32_t>> members;
+};
+std::optional<NrbfClass> ReadNrbf(const std::string& b) {
+  size_t at = 0;
+  const auto Byte = [&]() -> std::optional<int> {
+    if (at >= b.size()) return std::nullopt;
+    return static_cast<unsigned char>(b[at++]);
+  };
+  const auto Int32 = [&]() -> std::optional<int32_t> {
+    if (at + 4 > b.size()) return std::nullopt;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    at += 4;
+    int32_t out;
+    std::memcpy(&out, &v, 4);
+    return out;
+  };
+  const auto String = [&]() -> std::optional<std::string> {  // 7-bit length, then UTF-8
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      const std::optional<int> part = Byte();
+      if (!part || shift > 28) return std::nullopt;
+      length |= static_cast<size_t>(*part & 0x7F) << shift;
+      if (!(*part & 0x80)) break;
+    }
+    if (at + length > b.size()) return std::nullopt;
+    at += length;
+    return b.substr(at - length, length);
+  };
+  std::map<int32_t, std::string> libraries;
+  std::optional<NrbfClass> found;
+  while (const std::optional<int> record = Byte()) {
+    switch (*record) {
+      case 0:  // SerializationHeaderRecord: root, header, major and minor version
+        for (int i = 0; i < 4; ++i)
+          if (!Int32()) return std::nullopt;
+        break;
+      case 12: {  // BinaryLibrary
+        const auto id = Int32();
+        const auto name = String();
+        if (!id || !name) return std::nullopt;
+        libraries[*id] = *name;
+        break;
+      }
+      case 5: {  // ClassWithMembersAndTypes
+        NrbfClass c;
+        const auto id = Int32();
+        const auto name = String();
+        const auto count = Int32();
+        if (!id || !name || !count || *count < 0 || *count > 64) return std::nullopt;
+        c.name = *name;
+        for (int i = 0; i < *count; ++i) {
+          const auto member = String();
+          if (!member) return std::nullopt;
+          c.members.push_back({*member, 0});
+        }
+        for (int i = 0; i < *count; ++i)
+          if (Byte() != 0) return std::nullopt;  // BinaryTypeEnum Primitive
+        for (int i = 0; i < *count; ++i)
+          if (Byte() != 8) return std::nullopt;  // PrimitiveTypeEnum Int32
+        const auto library = Int32();
+        if (!library || !libraries.count(*library)) return std::nullopt;
+        c.library = libraries[*library];
+        for (auto& member : c.members) {
+          const auto value = Int32();
+          if (!value) return std::nullopt;
+          member.second = *value;
+        }
+        found = c;
+        break;
+      }
+      case 11: return at == b.size() ? found : std::nullopt;  // MessageEnd, the last byte
+      default: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(BinarySavingSystem, BothShopsSavesReadAsAnyReaderOfTheFormatReadsThem) {
+  const auto ReadAll = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string recordings = (testing::RepoRoot() / "tests" / "run" / "shops").string();
+  const std::pair<const char*, std::string> files[] = {
+      {"the hand-written record", FixtureBytes()},
+      {"the first shop's (seed 4, 180 s)", ReadAll(recordings + "/shop1_seed4_180s.game.QOR")},
+      {"the second shop's (seed 4, 180 s)", ReadAll(recordings + "/shop2_seed4_180s.game.QOR")},
+  };
+  const char* const names[] = {"levelUpgradeHeroSpeed",
+                               "levelUpgradeHeroStack",
+                               "levelUpgradeRobotSpeed",
+                               "levelUpgradeRobotStack",
+                               "levelRack",
+                               "levelRobot",
+                               "levelQueue",
+                               "money"};
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    const std::optional<NrbfClass> read = ReadNrbf(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->library, BinarySavingSystem::kLibraryName);
+    EXPECT_EQ(read->name, "PlayerData");
+    ASSERT_EQ(read->members.size(), 8u);
+    std::string problem;
+    const std::optional<PlayerData> data = BinarySavingSystem::Decode(bytes, &problem);
+    ASSERT_TRUE(data) << problem;
+    const int32_t values[] = {data->levelUpgradeHeroSpeed,
+                              data->levelUpgradeHeroStack,
+                              data->levelUpgradeRobotSpeed,
+                              data->levelUpgradeRobotStack,
+                              data->levelRack,
+                              data->levelRobot,
+                              data->levelQueue,
+                              data->money};
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(read->members[i].first, names[i]);
+      EXPECT_EQ(read->members[i].second, values[i]) << names[i];
+    }
+    EXPECT_EQ(BinarySavingSystem::Encode(*data), bytes) << "written again, not the same bytes";
+  }
+}
 
 TEST(BinarySavingSystem, WritesTheHandWrittenRecordByteForByte) {
   EXPECT_EQ(BinarySavingSystem::Encode(kFixtureData), FixtureBytes());
