@@ -175,6 +175,14 @@ class Server:
         conn = Connection(writer)
         self.open.add(conn)
         writer.transport.set_write_buffer_limits(high=CHUNK)
+        # Every write goes out at once: held back by Nagle's algorithm, the
+        # body after an answer's head would wait for the browser to
+        # acknowledge the head, which it delays (about 40 ms an answer on a
+        # kept connection).
+        try:
+            writer.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        except (OSError, AttributeError):
+            pass
         gentle = False  # the last answer went out whole: close without losing it
         try:
             while conn in self.open:

@@ -76,6 +76,10 @@ async function serveCounted(dir) {
   const counts = { up: 0, down: 0, paths: [] };
   const relay = net.createServer((client) => {
     const to = net.connect(upstream, "127.0.0.1");
+    // Each piece passed on at once, as the server sends it (Nagle's wait on
+    // a relay would hold a small answer back for a delayed ACK).
+    client.setNoDelay(true);
+    to.setNoDelay(true);
     client.on("data", (d) => {
       counts.up += d.length;
       for (const m of d.toString("latin1").matchAll(/^(?:GET|HEAD) (\S+) HTTP/gm)) counts.paths.push(m[1]);
