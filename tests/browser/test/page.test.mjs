@@ -148,6 +148,11 @@ describe("the autoplay bot", () => {
 
     const game = await openGame(env.browser, `${env.server.url}?autoplay`);
     try {
+      // What the page fetched (the worker fetches the players' build too).
+      const fetched = await game.page.evaluate(() =>
+        performance.getEntriesByType("resource").map((r) => new URL(r.name).pathname));
+      assert.ok(fetched.includes("/stockroom-autoplay.wasm") && !fetched.includes("/stockroom.wasm"),
+        `only the bot's program is fetched: ${fetched.join(" ")}`);
       // Nobody touches the page; the bot walks the player.
       const at = async () => objectAt(await game.state(), "Shop/Player").position;
       const start = await at();

@@ -16,6 +16,15 @@ import { firstVisitBytes } from "../lib/wire.mjs";
 const env = pageAndChromium();
 const sha256 = (text) => createHash("sha256").update(text).digest("hex");
 
+// The files of the build's worker (sw.js): those it keeps at install and
+// those it keeps once asked for, as paths.
+async function workerFiles() {
+  const worker = await readFile(path.join(pageDir, "sw.js"), "utf8");
+  const list = (name) => [...(worker.match(new RegExp(`${name} ?= ?\\{([^}]*)\\}`))?.[1] ?? "")
+    .matchAll(/"([\w.-]+)": ?"[0-9a-f]{32}"/g)].map((m) => "/" + m[1]).sort();
+  return { files: list("FILES"), later: list("LATER") };
+}
+
 describe("installable and offline", () => {
   test("the manifest names the game, portrait, with its drawn icons", async () => {
     const manifest = JSON.parse(await readFile(path.join(pageDir, "manifest.webmanifest"), "utf8"));
@@ -64,14 +73,49 @@ describe("installable and offline", () => {
     }
   });
 
+  test("the icons and the bot's build are kept once asked for: ?autoplay plays offline after one visit", async () => {
+    const { later } = await workerFiles();
+    assert.deepEqual(later, ["/icon-192.png", "/icon-512.png", "/icon-maskable-512.png", "/stockroom-autoplay.js",
+      "/stockroom-autoplay.wasm"]);
+    const game = await openGame(env.browser, `${env.server.url}?autoplay`);
+    try {
+      await workerReady(game.page);
+      // Once the worker serves the page: the icons as the browser asks for
+      // them when it installs the game, then the bot's build from a reload.
+      await game.page.reload();
+      await waitForFrames(game.page, 2);
+      const cached = () => game.page.evaluate(async () => {
+        const cache = await caches.open((await caches.keys())[0]);
+        return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+      });
+      await game.page.evaluate((icons) => Promise.all(icons.map((icon) => fetch(icon).then((r) => r.blob()))),
+        later.filter((p) => p.endsWith(".png")).map((p) => p.slice(1)));
+      await game.page.waitForFunction(async (paths) => {
+        const cache = await caches.open((await caches.keys())[0]);
+        const kept = (await cache.keys()).map((r) => new URL(r.url).pathname);
+        return paths.every((p) => kept.includes(p));
+      }, later);
+      assert.deepEqual((await cached()).filter((p) => later.includes(p)), later);
+      await game.context.setOffline(true);
+      const asked = env.server.requests.length;
+      await game.page.reload();
+      await waitForFrames(game.page, 5);
+      assert.equal(env.server.requests.length, asked, "nothing reached the server");
+      assert.ok((await game.state()).time > 0, "the game runs");
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+
   test("a first visit downloads each file once, packed: the worker keeps what the page fetched", async () => {
     // Through scripts/serve, whose answers the browser may keep (the test
     // server's are never kept: there the worker fetches them itself).
     const visit = await firstVisitBytes(env.browser);
-    const worker = await readFile(path.join(pageDir, "sw.js"), "utf8");
-    const kept = [...worker.matchAll(/"([\w.-]+)": ?"[0-9a-f]{32}"/g)].map((m) => "/" + m[1]).sort();
+    const { files: kept, later } = await workerFiles();
     assert.ok(kept.includes("/stockroom.wasm") && kept.includes("/index.html"), `the worker's files: ${kept}`);
-    assert.deepEqual(visit.cached, kept, "the worker keeps every file of the page");
+    assert.deepEqual(visit.cached, kept, "the worker keeps every file a game loads");
+    assert.deepEqual(visit.paths.filter((p) => later.includes(p)), [], "and fetches none of the later ones");
     const asked = {};
     for (const p of visit.paths) asked[p] = (asked[p] ?? 0) + 1;
     assert.deepEqual(Object.entries(asked).filter(([, n]) => n > 1), [], `asked twice: ${visit.paths.join(" ")}`);
