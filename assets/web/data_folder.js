@@ -2,8 +2,9 @@
 // the program). While the game runs the folder lives in memory (/data, in
 // the page's file store window.FS, src/app/web_file_system.js); this keeps
 // it in IndexedDB and reads it back before the world is made. The lock and
-// the read start as soon as this script runs, while the program downloads
-// and compiles; the folder is filled once the program asks for it. Its
+// the database's opening start as soon as this script runs, while the
+// program downloads and compiles, the read once the lock is held; the
+// folder is filled once the program asks for it. Its
 // calls hang on the page's Module (made here when this runs first; the
 // program's glue takes it over).
 //
@@ -285,11 +286,13 @@
     // when it is open or could not be.
     let opening = null; // the callbacks waiting for it
     let openError = null;
-    // This tab's open made the database, so it holds nothing yet (the open
-    // comes after the lock: no other tab writes in it meanwhile); told to
-    // whenMade.
+    // This tab's open made the database, so it held nothing then; told to
+    // whenMade. It still holds nothing when the lock came at once (atOnce):
+    // the lock was asked for before the open, and from then on no other tab
+    // could write. A tab that waited for the lock reads what is there.
     let made = false;
     let whenMade = null;
+    let atOnce = false;
     const withDb = (then) => {
       if (db || openError) {
         then(openError);
@@ -362,10 +365,10 @@
       });
     };
 
-    // The stored records, read as soon as the database is open. A first
-    // start (no database of the folder's yet) has nothing to read: the
-    // database is made by the same open, and the folder is answered empty
-    // at once, while the making finishes (the first save waits for it).
+    // The stored records, read as soon as the lock is held and the database
+    // open. A first start (no database of the folder's yet) has nothing to
+    // read: the database is made by the open, and the folder is answered
+    // empty at once, while the making finishes (the first save waits for it).
     const readStored = (done) => {
       let answered = false;
       const answer = (error, entries) => {
@@ -373,11 +376,11 @@
         answered = true;
         done(error, entries);
       };
-      if (made) {
+      if (made && atOnce) {
         answer(null, []);
         return;
       }
-      whenMade = () => answer(null, []);
+      if (atOnce) whenMade = () => answer(null, []);
       readRecords(answer);
     };
 
@@ -433,10 +436,12 @@
       // No Web Locks (an insecure address, an old browser): one tab cannot be
       // told from two, so this one writes.
       warn("cannot tell whether it is open in another tab (no Web Locks here)");
+      atOnce = true;
       begin();
     } else {
       navigator.locks.request(kLock, { ifAvailable: true }, (lock) => {
         if (lock) {
+          atOnce = true;
           begin();
           return forever; // held for the page's life
         }
@@ -449,6 +454,9 @@
         return undefined;
       });
     }
+    // Opened meanwhile (the lock's answer waits for the program's start,
+    // which keeps this page busy); the read waits for the lock.
+    withDb(() => {});
     return {
       dir,
       // start() once the folder is in: now if it was read, else when it is. Once.

@@ -387,6 +387,42 @@ describe("two tabs of the game", () => {
         await context.close();
       }
     });
+
+  test("a tab whose own open made the store while it waited reads what the holder then saved", async () => {
+    // The game's database is opened before the lock comes: here the page
+    // that waits makes it, and the holder of the lock writes into it after.
+    const context = await env.browser.newContext({ hasTouch: true });
+    try {
+      const holder = await context.newPage();
+      await holder.goto(env.server.url + "manifest.webmanifest");
+      await holder.evaluate(() => new Promise((held) => {
+        navigator.locks.request("stockroom-data", () => {
+          held();
+          return new Promise((release) => { window.release = release; });
+        });
+      }));
+      const game = await context.newPage();
+      await game.goto(env.server.url);
+      await game.waitForFunction(() => window.Module?.srDataState === "elsewhere");
+      await game.waitForTimeout(300); // its open has made the store meanwhile
+      await holder.evaluate((bytes) => new Promise((resolve, reject) => {
+        const request = indexedDB.open("/data", 21);
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          const tx = db.transaction(["FILE_DATA"], "readwrite");
+          tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes) },
+            "/data/game.QOR");
+          tx.oncomplete = () => { db.close(); window.release(); resolve(); };
+          tx.onerror = () => reject(tx.error);
+        };
+      }), saveWithMoney(4321));
+      await ready(game);
+      assert.equal(await money(game), 4321);
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 // Writes a save with `amount` of money the way the game does and waits until it is stored.
