@@ -30,11 +30,11 @@ class Camera : public ComponentOf<Camera> {
   // Framing:
   Vec2 frameAreaMin{0.0f};  // world (x, z) of the ground the view keeps to
   Vec2 frameAreaMax{0.0f};
-  float framePitch = 62.0f;     // degrees below the horizon
+  float framePitch = 55.0f;     // degrees below the horizon
   float frameMargin = 0.1f;     // units allowed outside the area on each side
   float frameFarMargin = 0.8f;  // the same beyond the far side (up the screen)
   Vec2 frameAim{0.5f, 0.6f};  // where the followed point sits, fractions of the safe screen (x right, y down)
-  float frameUnitsAcross = 4.6f;  // world units across a 390 CSS px wide phone at the followed point
+  float frameUnitsAcross = 5.2f;  // world units across a 390 CSS px wide phone at the followed point
   // The first view, until the player first moves: centred on this ground
   // point (world x, z), this many units across (0: the usual view).
   Vec2 frameOverviewAt{0.0f};

@@ -64,7 +64,10 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
                 std::tan(glm::radians(std::clamp(framing.max_horizontal_fov, 1.0f, 170.0f)) * 0.5f) / aspect);
   const float tx = ty * aspect;
   const float half_fov = glm::degrees(std::atan(ty));
-  const float pitch = std::clamp(framing.pitch_degrees, half_fov + kHorizonClear, kUpAxisLimit);
+  const bool wide = safe.Size().x > safe.Size().y;
+  const float pitch = std::clamp(
+      wide ? std::max(framing.pitch_degrees, framing.wide_pitch_degrees) : framing.pitch_degrees,
+      half_fov + kHorizonClear, kUpAxisLimit);
 
   CameraView view = scene;
   view.vertical_fov_degrees = 2.0f * half_fov;
@@ -82,7 +85,6 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
     const float ny = 1.0f - 2.0f * px.y / screen.y;
     return view.rotation * glm::vec3(nx * tx, ny * ty, 1.0f);
   };
-  const bool wide = safe.Size().x > safe.Size().y;
   // (The first seconds' overview frames the start around the usual aim.)
   const float wide_aim_y = std::max(framing.aim.y, framing.wide_aim_y);
   const glm::vec2 aim_share = wide ? glm::vec2(framing.aim.x,
@@ -115,18 +117,6 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
   };
   const float row_min = std::min(row_offset(0.0f), 0.0f), row_max = std::max(row_offset(screen.x), 0.0f);
 
-  // How far ahead the view reaches at the interface's lower edge (the
-  // screen's top without one): where the far wall stops it.
-  const float clear_y = std::clamp(safe.min.y + std::clamp(framing.top_clear, 0.0f, 0.9f) * safe.Size().y,
-                                   0.0f, aim.y);
-  float clear_along = along_max;
-  if (framing.top_clear > 0.0f && clear_y > 0.0f) {
-    clear_along = 0.0f;
-    for (const float px : {0.0f, screen.x}) {
-      const glm::vec3 r = ray({px, clear_y});
-      clear_along = std::max(clear_along, glm::dot(-to_aim + (to_aim.y / r.y) * r, ahead));
-    }
-  }
   const float safe_min = std::min(row_offset(safe.min.x), 0.0f),
               safe_max = std::max(row_offset(safe.max.x), 0.0f);
 
@@ -167,6 +157,22 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
   if (across_span > 0.0f)
     distance = std::min(distance, (area_across_max - area_across_min + 2 * margin) / (across_span * unsafe));
 
+  // How far ahead the view reaches at the interface's lower edge (the
+  // screen's top without one), `far_height` over the ground: where the far
+  // wall stops it, so that what stands by the wall stays below the edge.
+  const float clear_y = std::clamp(safe.min.y + std::clamp(framing.top_clear, 0.0f, 0.9f) * safe.Size().y,
+                                   0.0f, aim.y);
+  const bool under_interface = framing.top_clear > 0.0f && clear_y > 0.0f;
+  float clear_along = along_max;
+  if (under_interface) {
+    const float height = std::max(framing.far_height, 0.0f) / std::max(distance, 1e-3f);
+    clear_along = 0.0f;
+    for (const float px : {0.0f, screen.x}) {
+      const glm::vec3 r = ray({px, clear_y});
+      clear_along = std::max(clear_along, glm::dot(-to_aim + ((to_aim.y + height) / r.y) * r, ahead));
+    }
+  }
+
   // Slide the followed point so the ground seen stays inside.
   const auto keep_in = [&](float at, float lo_area, float hi_area, float lo_off, float hi_off,
                            float hi_margin) {
@@ -177,7 +183,7 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
   // Under the interface the ground beyond the far wall is covered anyway:
   // there the far wall stops the view at the plain margin.
   const float along = keep_in(glm::dot(followed, ahead), area_along_min, area_along_max, along_min,
-                              clear_along, clear_along != along_max ? margin : far_margin);
+                              clear_along, under_interface ? margin : far_margin);
   // Sideways the row through the followed point keeps to the area: at a
   // side wall the far corners of the view (wider than the row) may show a
   // little beyond it, and the player near the wall stays in view.

@@ -24,10 +24,11 @@
 //   stays in view). There the followed point leaves the aim: the walls win.
 //   The interface along the top of the screen (the money, the banners)
 //   covers what lies under it, so the far wall stops the view where it
-//   meets the interface's lower edge: a customer at a desk by the far wall
+//   meets the interface's lower edge (`far_height` over the ground): a customer at a desk by the far wall
 //   stays below it.
-// - on a screen wider than tall, the followed point lower (`wide_aim_y`)
-//   and the view reaching further (`wide_reach` times the units);
+// - on a screen wider than tall, the followed point lower (`wide_aim_y`),
+//   the view reaching further (`wide_reach` times the units) and looking
+//   down at least `wide_pitch_degrees`;
 // - in the first seconds (`overview`), drawn back to frame the start
 //   around `overview_at`;
 // - the vertical field of view is the scene camera's, narrowed on a wide
@@ -48,18 +49,25 @@ namespace sr::render {
 struct FramingSettings {
   glm::vec2 area_min{0.0f};  // world (x, z) of the area's corners; an empty area frames nothing
   glm::vec2 area_max{0.0f};
-  float pitch_degrees = 62.0f;  // below the horizon
+  float pitch_degrees = 55.0f;  // below the horizon
   float margin = 0.1f;          // units of ground allowed outside the area on each side
   float far_margin = 0.8f;      // the same beyond the far side (up the screen), where ground shows small
   glm::vec2 aim{0.5f, 0.6f};    // the followed point, as fractions of the safe rectangle (x right, y down)
-  float units_across = 4.6f;    // world units across the shorter side of a 390 CSS px screen at the aim
+  float units_across = 5.2f;    // world units across the shorter side of a 390 CSS px screen at the aim
   // On a safe rectangle wider than tall (a phone on its side) the screen is
   // short up and down: the followed point sits lower and the view reaches
-  // further, so what is ahead (a desk's customer and its order) stays in view.
+  // further, so what is ahead (a desk's customer and its order) stays in view,
+  // and it looks down steeper (as wide as the walls let it be, a lower view
+  // would show less across and lift the orders over the desks off the top).
+  float wide_pitch_degrees = 62.0f;
   float wide_aim_y = 0.76f;
   float wide_reach = 1.5f;
   float max_horizontal_fov = 60.0f;
   float top_clear = 0.0f;  // share of the safe rectangle's height, from its top, under the interface
+  // The height over the far side's ground that the interface's lower edge
+  // stops at: a customer at a desk by the far wall, and the order badge
+  // over its head, stay below the interface.
+  float far_height = 1.0f;
   // The first seconds: by `overview` (0..1) the view follows `overview_at`
   // (world x, z) instead of the followed point and shows `overview_units`
   // across instead of `units_across` (0: no overview), while the followed

@@ -32,6 +32,7 @@ struct Screen {
   glm::vec2 css;
   float ratio;
   SafeInsets insets_css;
+  float interface_depth;  // the money and the banner at the top: a share of the safe height (top_clear)
   glm::vec2 Pixels() const { return css * ratio; }
   PixelRect Safe() const {
     return SafeRect(Pixels(), {insets_css.top * ratio, insets_css.right * ratio, insets_css.bottom * ratio,
@@ -40,11 +41,11 @@ struct Screen {
 };
 
 const Screen kScreens[] = {
-    {"phone 390x844 @2, notch", {390, 844}, 2.0f, {.top = 47, .bottom = 34}},
-    {"phone 390x844 @3, notch", {390, 844}, 3.0f, {.top = 47, .bottom = 34}},
-    {"phone on its side 844x390 @2", {844, 390}, 2.0f, {.right = 47, .bottom = 21, .left = 47}},
-    {"tablet 820x1180 @2", {820, 1180}, 2.0f, {.top = 24, .bottom = 20}},
-    {"desktop window 450x900", {450, 900}, 1.0f, {}},
+    {"phone 390x844 @2, notch", {390, 844}, 2.0f, {.top = 47, .bottom = 34}, 0.16f},
+    {"phone 390x844 @3, notch", {390, 844}, 3.0f, {.top = 47, .bottom = 34}, 0.16f},
+    {"phone on its side 844x390 @2", {844, 390}, 2.0f, {.right = 47, .bottom = 21, .left = 47}, 0.1f},
+    {"tablet 820x1180 @2", {820, 1180}, 2.0f, {.top = 24, .bottom = 20}, 0.19f},
+    {"desktop window 450x900", {450, 900}, 1.0f, {}, 0.16f},
 };
 
 // Where the player works: the warehouse, the racks, the desks, the cash
@@ -78,17 +79,30 @@ TEST(ViewFraming, TheShopFillsTheScreenWhereverThePlayerStands) {
   }
 }
 
+// (With the interface along the top: the far wall stops the view where it
+// meets the interface's lower edge.)
 TEST(ViewFraming, ThePlayerStandsInTheLowerMiddleAwayFromTheWalls) {
   const glm::vec3 middle{5.0f, 0, -1.0f};
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(s.name);
-    const CameraView view = FrameView(SceneCamera(), middle, kShop, s.Pixels(), s.Safe(), s.ratio);
+    FramingSettings framing = kShop;
+    framing.top_clear = s.interface_depth;
+    const CameraView view = FrameView(SceneCamera(), middle, framing, s.Pixels(), s.Safe(), s.ratio);
     const auto feet = WorldToScreen(view, s.Pixels(), middle);
     ASSERT_TRUE(feet);
     const PixelRect safe = s.Safe();
     if (s.css.x < s.css.y) {  // upright: room to follow across and along
       EXPECT_NEAR(feet->x, safe.Centre().x, 1.0f);
       EXPECT_NEAR(feet->y, safe.min.y + 0.6f * safe.Size().y, 1.0f);
+      // As wide as asked there: the walls do not draw the view in.
+      const auto ground = [&](float x) {
+        const float ty = std::tan(glm::radians(view.vertical_fov_degrees) * 0.5f);
+        const glm::vec2 px = s.Pixels();
+        const glm::vec3 r = view.rotation * glm::vec3((2 * x / px.x - 1) * ty * px.x / px.y,
+                                                      (1 - 2 * feet->y / px.y) * ty, 1.0f);
+        return view.position + r * (-view.position.y / r.y);
+      };
+      EXPECT_GE(glm::distance(ground(0.0f), ground(s.Pixels().x)), s.css.x < 500 ? 5.0f : 7.5f);
     } else {  // on its side the whole width of the shop is in view: only along, and lower
       EXPECT_NEAR(feet->y, safe.min.y + kShop.wide_aim_y * safe.Size().y, 1.0f);
     }
