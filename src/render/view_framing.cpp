@@ -65,9 +65,10 @@ CameraView FrameView(const CameraView& scene, glm::vec3 followed, const FramingS
   const float tx = ty * aspect;
   const float half_fov = glm::degrees(std::atan(ty));
   const bool wide = safe.Size().x > safe.Size().y;
-  const float pitch = std::clamp(
-      wide ? std::max(framing.pitch_degrees, framing.wide_pitch_degrees) : framing.pitch_degrees,
-      half_fov + kHorizonClear, kUpAxisLimit);
+  // On its side, and in the first seconds' overview, at least the steeper pitch.
+  const float steep = std::max(framing.pitch_degrees, framing.wide_pitch_degrees);
+  const float usual = wide ? steep : framing.pitch_degrees;
+  const float pitch = std::clamp(usual + (steep - usual) * overview, half_fov + kHorizonClear, kUpAxisLimit);
 
   CameraView view = scene;
   view.vertical_fov_degrees = 2.0f * half_fov;

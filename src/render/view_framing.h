@@ -30,7 +30,8 @@
 //   the view reaching further (`wide_reach` times the units) and looking
 //   down at least `wide_pitch_degrees`;
 // - in the first seconds (`overview`), drawn back to frame the start
-//   around `overview_at`;
+//   around `overview_at`, looking down as steeply as on a screen wider than
+//   tall (where the walls cap the view, a steeper one takes in more);
 // - the vertical field of view is the scene camera's, narrowed on a wide
 //   screen so that the horizontal one stays at most 60 degrees.
 //

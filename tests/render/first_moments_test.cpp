@@ -76,27 +76,29 @@ TEST(FirstMoments, UntilTheFirstMoveAHintShowsHowToWalkAndTheViewTakesInTheStart
     }
   }
 
-  // The first move: the hint fades within half a second and the view closes in.
+  // The first move: the hint fades within half a second and the view moves
+  // over to the player (on a phone the first view is as wide as the walls
+  // let it be, and so is the usual one: it is where it looks that changes).
+  const auto player_across = [&](const DrawList& frame) {
+    const Shape& phone = kShapes[0];
+    const auto feet = WorldToScreen(frame.camera, phone.Pixels(),
+                                    shop.world->Find("Shop/Player")->Position());
+    const PixelRect safe = SafeRect(phone.Pixels(), phone.Insets());
+    return feet ? (feet->x - safe.min.x) / safe.Size().x : -1.0f;
+  };
+  EXPECT_GT(player_across(shop.Build(kShapes[0])), 0.65f) << "the first view is centred on the start";
   sr::Joystick::Main(*shop.world)->SetAxes(0.0f, 1.0f);
   shop.Run(0.1);
-  const float across_before = [&] {
-    const DrawList& frame = shop.Build(kShapes[0]);
-    const auto a = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 0.0f});
-    const auto b = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 1.0f});
-    return a && b ? glm::length(*a - *b) : 0.0f;
-  }();
-  EXPECT_NE(Shop::Label(shop.view->Frame(), kShapes[0].Pixels(), "Drag to move"), nullptr) << "still fading";
+  EXPECT_NE(Shop::Label(shop.Build(kShapes[0]), kShapes[0].Pixels(), "Drag to move"), nullptr)
+      << "still fading";
   sr::Joystick::Main(*shop.world)->SetAxes(0.0f, 0.0f);
   shop.Run(0.5);
   for (const Shape& s : kShapes) {
     const DrawList& frame = shop.Build(s);
     EXPECT_EQ(Shop::Label(frame, s.Pixels(), "Drag to move"), nullptr) << s.name << ": gone";
   }
-  const DrawList& frame = shop.Build(kShapes[0]);
-  const auto a = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 0.0f});
-  const auto b = WorldToScreen(frame.camera, kShapes[0].Pixels(), {1.5f, 0, 1.0f});
-  ASSERT_TRUE(a && b);
-  EXPECT_GT(glm::length(*a - *b), across_before * 1.2f) << "a unit is drawn larger once the view closes in";
+  shop.Run(1.5);  // the camera's follow settles
+  EXPECT_NEAR(player_across(shop.Build(kShapes[0])), 0.5f, 0.03f) << "the view follows the player";
 }
 
 TEST(FirstMoments, TheDesktopWindowNamesItsKeys) {
