@@ -5,7 +5,9 @@
 // programs' --set does).
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { frames, objectAt, openGame, pageAndChromium } from "../lib/harness.mjs";
+import { mkdir } from "node:fs/promises";
+import path from "node:path";
+import { frames, objectAt, openGame, pageAndChromium, screenshotDir } from "../lib/harness.mjs";
 
 const env = pageAndChromium();
 
@@ -177,6 +179,10 @@ describe("the interface never covers the order in front of the player", () => {
               `the badge ${round(card)} is inside the safe area`);
             for (const item of await interfaceRects(game, frame)) {
               assert.ok(!overlap(item.rect, card), `${item.what} ${round(item.rect)} covers the badge ${round(card)}`);
+            }
+            if (shape.name === "portrait 390x844" && desk.name === "desk 1") {  // the shop in play, for the README
+              await mkdir(screenshotDir, { recursive: true });
+              await game.page.screenshot({ path: path.join(screenshotDir, "desk-390x844-dpr2.png") });
             }
             assert.deepEqual(game.errors, []);
           } finally {
