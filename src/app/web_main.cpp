@@ -15,7 +15,11 @@
 // World is made (it reads its stored settings when made), in the one tab of
 // the game that may write it; every write to the folder is synced back out
 // (assets/web/data_folder.js). The scene comes from the files embedded at /scenes:
-// shop.json, or ?scene=NAME for NAME.json;
+// shop.json, or ?scene=NAME for NAME.json. Without ?scene the data folder's
+// current shop is played (run/shop_choice.h), and the settings panel's
+// "Shops" switches between the open ones (sr_shops_json, sr_switch_shop);
+// the second shop's scene is not embedded: the page fetches it into
+// /scenes when it is first needed (window.stockroom.startIn, switchShop);
 // ?seed=S sets the random seed, ?set= overrides a scene value (the address is read as the programs' shared
 // flags, see js_page_flags); ?decor=0 leaves out the shop's decor (to measure it).
 //
@@ -53,6 +57,7 @@
 
 #include "app/embedded_files.h"
 #include "app/game_session.h"
+#include "platform/file_store.h"
 #include "platform/web_audio_device.h"
 #include "render/adaptive_resolution.h"
 #include "render/cue_sounds.h"
@@ -60,6 +65,7 @@
 #include "render/label_boxes.h"
 #include "render/renderer.h"
 #include "run/command_line.h"
+#include "run/shop_choice.h"
 #ifdef SR_PAGE_AUTOPLAY
 #include "run/autoplay.h"
 #endif
@@ -114,6 +120,7 @@ struct Page {
   // built and drawn), milliseconds summed over all frames since the start.
   double gameMs = 0.0, drawMs = 0.0;
   long dataWrites = 0;
+  bool sceneFetched = false;  // the start asked the page for the current shop's scene
   std::string state;
   std::string pageState;
   std::string frameState;
@@ -292,6 +299,16 @@ void SuspendAudio(bool suspend) {
 EM_JS(void, js_persist, (), {
   if (typeof Module.srPersist === "function") Module.srPersist();
 });
+
+// The page's hooks on the shop played, made again after a switch of shops:
+// every write to its data folder synced out, its moments heard.
+void Attach() {
+  page->game.GetWorld().GetDataFolder().OnWritten = [] {
+    ++page->dataWrites;
+    js_persist();
+  };
+  page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
+}
 
 void Frame();
 
@@ -516,6 +533,17 @@ EM_JS(void, js_open_data_folder, (const char* folder), {
   Module.srOpenDataFolder(UTF8ToString(folder), function() { Module._sr_start(); });
 });
 
+// A shop's scene that is not embedded, fetched into /scenes by the page,
+// then sr_start() again (index.html).
+EM_JS(void, js_start_in, (const char* scene), {
+  window.stockroom.startIn(UTF8ToString(scene));
+});
+
+// Shop `shop` was the current one but could not be opened: the page says so.
+EM_JS(void, js_shop_failed, (int shop), {
+  window.stockroom.shopFailed(shop);
+});
+
 }  // namespace
 
 extern "C" int sr_setting(int which);
@@ -541,6 +569,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   }
   if (options.scene.empty()) options.scene = kDefaultScene;
   options.dataDir = kDataDir;
+  options.currentShop = options.scene == kDefaultScene;
+  // The current shop's scene first, once, when it is not embedded; one the
+  // page could not fetch leaves the first shop played (GameSession::Start).
+  int current = 1;
+  if (options.currentShop) {
+    const sr::ShopChoice choice = sr::ChooseShop(kDataDir, kDefaultScene);
+    current = choice.shop;
+    if (!page->sceneFetched && !sr::FileStore::IsFile(choice.scene)) {
+      page->sceneFetched = true;
+      js_start_in(choice.scene.c_str());
+      return;
+    }
+  }
   options.locale = PageLocale();
   options.mark = js_mark;
   // The first seconds' hint: a screen without touch walks by mouse or keys.
@@ -553,11 +594,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
     Fail("The shop could not be opened (" + options.scene + ").");
     return;
   }
-  page->game.GetWorld().GetDataFolder().OnWritten = [] {
-    ++page->dataWrites;
-    EM_ASM({ Module.srPersist(); });
-  };
-  page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
+  if (page->game.Shop() != current) js_shop_failed(current);
+  Attach();
   page->soundOn = sr_setting(0) != 0;
   // ?decor=0: the scene without the shop's decor, to measure what it costs.
   page->game.ShowDecor(EM_ASM_INT({ return new URLSearchParams(location.search).get("decor") === "0" ? 0 : 1; }) != 0);
@@ -597,6 +635,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_set_setting(int which, int on) {
     if (page->sounds) page->sounds->Player().SetEnabled(page->soundOn);
   }
   if (which == 2) page->game.ApplyEffects();
+}
+
+// The shops for the settings panel: {"current":1,"open":[1,2]}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_shops_json() {
+  static std::string json;
+  if (!page || !page->game.Started()) return "null";
+  json = "{\"current\":" + std::to_string(page->game.Shop()) + ",\"open\":[";
+  for (const int shop : page->game.OpenShops()) json += (json.back() == '[' ? "" : ",") + std::to_string(shop);
+  json += "]}";
+  return json.c_str();
+}
+
+// Moves the player to shop `shop` (GameSession::SwitchShop; the page has
+// put its scene in /scenes): "" once there, the page's hooks on it, else
+// why not, the shop played as it was.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_switch_shop(int shop) {
+  static std::string why;
+  if (!page || !page->game.Started()) return "the game has not started";
+  std::vector<std::string> problems;
+  if (!page->game.SwitchShop(shop, problems)) {
+    why = problems.empty() ? "it cannot be opened" : problems.front();
+    return why.c_str();
+  }
+  Attach();
+  js_persist();  // the current-shop file
+  return "";
 }
 
 // The page's (prefers-reduced-motion) as it changes: 1 turns the effects down.

@@ -10,6 +10,9 @@ stockroom.ready = function () {};
 stockroom.fail = function (text) {};
 stockroom.cue = function (bits) {};
 stockroom.safeInsets = function () {};
+stockroom.startIn = function (scene) {};
+stockroom.shopFailed = function (shop) {};
+stockroom.switchShop = function (shop) {};
 
 // The data folder (assets/web/data_folder.js) and the program's start.
 var SrModule = {};

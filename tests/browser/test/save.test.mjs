@@ -162,15 +162,15 @@ describe("the save in IndexedDB", () => {
         "/data/shops/2/game.QOR", "/data/shops/2/settings.json"];
       assert.deepEqual(log[0].sort(), files.map((f) => "put " + f));
 
-      // Read back on the next visit: the first shop plays from its save, and
-      // the second shop's files and the current-shop file are where they
-      // were, byte for byte (the page plays the first shop; they wait untouched).
+      // Read back on the next visit: the second shop, the current one, plays
+      // from its save, and the first shop's files and the current-shop file
+      // are where they were, byte for byte (they wait untouched).
       const before = await storedFolder(page);
       assert.deepEqual(before["/data/shops/2/game.QOR"], second);
       await page.reload();
       await ready(page);
-      assert.equal(await money(page), 4321);
-      const kept = files.filter((f) => f.includes("shops/2/") || f.endsWith("current-shop.txt"));
+      assert.equal(await money(page), 98765);
+      const kept = files.filter((f) => !f.includes("shops/2/"));
       const inMemory = await page.evaluate((paths) => paths.map((p) => Array.from(FS.readFile(p))), kept);
       assert.deepEqual(inMemory, kept.map((f) => before[f]));
 
