@@ -17,7 +17,8 @@
 // (assets/web/data_folder.js). The scene comes from the files embedded at /scenes:
 // shop.json, or ?scene=NAME for NAME.json. Without ?scene the data folder's
 // current shop is played (run/shop_choice.h), and the settings panel's
-// "Shops" switches between the open ones (sr_shops_json, sr_switch_shop);
+// "Shops" and the shops' doors (GameSession::TakeShopRequest) switch between
+// the open ones (sr_shops_json, sr_switch_shop);
 // the second shop's scene is not embedded: the page fetches it into
 // /scenes when it is first needed (window.stockroom.startIn, switchShop);
 // ?seed=S sets the random seed, ?set= overrides a scene value (the address is read as the programs' shared
@@ -51,6 +52,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -310,6 +312,11 @@ void Attach() {
   page->cues = std::make_unique<sr::render::GameCues>(page->game.GetWorld());
 }
 
+// The page's switch of shops (index.html), which runs once the frame is done.
+EM_JS(void, js_switch_shop, (int shop), {
+  window.stockroom.switchShop(shop);
+});
+
 void Frame();
 
 // The frame loop: Frame() on each of the browser's animation frames, from
@@ -371,6 +378,9 @@ void Frame() {
   FitCanvas();
   const double gameFrom = emscripten_get_now();
   page->game.Frame(dt);
+  // A shop's door used: the page switches as "Shops" does (its scene
+  // fetched first when it must be), once this frame is done.
+  if (const std::optional<int> shop = page->game.TakeShopRequest()) js_switch_shop(*shop);
   const double gameTo = emscripten_get_now();
   if (const unsigned bits = page->cues->Update()) {
     if (page->sounds) page->sounds->Play(bits, now / 1000.0, page->cues->FillShare());

@@ -144,6 +144,26 @@ describe("the shops", () => {
     }
   });
 
+  test("the first shop's door takes the player to the second, as Shops does", async () => {
+    const game = await openFinished(env.server.url);
+    try {
+      // Down the screen (-x) from the player's start onto the door's pad at
+      // x = -0.5, then standing on it.
+      await game.page.evaluate(async () => {
+        const key = (type) => window.dispatchEvent(new KeyboardEvent(type, { code: "KeyS" }));
+        const x = () => window.stockroom.state().objects.find((o) => o.path === "Shop/Player").position[0];
+        key("keydown");
+        while (x() > -0.5) await new Promise(requestAnimationFrame);
+        key("keyup");
+      });
+      await game.page.waitForFunction(() => window.stockroom.shops().current === 2);
+      assert.ok(secondShopIn(await game.state()));
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+
   // A copy of the page whose shop2.json is missing, or no scene.
   for (const [what, scene] of [["cannot be fetched", null], ["does not start", "{\"objects\": ["]]) {
     test(`a second shop that ${what} leaves the player in the first, as it was`, async () => {
