@@ -2,7 +2,7 @@
 // shop is complete, a switch that plays the second shop and one back that
 // finds the first where it was, a reload that opens the current shop, and
 // the second shop's scene fetched only when it is first needed (never on a
-// first visit). A scene that cannot be fetched or does not start leaves the
+// first visit; offline once fetched). A scene that cannot be fetched or does not start leaves the
 // player in the first shop with the reason, and nothing of the data folder
 // changed.
 import { describe, test } from "node:test";
@@ -134,10 +134,15 @@ describe("the shops", () => {
       const saved = await storedFiles(finished);
       assert.equal(effects(saved["/data/shops/2/settings.json"]), 0);
       assert.equal(effects(saved["/data/settings.json"]), undefined, "the first shop's settings as they were");
+      await workerReady(page);
       await reload(finished);
       assert.deepEqual(await shops(finished), { current: 2, open: [1, 2] });
       assert.ok(secondShopIn(await finished.state()));
       assert.equal((await page.evaluate(() => window.stockroom.frame())).effects.full, false);
+      // Fetched once through the worker, the second shop opens offline too.
+      await finished.context.setOffline(true);
+      await reload(finished);
+      assert.deepEqual(await shops(finished), { current: 2, open: [1, 2] });
       assert.deepEqual(finished.errors, []);
     } finally {
       await finished.context.close();
