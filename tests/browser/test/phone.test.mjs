@@ -74,9 +74,11 @@ describe("installable and offline", () => {
   });
 
   test("the icons and the bot's build are kept once asked for: ?autoplay plays offline after one visit", async () => {
-    const { later } = await workerFiles();
-    assert.deepEqual(later, ["/icon-192.png", "/icon-512.png", "/icon-maskable-512.png", "/stockroom-autoplay.js",
-      "/stockroom-autoplay.wasm"]);
+    const { later: all } = await workerFiles();
+    assert.deepEqual(all, ["/icon-192.png", "/icon-512.png", "/icon-maskable-512.png", "/shop2.json",
+      "/stockroom-autoplay.js", "/stockroom-autoplay.wasm"]);
+    // (the second shop's scene is kept once a move there fetched it: shops.test.mjs)
+    const later = all.filter((p) => p !== "/shop2.json");
     const game = await openGame(env.browser, `${env.server.url}?autoplay`);
     try {
       await workerReady(game.page);
