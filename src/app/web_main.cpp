@@ -613,6 +613,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sr_start() {
   // tells of later changes through sr_set_reduced_motion).
   page->game.SetReducedMotion(
       EM_ASM_INT({ return window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0; }) != 0);
+  if (std::string why; !page->renderer.Init(why)) {
+    std::fprintf(stderr, "renderer: %s\n", why.c_str());
+    Fail("The renderer could not start.");
+    return;
+  }
+  js_mark("renderer ready");
   StartLoop();
   js_mark("loop set");
 }
@@ -857,13 +863,9 @@ int main() {
   }
   emscripten_webgl_make_context_current(context);
   js_mark("context made");
-  std::string error;
-  if (!page->renderer.Init(error)) {
-    std::fprintf(stderr, "renderer: %s\n", error.c_str());
-    Fail("The renderer could not start.");
-    return 1;
-  }
-  js_mark("renderer ready");
+  // The shaders compile while the data folder comes in and the game is
+  // made; sr_start() finishes the renderer.
+  page->renderer.Prepare();
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);

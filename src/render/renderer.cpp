@@ -218,28 +218,40 @@ struct Renderer::State {
   FrameBatches batches;
   RenderStats stats;
   bool ready = false;
+  // The programs Prepare() started, for Init() to finish.
+  std::array<PendingProgram, kShapeProgramCount> pending_shapes;
+  std::array<PendingProgram, kQuadProgramCount> pending_quads;
+  bool prepared = false;
 };
 
 Renderer::Renderer() : state_(std::make_unique<State>()) {}
 Renderer::~Renderer() { Shutdown(); }
 const RenderStats& Renderer::Stats() const { return state_->stats; }
 
-bool Renderer::Init(std::string& error) {
+void Renderer::Prepare() {
   State& s = *state_;
+  if (s.prepared || s.ready) return;
   static_assert(std::size(shaders::kShapeVariants) == State::kShapeProgramCount);
-  // The programs first; they are asked for at the end, after the meshes,
-  // buffers and atlas (a browser compiles them meanwhile).
-  std::array<PendingProgram, State::kShapeProgramCount> shape_programs;
   for (int i = 0; i < State::kShapeProgramCount; ++i) {
-    shape_programs[static_cast<std::size_t>(i)] = StartProgram(shaders::kShapeVertex, shaders::kShapeFragment,
-                                                               shaders::kShapeVariants[i]);
+    s.pending_shapes[static_cast<std::size_t>(i)] = StartProgram(
+        shaders::kShapeVertex, shaders::kShapeFragment, shaders::kShapeVariants[i]);
   }
   static_assert(std::size(shaders::kQuadVariants) == kQuadProgramCount);
-  std::array<PendingProgram, kQuadProgramCount> quad_programs;
   for (int i = 0; i < kQuadProgramCount; ++i) {
-    quad_programs[static_cast<std::size_t>(i)] = StartProgram(shaders::kQuadVertex, shaders::kQuadFragment,
-                                                              shaders::kQuadVariants[i]);
+    s.pending_quads[static_cast<std::size_t>(i)] = StartProgram(shaders::kQuadVertex, shaders::kQuadFragment,
+                                                                shaders::kQuadVariants[i]);
   }
+  s.prepared = true;
+}
+
+bool Renderer::Init(std::string& error) {
+  State& s = *state_;
+  // The programs first; they are asked for at the end, after the meshes,
+  // buffers and atlas (a browser compiles them meanwhile).
+  Prepare();
+  s.prepared = false;
+  const auto& shape_programs = s.pending_shapes;
+  const auto& quad_programs = s.pending_quads;
 
   struct PackedVertex {
     float position[3], normal[3], uv[2], extra[3];

@@ -33,6 +33,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Optional, before Init(): the shaders' compiling started, so that the GL
+  // works on them while the caller does something else (Init() waits for them).
+  void Prepare();
   bool Init(std::string& error);
   void Draw(const DrawList& frame, int width, int height);
   void Shutdown();
