@@ -1,27 +1,34 @@
 // Writes the page's own files into the page folder, minified (run by the
 // build; the sources stay as they are, readable):
 //
-//   node minify.mjs PAGE_DIR FILE...
+//   node minify.mjs PAGE_DIR [--inline NAME,...] FILE...
 //
 //   .js            terser: compressed and mangled; top-level names stay, the
 //                  page's scripts share them (window.StockroomSound, Module)
 //   .html          comments and the whitespace between tags out, <style>
-//                  squeezed, each inline <script> through terser
+//                  squeezed, each inline <script> through terser; a
+//                  <script src="NAME"></script> of an --inline script is
+//                  replaced by the script itself (no request of its own), and
+//                  NAME is not written into the page
 //   .webmanifest   JSON without the spaces
 //   .png           the image data packed again by zopfli (the same pixels,
 //                  the same chunks, a smaller zlib stream)
 //   anything else  copied as it is
 //
 // A file is written only when its bytes change, so an unchanged page keeps
-// its files' times. Without terser or zopfli (cmake/web: npm ci) the files
-// they would minify are copied as they are, with a warning.
-import { readFile, writeFile } from "node:fs/promises";
+// its files' times. Without terser or zopfli (cmake/web: npm ci) the scripts
+// and images are copied as they are, with a warning (a page is still
+// squeezed, its --inline scripts inlined).
+import { readFile, unlink, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { inflateSync } from "node:zlib";
 
-const [pageDir, ...files] = process.argv.slice(2);
+const [pageDir, ...rest] = process.argv.slice(2);
+const inlineAt = rest.indexOf("--inline");
+const inline = new Set(inlineAt >= 0 ? rest.splice(inlineAt, 2)[1].split(",") : []);
+const files = rest;
 if (!pageDir || files.length === 0) {
-  console.error("usage: node minify.mjs PAGE_DIR FILE...");
+  console.error("usage: node minify.mjs PAGE_DIR [--inline NAME,...] FILE...");
   process.exit(2);
 }
 
@@ -83,6 +90,7 @@ const png = async (bytes, where) => {
 };
 
 const script = async (code, where) => {
+  if (!terser) return code;
   const result = await terser.minify(code, {
     ecma: 2020,
     compress: { passes: 2 },
@@ -119,7 +127,15 @@ const page = async (html, where) => {
   let at = 0;
   for (let m = block.exec(html); m; m = block.exec(html)) {
     parts.push(markup(html.slice(at, m.index)));
-    const [, tag, attributes, body] = m;
+    let [, tag, attributes, body] = m;
+    const src = /^\s*src="([^"]+)"\s*$/.exec(attributes);
+    if (tag.toLowerCase() === "script" && src && inline.has(src[1])) {
+      const from = path.join(path.dirname(where), src[1]);
+      // "</script" ends the element wherever it stands; in a string or a
+      // pattern, "<\/script" means the same to the script.
+      body = (await readFile(from, "utf8")).replace(/<\/script/gi, "<\\/script");
+      attributes = "";
+    }
     const inner = tag.toLowerCase() === "style" ? style(body) : body.trim() ? await script(body, where) : body;
     parts.push("<" + tag + attributes + ">" + inner + "</" + tag + ">");
     at = m.index + m[0].length;
@@ -130,13 +146,12 @@ const page = async (html, where) => {
 
 const minified = async (file, bytes) => {
   if (path.extname(file) === ".png") return zopfli ? png(bytes, file) : bytes;
+  if (path.extname(file) === ".html") return Buffer.from(await page(bytes.toString("utf8"), file));
   if (!terser) return bytes;
   const text = bytes.toString("utf8");
   switch (path.extname(file)) {
     case ".js":
       return Buffer.from((await script(text, file)) + "\n");
-    case ".html":
-      return Buffer.from(await page(text, file));
     case ".webmanifest":
     case ".json":
       return Buffer.from(JSON.stringify(JSON.parse(text)) + "\n");
@@ -147,6 +162,11 @@ const minified = async (file, bytes) => {
 
 for (const file of files) {
   const out = path.join(pageDir, path.basename(file));
+  if (inline.has(path.basename(file))) {
+    // In the page that carries it only (its packed copies gone with it).
+    for (const stale of [out, out + ".br", out + ".gz"]) await unlink(stale).catch(() => {});
+    continue;
+  }
   let bytes;
   try {
     bytes = await minified(file, await readFile(file));
