@@ -13,12 +13,12 @@ namespace sr {
 
 namespace {
 
-// In the bottom strip with the robot station and the upgrade zone, level
-// with the player's start below the warehouse's pick-up area: off the box's
-// road, in view from the warehouse, and 0.9 (the player's trigger box) from
-// the pick-up area and the robot station's pad, so a player never stands on
-// the door and one of them at once.
-constexpr Vec3 kDoorAt{-0.8f, 0.0f, 0.6f};
+// In the bottom strip with the robot station and the upgrade zone, right
+// below the warehouse's pick-up area (in the middle of a phone's screen
+// while the player is there): off the box's road, and 0.9 (the player's
+// trigger box) from the pick-up area, so a player never stands on the door
+// and the pick-up area at once.
+constexpr Vec3 kDoorAt{-0.8f, 0.0f, 1.5f};
 
 // The object that walks the shop: the one moved by the stick.
 Object* FindPlayer(Object& object) {

@@ -13,8 +13,8 @@
 //   nothing is paid, so the first shop's money and all it saves stay what
 //   the first shop alone makes of them.
 // - The second shop's door, "First shop", leads back; it always stands.
-// - Both stand at the same place, in the strip west of the warehouse, off
-//   the box's road and clear of the robot station's pad.
+// - Both stand at the same place, right below the warehouse's pick-up
+//   area, off the box's road.
 // - A player whose trigger volume overlaps the pad for 0.5 s starts the
 //   fill, which takes 1 s (a station's pay-in, without the money); then the
 //   door is used, once: using it again needs stepping off the pad and on

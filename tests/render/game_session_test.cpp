@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/object.h"
 #include "platform/stored_settings.h"
 #include "run/shop_choice.h"
 #include "scene/state_dump.h"
@@ -49,20 +50,24 @@ class GameSessionShopsTest : public ::testing::Test {
   static void Play(GameSession& game, int frames) {
     for (int i = 0; i < frames; ++i) game.Frame(1.0f / 30.0f);
   }
-  // From the player's start (1.5, 0.6) down the screen (-x) onto the door's
-  // pad at (-0.8, 0.6), then standing on it; the requests made on the way.
+  // The player walked onto the door's pad with the keys and kept there for
+  // 4 s (the door needs 1.5); the requests made on the way.
   static std::vector<int> WalkOntoTheDoor(GameSession& game) {
     std::vector<int> requests;
-    const auto Step = [&](int frames) {
-      for (int i = 0; i < frames; ++i) {
-        game.Frame(1.0f / 30.0f);
-        if (const std::optional<int> shop = game.TakeShopRequest()) requests.push_back(*shop);
-      }
-    };
-    game.GetInput().Key(render::StickKey::Down, true);
-    Step(20);  // 2.3 units at 3.5 a second
-    game.GetInput().Key(render::StickKey::Down, false);
-    Step(75);  // 2.5 s: the door needs 1.5
+    const glm::vec3 door = game.Door()->GetLook().position;
+    for (int i = 0; i < 120; ++i) {
+      const glm::vec3 at = game.GetWorld().Find("Shop/Player")->Position();
+      render::SceneInput& input = game.GetInput();
+      input.Key(render::StickKey::Down, at.x > door.x + 0.1f);  // screen down is -x
+      input.Key(render::StickKey::Up, at.x < door.x - 0.1f);
+      input.Key(render::StickKey::Left, at.z < door.z - 0.1f);  // screen left is +z
+      input.Key(render::StickKey::Right, at.z > door.z + 0.1f);
+      game.Frame(1.0f / 30.0f);
+      if (const std::optional<int> shop = game.TakeShopRequest()) requests.push_back(*shop);
+    }
+    for (const auto key :
+         {render::StickKey::Down, render::StickKey::Up, render::StickKey::Left, render::StickKey::Right})
+      game.GetInput().Key(key, false);
     return requests;
   }
 
@@ -156,17 +161,21 @@ TEST_F(GameSessionShopsTest, TheDoorsAskForTheOtherShopOnceOpen) {
   EXPECT_TRUE(Shows(game, "New shop"));
   EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{2});  // once, however long the player stands
   EXPECT_EQ(game.Shop(), 1);                              // the host switches, not the session
+  World* first = &game.GetWorld();
+  const std::string left = DumpState(*first).dump();
   ASSERT_TRUE(game.SwitchShop(2, problems));
   Play(game, 1);
   EXPECT_TRUE(Shows(game, "First shop"));
   EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{1});
   ASSERT_TRUE(game.SwitchShop(1, problems));
+  EXPECT_EQ(&game.GetWorld(), first);
+  EXPECT_EQ(DumpState(*first).dump(), left) << "the first shop is not as it was left";
   // Back on the first shop's door, where the player stood: staying there
   // does not go straight back; stepping off and on again does.
   Play(game, 60);
   EXPECT_EQ(game.TakeShopRequest(), std::nullopt);
   game.GetInput().Key(render::StickKey::Up, true);
-  Play(game, 10);
+  Play(game, 15);
   game.GetInput().Key(render::StickKey::Up, false);
   EXPECT_EQ(WalkOntoTheDoor(game), std::vector<int>{2});
 }
