@@ -169,6 +169,26 @@ describe("the shops", () => {
     }
   });
 
+  test("after a move the cues are the new shop's", async () => {
+    // The bot plays (?autoplay): the second shop's first moments sound.
+    const game = await openFinished(`${env.server.url}?autoplay`);
+    try {
+      const bits = await game.page.evaluate(async () => {
+        await window.stockroom.switchShop(2);
+        let heard = 0;
+        const cue = window.stockroom.cue;
+        window.stockroom.cue = (b) => { heard |= b; cue(b); };
+        for (const end = performance.now() + 15000; !heard && performance.now() < end;) {
+          await new Promise(requestAnimationFrame);
+        }
+        return heard;
+      });
+      assert.ok(bits > 0, "a cue of the second shop");
+    } finally {
+      await game.context.close();
+    }
+  });
+
   // A copy of the page whose shop2.json is missing, or no scene.
   for (const [what, scene] of [["cannot be fetched", null], ["does not start", "{\"objects\": ["]]) {
     test(`a second shop that ${what} leaves the player in the first, as it was`, async () => {
