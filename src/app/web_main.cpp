@@ -35,8 +35,9 @@
 //   page()   sr_page_json(): frames, first-frame time, fps, canvas, stick, draw calls, saves,
 //            the milliseconds spent in the game's frames and in drawing them since the start,
 //            the size of the program's memory;
-//   frame()  sr_frame_json(): the last draw list's view, safe area, label boxes, screen images and
-//            what the decor's effects drew (pieces, confetti, the camera's nudge).
+//   frame()  sr_frame_json(): the last draw list's view, safe area, label boxes, screen images,
+//            what the decor's effects drew (pieces, confetti, the camera's nudge) and the
+//            shop's door (x, z) while it stands.
 //
 // The screen's safe area: window.stockroom.safeInsets() gives the CSS
 // safe-area insets (or ?insets=T,R,B,L in CSS pixels, to try a notch on a
@@ -820,6 +821,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_frame_json() {
   effects["pieces"] = decor.Effects().pieces;
   effects["confetti"] = decor.Effects().confetti;
   effects["nudge"] = decor.Effects().nudge;
+  // The door of the shop played, where it stands on the floor (x, z).
+  if (const sr::ShopDoor* door = page->game.Door(); door && door->GetLook().shown)
+    out["door"] = sr::JsonNumbers({door->GetLook().position.x, door->GetLook().position.z});
   sr::Json& images = out["images"] = sr::Json::array();
   const sr::render::PixelRect safe = sr::render::SafeRect(screen, frame.safe);
   for (const sr::render::ScreenImage& i : frame.screen_images) {

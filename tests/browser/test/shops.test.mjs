@@ -152,14 +152,25 @@ describe("the shops", () => {
   test("the first shop's door takes the player to the second, as Shops does", async () => {
     const game = await openFinished(env.server.url);
     try {
-      // Down the screen (-x) from the player's start onto the door's pad at
-      // x = -0.5, then standing on it.
+      // Onto the door's pad wherever it stands (W walks +x, S -x, A +z,
+      // D -z), then standing on it.
       await game.page.evaluate(async () => {
-        const key = (type) => window.dispatchEvent(new KeyboardEvent(type, { code: "KeyS" }));
-        const x = () => window.stockroom.state().objects.find((o) => o.path === "Shop/Player").position[0];
-        key("keydown");
-        while (x() > -0.5) await new Promise(requestAnimationFrame);
-        key("keyup");
+        const [doorX, doorZ] = window.stockroom.frame().door;
+        const held = new Set();
+        const hold = (code, on) => {
+          if (on === held.has(code)) return;
+          window.dispatchEvent(new KeyboardEvent(on ? "keydown" : "keyup", { code }));
+          on ? held.add(code) : held.delete(code);
+        };
+        for (const end = performance.now() + 10000; performance.now() < end;) {
+          const [x, , z] = window.stockroom.state().objects.find((o) => o.path === "Shop/Player").position;
+          hold("KeyW", doorX - x > 0.15);
+          hold("KeyS", x - doorX > 0.15);
+          hold("KeyA", doorZ - z > 0.15);
+          hold("KeyD", z - doorZ > 0.15);
+          if (held.size === 0) break;
+          await new Promise(requestAnimationFrame);
+        }
       });
       await game.page.waitForFunction(() => window.stockroom.shops().current === 2);
       assert.ok(secondShopIn(await game.state()));
