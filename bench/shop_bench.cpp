@@ -7,6 +7,7 @@
 // asks of the engine (logic, physics steps, navigation, routines, tweens), not drawing.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@
 #include "platform/joystick.h"
 #include "platform/rigid_body.h"
 #include "platform/world.h"
+#include "render/batch.h"
+#include "render/font.h"
+#include "render/scene_view.h"
+#include "render/shop_decor.h"
 #include "robots/rabot_manager.h"
 #include "robots/robot.h"
 #include "scene/scene_loader.h"
@@ -128,6 +133,36 @@ void BM_BusyShopFrame(benchmark::State& state) {
   state.counters["busyRobots"] = busy / static_cast<double>(frame);
 }
 BENCHMARK(BM_BusyShopFrame)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+// The picture of the busy shop with six robots, as the page draws it after
+// each frame: the scene view with the shop's decor read into a draw list,
+// then batched into the renderer's instance arrays (a 390 x 844 phone at
+// pixel ratio 3). The game's own frame runs outside the timing.
+void BM_BusyShopPicture(benchmark::State& state) {
+  BusyShop shop(6);
+  if (!shop.ok) {
+    state.SkipWithError("the default shop did not load");
+    return;
+  }
+  render::ShopDecor decor(*shop.world);
+  render::SceneView view(*shop.world);
+  view.SetDecor(&decor);
+  render::FrameBatches batches;
+  const glm::vec2 screen{1170.0f, 2532.0f};
+  render::BuildBatches(view.Build(screen), screen, render::DefaultFont(),
+                       batches);  // the first indexes the scene
+  int frame = 0;
+  for (auto _ : state) {
+    shop.Step(frame++);
+    const auto from = std::chrono::steady_clock::now();
+    render::BuildBatches(view.Build(screen), screen, render::DefaultFont(), batches);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+  }
+  state.counters["objects"] = static_cast<double>(shop.world->ObjectCount());
+  state.counters["shapes"] = static_cast<double>(view.Frame().shapes.size());
+  state.counters["quads"] = static_cast<double>(batches.world_quads.size() + batches.screen_quads.size());
+}
+BENCHMARK(BM_BusyShopPicture)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sr

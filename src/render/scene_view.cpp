@@ -236,7 +236,7 @@ const DrawList& SceneView::Build(glm::vec2 screen, const JoystickOverlay& joysti
   if (decor_) decor_->Prepare(frame_, screen_);
   Index();
   for (std::size_t i = 0; i < nodes_.size(); i = nodes_[i].end)
-    if (nodes_[i].object->ActiveInHierarchy()) Visit(i, nullptr, nullptr);
+    if (nodes_[i].drawn && nodes_[i].object->ActiveInHierarchy()) Visit(i, nullptr, nullptr);
   if (decor_) decor_->Decorate(frame_, screen_);
   top_clear_ = TopClear(frame_, safe_rect_);
   return frame_;
@@ -251,11 +251,15 @@ void SceneView::Index() {
   indexed_ = true;
   indexed_stamp_ = world_.TreeStamp();
   nodes_.clear();
-  const auto add = [&](const Object& object, const auto& self) -> void {
+  const auto add = [&](const Object& object, const auto& self) -> bool {
     const std::size_t at = nodes_.size();
-    nodes_.push_back({&object, &PartsOf(object), 0});
-    for (const Object* child : object.Children()) self(*child, self);
+    const Parts& parts = PartsOf(object);
+    bool drawn = parts.visual || parts.image || parts.label || parts.line || parts.canvas;
+    nodes_.push_back({&object, &parts, 0, false});
+    for (const Object* child : object.Children()) drawn = self(*child, self) || drawn;
     nodes_[at].end = nodes_.size();
+    nodes_[at].drawn = drawn;
+    return drawn;
   };
   for (const Object* root : world_.Roots()) add(*root, add);
   // The parts of objects freed since: dropped once they are as many as the living.
@@ -288,9 +292,13 @@ void SceneView::Visit(std::size_t node, const CanvasInfo* canvas, const Pose* pa
   pose.rotation = parent ? glm::normalize(parent->rotation * object.LocalRotation()) : object.LocalRotation();
   pose.scale = parent ? parent->scale * object.LocalScale() : object.LocalScale();
   if (parts.visual || nodes_[node].end > node + 1) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), object.LocalPosition()) *
-                            glm::mat4_cast(object.LocalRotation()) *
-                            glm::scale(glm::mat4(1.0f), object.LocalScale());
+    // Translation * rotation * scale, made column by column.
+    glm::mat4 local = glm::mat4_cast(object.LocalRotation());
+    const glm::vec3 scale = object.LocalScale();
+    local[0] *= scale.x;
+    local[1] *= scale.y;
+    local[2] *= scale.z;
+    local[3] = glm::vec4(object.LocalPosition(), 1.0f);
     pose.world = parent ? parent->world * local : local;
   }
   CanvasInfo own{};
@@ -305,7 +313,9 @@ void SceneView::Visit(std::size_t node, const CanvasInfo* canvas, const Pose* pa
 
   const DisplayTweak* tweak = decor_ ? decor_->TweakOf(object) : nullptr;
   const Tweaked outer = tweaked_;
-  if (tweak) {
+  // A tweak that only gives a look or takes the labels leaves the pose be.
+  if (tweak && (tweak->turn != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) || tweak->scale != glm::vec3(1.0f) ||
+                tweak->lift != glm::vec3(0.0f))) {
     // About the pivot: scaled along the object's axes, then turned.
     const glm::mat3 axes = glm::mat3_cast(pose.rotation);
     const glm::mat3 local = glm::mat3_cast(tweak->turn) * axes *
@@ -330,7 +340,7 @@ void SceneView::Visit(std::size_t node, const CanvasInfo* canvas, const Pose* pa
   else AddWorldItems(object, pose, parts, tweak && tweak->own_labels);
 
   for (std::size_t child = node + 1; child < nodes_[node].end; child = nodes_[child].end)
-    if (nodes_[child].object->ActiveSelf()) Visit(child, canvas, &pose);
+    if (nodes_[child].drawn && nodes_[child].object->ActiveSelf()) Visit(child, canvas, &pose);
   tweaked_ = outer;
 }
 
@@ -405,9 +415,9 @@ void SceneView::AddFigure(const Pose& at, const Visual& scene_visual, const Figu
 
   const float swing = std::sin(pose.phase) * pose.run;
   const float bob = std::abs(std::sin(pose.phase)) * pose.run * kBobShare * height;
-  Visual posed;
+  Visual& posed = posed_;
   posed.shadow = visual.shadow;
-  posed.shapes.reserve(visual.shapes.size());
+  posed.shapes.clear();
   for (const VisualShape& s : visual.shapes) {
     VisualShape p = s;
     float degrees = 0.0f;

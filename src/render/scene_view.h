@@ -167,12 +167,15 @@ class SceneView {
     Button* button = nullptr;
     const LineRenderer* line = nullptr;
   };
-  // The scene's objects depth-first, each with its parts and the end of its
-  // subtree; made again when the world's tree changes (World::TreeStamp).
+  // The scene's objects depth-first, each with its parts, the end of its
+  // subtree and whether anything in the subtree is drawn (a Visual, Image,
+  // TextLabel, LineRenderer or Canvas: the walk skips the rest); made again
+  // when the world's tree changes (World::TreeStamp).
   struct Node {
     const Object* object;
     const Parts* parts;
     std::size_t end;
+    bool drawn;
   };
 
   void Index();
@@ -215,6 +218,7 @@ class SceneView {
   Tweaked tweaked_;
   std::vector<ButtonRect> buttons_;
   Visual with_parts_;
+  Visual posed_;  // a figure's shapes as posed this frame (reused)
   std::unordered_map<const Object*, Parts> parts_;
   std::vector<Node> nodes_;
   std::uint64_t indexed_stamp_ = 0;
