@@ -65,30 +65,33 @@ bool RackLeft(const BuyRack& station) { return station.Level() < static_cast<int
 
 std::optional<NextGoal::Goal> NextGoal::Choose() const {
   std::optional<Goal> best;
-  const auto Offer = [&](std::string name, std::optional<int> price, Object* station) {
-    if (price && (!best || *price < best->price)) best = Goal{std::move(name), *price, station};
+  // The name is made only for an offer cheaper than the best so far.
+  const auto Offer = [&](const auto& name, std::optional<int> price, Object* station) {
+    if (price && (!best || *price < best->price)) best = Goal{name(), *price, station};
   };
   if (const BuyRack* station = buyRack.Get()) {
     const int level = station->Level();
     if (station->ActiveInHierarchy() && RackLeft(*station))
       if (const Rack* rack = station->racks[static_cast<size_t>(level)].Get())
-        Offer(ColourWord(rack->ColorRack) + " rack", station->CurrentPrice(), &station->GetObject());
+        Offer([&] { return ColourWord(rack->ColorRack) + " rack"; }, station->CurrentPrice(),
+              &station->GetObject());
     for (const Ref<Rack>& r : station->racks) {
       const Rack* rack = r.Get();
       const UpgradeRack* shelf = rack ? rack->upgradeRack.Get() : nullptr;
       if (rack && rack->ActiveInHierarchy() && shelf && shelf->ActiveInHierarchy())
-        Offer(ColourWord(rack->ColorRack) + " rack shelf", shelf->CurrentPrice(), &shelf->GetObject());
+        Offer([&] { return ColourWord(rack->ColorRack) + " rack shelf"; }, shelf->CurrentPrice(),
+              &shelf->GetObject());
     }
   }
   if (const BuyRobot* station = buyRobot.Get(); station && station->ActiveInHierarchy()) {
     const RabotManager* manager = rabotManager.Get();
     if (!manager || station->Level() < static_cast<int>(manager->robots.size()))
-      Offer(robotName, station->CurrentPrice(), &station->GetObject());
+      Offer([&] { return robotName; }, station->CurrentPrice(), &station->GetObject());
   }
   for (const Ref<BuyQueue>* queue : {&buyQueue, &buyQueue2})
     if (const BuyQueue* station = queue->Get();
         station && station->ActiveInHierarchy() && station->Level() == 0)
-      Offer(queueName, station->CurrentPrice(), &station->GetObject());
+      Offer([&] { return queueName; }, station->CurrentPrice(), &station->GetObject());
   const RabotManager* manager = rabotManager.Get();
   const bool robots = manager && manager->IsRobots();
   for (size_t i = 0; i < tracks.size(); ++i) {
@@ -97,8 +100,12 @@ std::optional<NextGoal::Goal> NextGoal::Choose() const {
     const bool robotTrack = dynamic_cast<const UpgradeRobotSpeed*>(track) ||
                             dynamic_cast<const UpgradeRobotStack*>(track);
     if (robotTrack && !robots) continue;  // its panel entry opens with the first robot
-    const std::string name = i < trackNames.size() ? trackNames[i] : track->GetObject().Name();
-    Offer(name + " lvl " + std::to_string(track->Level() + 1), track->NextPrice(), upgradeZone.Get());
+    Offer(
+        [&] {
+          return (i < trackNames.size() ? trackNames[i] : track->GetObject().Name()) + " lvl " +
+                 std::to_string(track->Level() + 1);
+        },
+        track->NextPrice(), upgradeZone.Get());
   }
   return best;
 }
