@@ -1,6 +1,7 @@
 #include "render/batch.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include <glm/geometric.hpp>
@@ -289,6 +290,29 @@ void MakeRuns(const std::vector<QuadInstance>& quads, std::vector<QuadRun>& runs
   }
 }
 
+// What the camera sees: the six sides of its view as planes facing in,
+// from the rows of the view-projection (a point is in view while
+// -w <= x, y, z <= w). A software renderer runs every vertex of what it is
+// given, seen or not, so what lies wholly outside is not given.
+class ViewVolume {
+ public:
+  explicit ViewVolume(const glm::mat4& m) {
+    const auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const glm::vec4 w = row(3);
+    planes_ = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
+    for (glm::vec4& p : planes_) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+  }
+  // Whether a ball at `centre` of `radius` may show: false only when it
+  // lies wholly outside one of the sides.
+  bool Sees(const glm::vec3& centre, float radius) const {
+    return std::all_of(planes_.begin(), planes_.end(),
+                       [&](const glm::vec4& p) { return glm::dot(glm::vec3(p), centre) + p.w >= -radius; });
+  }
+
+ private:
+  std::array<glm::vec4, 6> planes_;
+};
+
 }  // namespace
 
 int FrameBatches::DrawCalls() const {
@@ -314,10 +338,12 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   // that the depth test drops the hidden pixels of what comes later before
   // they are shaded: the floor and the walls, which everything stands in
   // front of, come last.
+  const ViewVolume seen(out.projection * out.view);
   auto& order = out.shape_order;
   order.clear();
   for (std::size_t i = 0; i < frame.shapes.size(); ++i) {
     const WorldShape& s = frame.shapes[i];
+    if (!seen.Sees(s.position, 0.5f * glm::length(s.size))) continue;  // the unit meshes span -0.5..0.5
     const float depth = -(out.view * glm::vec4(s.position, 1.0f)).z;
     order.push_back(std::uint64_t{OrderedBits(depth + 0.5f * glm::length(s.size))} << 32 | i);
   }
@@ -338,6 +364,9 @@ void BuildBatches(const DrawList& frame, glm::vec2 screen, const FontAtlas& font
   AddWorldImages(frame, out.world_quads);
   AddLines(frame, out.world_quads);
   AddWorldLabels(frame, font, out.layouts, out.world_quads);
+  std::erase_if(out.world_quads, [&](const QuadInstance& q) {
+    return !seen.Sees(q.centre, glm::length(q.u) + glm::length(q.v));
+  });
   AddScreenItems(frame, screen, font, out.layouts, out.screen_quads);
   out.layouts.EndFrame();
   MakeRuns(out.world_quads, out.world_runs);

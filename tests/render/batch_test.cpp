@@ -12,12 +12,20 @@ namespace {
 
 constexpr glm::vec2 kScreen{780, 1688};
 
-DrawList boxes(int count) {
+// A frame whose camera looks along +z from z = -40, seeing all the tests
+// place around the origin (10 units to each side, 23 up and down at z = 0).
+DrawList Seen() {
   DrawList frame;
+  frame.camera.position = {0, 0, -40};
+  return frame;
+}
+
+DrawList boxes(int count) {
+  DrawList frame = Seen();
   frame.shapes.push_back({.kind = ShapeKind::Plane, .size = {10, 1, 10}});
   for (int i = 0; i < count; ++i) {
     frame.shapes.push_back({.kind = ShapeKind::Box,
-                            .position = {0.3f * i, 0.11f, 0},
+                            .position = {0.3f * (i % 40) - 6.0f, 0.11f, 0.3f * (i / 40)},
                             .size = glm::vec3(0.22f),
                             .symbol = Symbol::Star,
                             .shadow = 1});
@@ -41,7 +49,7 @@ TEST(Batch, DrawCallsDoNotGrowWithTheNumberOfThings) {
 // Boxes that print a symbol have their own array (and draw, and shader);
 // every other shape stays with its kind, near to far in each.
 TEST(Batch, BoxesWithASymbolAreDrawnApart) {
-  DrawList frame;  // the camera looks along +z from z = -10
+  DrawList frame = Seen();
   const struct {
     ShapeKind kind;
     Symbol symbol;
@@ -70,12 +78,12 @@ TEST(Batch, BoxesWithASymbolAreDrawnApart) {
 // Opaque shapes go near to far by their farthest point, so that what stands
 // in front is drawn first and the big things behind it (walls) last.
 TEST(Batch, ShapesGoNearToFarByTheirFarthestPoint) {
-  DrawList frame;  // the camera looks along +z from z = -10
+  DrawList frame = Seen();
   const struct {
     float z, size, red;
   } boxes[] = {{5, 0.2f, 0.1f},  {-5, 0.2f, 0.2f}, {0, 30.0f, 0.3f},
                {1, 0.2f, 0.4f},  {1, 0.2f, 0.5f},  // as deep as the one before: after it
-               {-12, 0.2f, 0.6f}};                 // behind the camera
+               {-38, 0.2f, 0.6f}};                 // just in front of the camera
   for (const auto& b : boxes)
     frame.shapes.push_back({.kind = ShapeKind::Box,
                             .position = {0, 0, b.z},
@@ -90,10 +98,43 @@ TEST(Batch, ShapesGoNearToFarByTheirFarthestPoint) {
   EXPECT_EQ(b.shapes[static_cast<int>(ShapeKind::Sphere)].size(), 1u) << "each kind keeps its own";
 }
 
+// What the camera cannot see is left out: shapes, their shadows and world
+// labels wholly outside its view, while a shape that
+// reaches into it from outside is kept.
+TEST(Batch, WhatTheCameraCannotSeeIsLeftOut) {
+  struct Case {
+    const char* what;
+    glm::vec3 position, size;
+    bool seen;
+    bool label_seen;  // a label of one glyph over its centre
+  } cases[] = {
+      {"ahead", {0, 0.5f, 0}, glm::vec3(1), true, true},
+      {"behind the camera", {0, 0.5f, -45}, glm::vec3(1), false, false},
+      {"off to the side", {30, 0.5f, 0}, glm::vec3(1), false, false},
+      {"a long wall reaching in from the side", {14, 0.5f, 0}, {10, 1, 1}, true, false},
+      {"just behind, reaching past the near end", {0, 0.5f, -42}, glm::vec3(6), true, false},
+      {"beyond the far end", {0, 0.5f, 100}, glm::vec3(1), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList frame = Seen();
+    frame.shapes.push_back({.position = c.position, .size = c.size, .shadow = 1});
+    frame.world_labels.push_back({.text = "A", .position = c.position + glm::vec3(0, 1, 0)});
+    FrameBatches b;
+    BuildBatches(frame, kScreen, DefaultFont(), b);
+    EXPECT_EQ(b.shapes[static_cast<int>(ShapeKind::Box)].size(), c.seen ? 1u : 0u);
+    int shadows = 0, glyphs = 0;
+    for (const QuadInstance& q : b.world_quads)
+      (q.params.x == static_cast<float>(QuadMode::Shadow) ? shadows : glyphs)++;
+    EXPECT_EQ(shadows, c.seen ? 1 : 0) << "its shadow, as big as it";
+    EXPECT_EQ(glyphs, c.label_seen ? 1 : 0);
+  }
+}
+
 // Each run of quads of one kind (and fill) is one draw with that kind's
 // program; runs keep the quads' order, so what is drawn over what is unchanged.
 TEST(Batch, QuadsAreDrawnInRunsOfOneKindInOrder) {
-  DrawList frame;
+  DrawList frame = Seen();
   frame.shapes.push_back({.position = {0, 0.5f, 0}, .shadow = 1});
   frame.shapes.push_back({.position = {2, 0.5f, 0}, .shadow = 1});
   frame.world_images.push_back({.fill_method = Fill::Horizontal, .fill = 0.5f});
@@ -129,7 +170,7 @@ TEST(Batch, ShadowsFadeWithHeightAndStayOnTheGround) {
   } cases[] = {{0.0f, true}, {1.0f, true}, {2.6f, false}};
   float previous_alpha = 2.0f;
   for (const Case& c : cases) {
-    DrawList frame;
+    DrawList frame = Seen();
     frame.ground_height = 0.5f;
     frame.shapes.push_back({.position = {1, 0.5f + c.bottom + 0.5f, 2}, .shadow = 1});
     frame.shapes.push_back({.position = {5, 1.2f, 5}, .shadow = 0});  // off the ground: casts none
@@ -166,7 +207,7 @@ TEST(Batch, SmallShapesOnTheGroundCastAContactShadowOfTheirFootprint) {
       {"post", {.position = {0, 0.5f, 0}, .size = {0.05f, 1, 0.05f}}, false},
   };
   for (const Case& c : cases) {
-    DrawList frame;
+    DrawList frame = Seen();
     frame.shapes.push_back(c.shape);
     FrameBatches b;
     BuildBatches(frame, kScreen, DefaultFont(), b);
@@ -250,7 +291,7 @@ TEST(Batch, PatternedFloorLinesLieFlatInWholePiecesThatMoveAlong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DrawList frame;
-    frame.camera.position = {-5, 10, 0};
+    frame.camera.position = {-5, 10, -40};
     frame.lines.push_back({.from = {0, 0, 0},
                            .to = {4, 0, 0},
                            .width = 0.3f,
