@@ -1,7 +1,11 @@
 // clang-format off
 // (the EM_JS and EM_ASM bodies in this file are JavaScript, which clang-format would break)
 // The yardstick page for scripts/bench: a WebGL2 canvas at the page's full
-// device-pixel size, cleared every frame, built with the game's link flags.
+// device-pixel size, cleared every frame, built with the game's link flags
+// and made with the game's context attributes (src/app/web_main.cpp: no
+// alpha, a depth buffer, no stencil, high performance, no extensions
+// turned on, and no multisampling, as the game on software GL, where the
+// bench runs).
 // It reports its frames and the time of its first frame the way the game's
 // page does (window.stockroom.firstFrameMs, window.stockroom.page().frame).
 #include <GLES3/gl3.h>
@@ -41,6 +45,12 @@ int main() {
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
   attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_FALSE;
+  attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
   if (context <= 0) return 1;
   emscripten_webgl_make_context_current(context);
