@@ -173,6 +173,7 @@ bool SceneLoader::Parse(std::string_view text) {
   }
   try {
     raw_ = ParseJson(text);
+    rawTaken_ = false;
   } catch (const JsonError& e) {
     // Syntax errors, and numbers beyond the double range.
     ++fileProblems_;
@@ -185,8 +186,15 @@ bool SceneLoader::Parse(std::string_view text) {
     return false;
   }
   if (!CopiesWithinLimit()) return false;
+  text_ = text;
   Expand();
   return true;
+}
+
+void SceneLoader::RestoreRaw() {
+  if (!rawTaken_) return;
+  raw_ = ParseJson(text_);  // read once already: no error
+  rawTaken_ = false;
 }
 
 WorldSettings SceneLoader::Settings() {
@@ -351,7 +359,18 @@ bool SceneLoader::CopiesWithinLimit() {
 }
 
 void SceneLoader::Expand() {
-  doc_ = raw_;
+  templateNames_.clear();
+  if (raw_.contains("templates") && raw_["templates"].is_array())
+    for (const Json& t : raw_["templates"]) templateNames_.push_back(NameOf(t));
+  // The file as read is needed again only for an override (Apply reads it
+  // back then): before any, the copy of it takes it over instead.
+  if (applied_.empty()) {
+    doc_ = std::move(raw_);
+    raw_ = Json();
+    rawTaken_ = true;
+  } else {
+    doc_ = raw_;
+  }
   marks_.clear();
   const Place saved = place_;
   place_ = {};
@@ -432,9 +451,8 @@ void SceneLoader::ExpandInstance(Json& j, const std::string& parent, bool templa
 
   constexpr size_t kNone = static_cast<size_t>(-1);
   size_t index = kNone;
-  if (raw_.contains("templates") && raw_["templates"].is_array())
-    for (size_t k = 0; k < raw_["templates"].size() && index == kNone; ++k)
-      if (NameOf(raw_["templates"][k]) == templateName) index = k;
+  for (size_t k = 0; k < templateNames_.size() && index == kNone; ++k)
+    if (templateNames_[k] == templateName) index = k;
   Push("instance");
   if (!j["instance"].is_string()) {
     Expected("the name of a template");
@@ -509,6 +527,7 @@ bool SceneLoader::Apply(const SceneOverride& o, std::string& error) {
   }
   // Scene objects first, else a template as the file has it (so that its
   // instances follow), else a part of a template that only a copy has.
+  RestoreRaw();
   std::string pointer;
   Json* at = FindIn(doc_, "objects", o.objectPath, pointer);
   const bool onTemplate = !at && FindIn(raw_, "templates", o.objectPath, pointer);

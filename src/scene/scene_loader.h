@@ -152,9 +152,15 @@ class SceneLoader final : public ReadContext {
   std::string Where() const;
   void Report(const std::string& message);
 
+  // raw_ again as the file has it, when the first Expand() took it over.
+  void RestoreRaw();
+
   std::string fileName_;
-  Json raw_;  // as read, with overrides of templates
-  Json doc_;  // instances expanded, with overrides of scene objects
+  std::string text_;  // the file, read again for raw_ should an override come
+  Json raw_;          // as read, with overrides of templates (empty once taken over)
+  bool rawTaken_ = false;
+  Json doc_;                                // instances expanded, with overrides of scene objects
+  std::vector<std::string> templateNames_;  // raw_'s templates' names, in order
   World* world_ = nullptr;
   Place place_;
   std::vector<PendingFields> fields_;
