@@ -256,15 +256,19 @@ bool Renderer::Init(std::string& error) {
   struct PackedVertex {
     float position[3], normal[3], uv[2], extra[3];
   };
+  // Each shape's mesh made once (the boxes of every material share the box's).
+  std::array<std::vector<PackedVertex>, kShapeKindCount> meshes;
   for (int batch = 0; batch < static_cast<int>(State::kBatchCount); ++batch) {
     const int kind = batch < kShapeKindCount ? batch : static_cast<int>(ShapeKind::Box);
-    const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
-    std::vector<PackedVertex> packed;
-    for (const MeshVertex& v : mesh.vertices) {
-      packed.push_back({{v.position.x, v.position.y, v.position.z},
-                        {v.normal.x, v.normal.y, v.normal.z},
-                        {v.uv.x, v.uv.y},
-                        {v.cap, v.symbol, v.occlusion}});
+    std::vector<PackedVertex>& packed = meshes[static_cast<std::size_t>(kind)];
+    if (packed.empty()) {
+      const Mesh mesh = MakeMesh(static_cast<ShapeKind>(kind));
+      for (const MeshVertex& v : mesh.vertices) {
+        packed.push_back({{v.position.x, v.position.y, v.position.z},
+                          {v.normal.x, v.normal.y, v.normal.z},
+                          {v.uv.x, v.uv.y},
+                          {v.cap, v.symbol, v.occlusion}});
+      }
     }
     State::ShapeBatch& b = s.shapes[static_cast<std::size_t>(batch)];
     b.vertices = static_cast<GLsizei>(packed.size());
