@@ -534,8 +534,7 @@ float ShopDecor::LeastSize(const DrawList& frame, glm::vec2 screen, glm::vec3 at
 
 void ShopDecor::AddCoinAndText(DrawList& frame, glm::vec3 at, const std::string& text, float size,
                                Colour colour, Colour outline) const {
-  thread_local TextLayout layout;
-  LayoutText(DefaultFont(), text, 0.5f, layout);
+  const TextLayout& layout = layouts_.Of(DefaultFont(), text, 0.5f);
   const glm::quat camera = glm::normalize(frame.camera.rotation);
   const glm::vec3 right = camera * glm::vec3(1.0f, 0.0f, 0.0f);
   const glm::vec3 forward = camera * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -620,8 +619,7 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   // Order badges: a card, the ordered box, and "received/ordered".
   for (Badge& b : badges_) {
     b.size = LeastSize(frame, screen, b.position, b.size, sizes_.badge);
-    thread_local TextLayout layout;
-    LayoutText(DefaultFont(), b.text, 0.5f, layout);
+    const TextLayout& layout = layouts_.Of(DefaultFont(), b.text, 0.5f);
     const float box = b.size * 0.8f;
     const float gap = b.size * 0.25f;
     const float width = layout.size.x * b.size;
@@ -697,6 +695,7 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   AddConfetti(frame, time);
   tutorial_hint_.Decorate(frame, screen);
   move_hint_.Decorate(frame, screen);
+  layouts_.EndFrame();
 }
 
 void ShopDecor::AddConfetti(DrawList& frame, double time) {
@@ -769,8 +768,7 @@ void ShopDecor::AddCounter(DrawList& frame, const TextLabel& label, const Screen
   const double progress = counter_.Progress(time);
   const float pulse = progress < 1.0 ? 1.0f + 0.12f * std::sin(static_cast<float>(progress) * kPi) : 1.0f;
   const std::string text = CompactMoney(counter_.Shown(time), world_.GetDeviceLocale().decimalSeparator);
-  thread_local TextLayout layout;
-  LayoutText(DefaultFont(), text, 0.5f, layout);
+  const TextLayout& layout = layouts_.Of(DefaultFont(), text, 0.5f);
   const float line = label.size * at.ratio * at.scale;  // as the label is drawn on this screen
   const float size = line * pulse;
   const float coin = line * 0.86f;

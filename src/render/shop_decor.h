@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "platform/ref.h"
+#include "render/font.h"
 #include "render/money_counter.h"
 #include "render/move_hint.h"
 #include "render/particles.h"
@@ -222,8 +223,9 @@ class ShopDecor : public SceneDecor {
   std::vector<Ref<VisitorsManager>> queues_;
   std::vector<Station> stations_;
   MoneyCounter counter_;
-  int money_ = 0;       // at the last build
-  int last_money_ = 0;  // at the one before
+  mutable TextLayouts layouts_;  // the widths of the decor's texts, laid out once per text
+  int money_ = 0;                // at the last build
+  int last_money_ = 0;           // at the one before
   std::vector<Rise> rises_;
   std::unordered_map<const Object*, Landing> landings_;
   std::vector<Appearing> appearing_;
