@@ -1,5 +1,6 @@
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -127,6 +128,20 @@ void EnableInstances(GLuint first, GLuint last) {
 // instance buffer, so a draw whose count changes within its block moves no
 // later draw's (a draw's vertex array is pointed again only when they move).
 constexpr std::size_t kPlaceBlock = 8;
+
+// The uniform blocks (std140; shaders.h) in one buffer: the shapes' Frame
+// block (binding 0), then the quads' matrix for the world and for the
+// screen (binding 1, bound to one and then the other), each at a multiple
+// of 256 bytes (the largest offset alignment a GL may ask for).
+constexpr std::size_t kFrameBlockBytes = 144;
+constexpr std::size_t kMatrixBytes = 64;
+constexpr std::size_t kWorldBlock = 256, kScreenBlock = 512;
+using UniformBlocks = std::array<float, (kScreenBlock + kMatrixBytes) / sizeof(float)>;
+
+// Writes `count` floats into `blocks` at byte `at`.
+void Put(UniformBlocks& blocks, std::size_t at, const float* v, std::size_t count) {
+  std::copy(v, v + count, blocks.begin() + static_cast<std::ptrdiff_t>(at / sizeof(float)));
+}
 constexpr std::size_t kNowhere = ~std::size_t{0};
 
 // A uniform's value as last given to its program: a call to set it again
@@ -147,14 +162,8 @@ struct Uniform {
     set = true;
     return true;
   }
-  void Set(const glm::mat4& m) {
-    if (Changed(glm::value_ptr(m))) glUniformMatrix4fv(location, 1, GL_FALSE, value.data());
-  }
   void Set(const glm::vec3& v) {
     if (Changed(glm::value_ptr(v))) glUniform3fv(location, 1, value.data());
-  }
-  void Set(float v) {
-    if (Changed(&v)) glUniform1f(location, v);
   }
 };
 
@@ -192,15 +201,12 @@ struct Renderer::State {
   enum ShapeProgramKind { kPlain, kRim, kSymbol, kTiles, kPanels, kWood, kShapeProgramCount };
   struct ShapeProgram {
     GLuint program = 0;
-    Uniform<16> view_projection;
-    Uniform<3> to_light, light, sky, ground, eye, tone, trim;
-    Uniform<1> rim;
+    Uniform<3> tone, trim;
   };
   std::array<ShapeProgram, kShapeProgramCount> shape_programs;
   // The quad programs, by QuadRun::program (shaders::kQuadVariants).
   struct QuadProgram {
     GLuint program = 0;
-    Uniform<16> matrix;
   };
   std::array<QuadProgram, kQuadProgramCount> quad_programs;
   // One per shape kind, then the boxes with a symbol, then the boxes of
@@ -213,6 +219,9 @@ struct Renderer::State {
   GLuint instances = 0;
   InstanceBytes upload;
   GLuint corners = 0;
+  // The uniform blocks, as last given.
+  GLuint blocks = 0;
+  UniformBlocks blocks_given{};
   Colour clear_colour{-1.0f};
   GLuint atlas = 0;
   FrameBatches batches;
@@ -308,13 +317,7 @@ bool Renderer::Init(std::string& error) {
     p = {};
     p.program = FinishProgram(shape_programs[static_cast<std::size_t>(i)], error);
     if (!p.program) return false;
-    p.view_projection.location = glGetUniformLocation(p.program, "u_view_projection");
-    p.to_light.location = glGetUniformLocation(p.program, "u_to_light");
-    p.light.location = glGetUniformLocation(p.program, "u_light");
-    p.sky.location = glGetUniformLocation(p.program, "u_sky");
-    p.ground.location = glGetUniformLocation(p.program, "u_ground");
-    p.eye.location = glGetUniformLocation(p.program, "u_eye");
-    p.rim.location = glGetUniformLocation(p.program, "u_rim");
+    glUniformBlockBinding(p.program, glGetUniformBlockIndex(p.program, "Frame"), 0);
     p.tone.location = glGetUniformLocation(p.program, "u_tone");
     p.trim.location = glGetUniformLocation(p.program, "u_trim");
   }
@@ -323,7 +326,7 @@ bool Renderer::Init(std::string& error) {
     p = {};
     p.program = FinishProgram(quad_programs[static_cast<std::size_t>(i)], error);
     if (!p.program) return false;
-    p.matrix.location = glGetUniformLocation(p.program, "u_matrix");
+    glUniformBlockBinding(p.program, glGetUniformBlockIndex(p.program, "Quads"), 1);
     glUseProgram(p.program);
     glUniform1i(glGetUniformLocation(p.program, "u_atlas"), 0);  // the glyph atlas on unit 0
   }
@@ -339,6 +342,12 @@ bool Renderer::Init(std::string& error) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.atlas);
+
+  s.blocks_given = {};
+  glGenBuffers(1, &s.blocks);
+  glBindBuffer(GL_UNIFORM_BUFFER, s.blocks);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(UniformBlocks), s.blocks_given.data(), GL_STREAM_DRAW);
+  glBindBufferRange(GL_UNIFORM_BUFFER, 0, s.blocks, 0, kFrameBlockBytes);
 
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up the renderer";
@@ -400,6 +409,28 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   for (const QuadRun& run : b.screen_runs)
     s.quad_arrays[placed++].at = upload.Place(b.screen_quads.data() + run.first,
                                               static_cast<std::size_t>(run.count), sizeof(QuadInstance));
+  // The uniform blocks, given only when they changed (a still camera).
+  const glm::mat4 view_projection = b.projection * b.view;
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
+                                      -1.0f, 1.0f);
+  const glm::vec3 to_light = -glm::normalize(frame.light.direction);
+  const glm::vec3 light = glm::vec3(frame.light.colour) * frame.light.intensity;
+  UniformBlocks blocks{};
+  Put(blocks, 0, glm::value_ptr(view_projection), 16);
+  Put(blocks, 64, glm::value_ptr(to_light), 3);
+  Put(blocks, 80, glm::value_ptr(light), 3);
+  Put(blocks, 96, glm::value_ptr(frame.light.sky), 3);
+  Put(blocks, 112, glm::value_ptr(frame.light.ground), 3);
+  Put(blocks, 128, glm::value_ptr(frame.camera.position), 3);
+  Put(blocks, 140, &frame.light.rim, 1);
+  Put(blocks, kWorldBlock, glm::value_ptr(view_projection), 16);
+  Put(blocks, kScreenBlock, glm::value_ptr(pixels), 16);
+  if (blocks != s.blocks_given) {
+    glBindBuffer(GL_UNIFORM_BUFFER, s.blocks);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof blocks, blocks.data(), GL_STREAM_DRAW);
+    s.blocks_given = blocks;
+  }
+
   glBindBuffer(GL_ARRAY_BUFFER, s.instances);
   if (upload.used)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.used), upload.bytes.data(), GL_STREAM_DRAW);
@@ -416,29 +447,18 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  const glm::mat4 view_projection = b.projection * b.view;
-  const glm::vec3 to_light = -glm::normalize(frame.light.direction);
-  const glm::vec3 light = glm::vec3(frame.light.colour) * frame.light.intensity;
   // The program in use, so each is asked for once in a row.
   GLuint in_use = 0;
   const auto use = [&](GLuint program) {
     if (program != in_use) glUseProgram(program);
     in_use = program;
   };
-  const glm::vec3 sky(frame.light.sky), ground(frame.light.ground);
   for (const ShapeDraw& d : draws) {
     if (d.instances->empty()) continue;
     State::ShapeProgram& p = s.shape_programs[static_cast<std::size_t>(d.program)];
     use(p.program);
-    // Each program keeps its uniforms: only what changed is given again.
-    p.view_projection.Set(view_projection);
-    p.to_light.Set(to_light);
-    p.light.Set(light);
-    p.sky.Set(sky);
-    p.ground.Set(ground);
-    p.eye.Set(frame.camera.position);
-    p.rim.Set(frame.light.rim);
-    // The materials' other colours.
+    // The materials' other colours (each program keeps its uniforms: only
+    // what changed is given again).
     const Colour tone = d.program == State::kTiles    ? palette::kFloorGrout
                         : d.program == State::kPanels ? palette::kSkirting
                                                       : palette::kTape;
@@ -462,11 +482,11 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
   // instance), pointed at the run's quads.
   std::size_t next_run = 0;
   auto draw_quads = [&](const std::vector<QuadInstance>& quads, const std::vector<QuadRun>& runs,
-                        const glm::mat4& matrix) {
+                        std::size_t matrix) {
+    if (runs.empty()) return;
+    glBindBufferRange(GL_UNIFORM_BUFFER, 1, s.blocks, static_cast<GLintptr>(matrix), kMatrixBytes);
     for (const QuadRun& run : runs) {
-      State::QuadProgram& p = s.quad_programs[static_cast<std::size_t>(run.program)];
-      use(p.program);
-      p.matrix.Set(matrix);
+      use(s.quad_programs[static_cast<std::size_t>(run.program)].program);
       State::QuadArray& a = s.quad_arrays[next_run++];
       glBindVertexArray(a.vao);
       if (a.pointed != a.at) PointQuads(a.at);
@@ -477,11 +497,9 @@ void Renderer::Draw(const DrawList& frame, int width, int height) {
     s.stats.quads += static_cast<int>(quads.size());
     s.stats.triangles += 2 * static_cast<int>(quads.size());
   };
-  draw_quads(b.world_quads, b.world_runs, view_projection);
+  draw_quads(b.world_quads, b.world_runs, kWorldBlock);
   glDisable(GL_DEPTH_TEST);
-  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
-                                      -1.0f, 1.0f);
-  draw_quads(b.screen_quads, b.screen_runs, pixels);
+  draw_quads(b.screen_quads, b.screen_runs, kScreenBlock);
 }
 
 void Renderer::Shutdown() {
@@ -494,6 +512,7 @@ void Renderer::Shutdown() {
   for (State::QuadArray& a : s.quad_arrays) glDeleteVertexArrays(1, &a.vao);
   s.quad_arrays.clear();
   glDeleteBuffers(1, &s.instances);
+  glDeleteBuffers(1, &s.blocks);
   glDeleteBuffers(1, &s.corners);
   glDeleteTextures(1, &s.atlas);
   for (State::ShapeProgram& p : s.shape_programs) glDeleteProgram(p.program);

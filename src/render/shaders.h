@@ -28,13 +28,17 @@ layout(location = 6) in vec3 i_size;
 layout(location = 7) in vec4 i_colour;
 layout(location = 8) in float i_symbol;
 
-uniform mat4 u_view_projection;
-uniform vec3 u_to_light;
-uniform vec3 u_light;
-uniform vec3 u_sky;
-uniform vec3 u_ground;
-uniform vec3 u_eye;
-uniform float u_rim;
+// The frame's view and light, one block that every shape program reads
+// (given once a frame, std140: 144 bytes).
+layout(std140) uniform Frame {
+  mat4 u_view_projection;
+  vec3 u_to_light;
+  vec3 u_light;
+  vec3 u_sky;
+  vec3 u_ground;
+  vec3 u_eye;
+  float u_rim;
+};
 
 flat out vec3 v_colour;  // the face's colour, lit (and occluded, on round shapes)
 #ifdef RIM
@@ -296,7 +300,9 @@ layout(location = 5) in vec4 i_colour;
 layout(location = 6) in vec4 i_outline;
 layout(location = 7) in vec4 i_params;
 
-uniform mat4 u_matrix;
+layout(std140) uniform Quads {
+  mat4 u_matrix;  // the world's view or the screen's pixels
+};
 
 out vec2 v_local;
 flat out vec4 v_colour;
