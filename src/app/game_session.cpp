@@ -42,6 +42,7 @@ bool GameSession::Start(const SessionOptions& options, std::vector<std::string>&
   if (!opened.started) return false;
   shop_ = opened.shop;
   door_ = ShopDoor::Of(shop_);
+  moved_ = DataFolder(options.dataDir).Exists(kCurrentShopFile);
   if (!opened.note.empty()) world_->GetLog().Error(opened.note);
   return true;
 }
@@ -155,6 +156,7 @@ bool GameSession::SwitchShop(int shop, std::vector<std::string>& problems) {
   }
   parked_.push_back(std::move(left));
   shopRequest_.reset();  // asked for in the shop left
+  moved_ = true;
   return true;
 }
 
@@ -202,7 +204,12 @@ void GameSession::Frame(float dt) {
   if (!door_) return;
   if (const std::optional<int> to = door_->Update(*world_)) shopRequest_ = to;
   const ShopDoor::Look& look = door_->GetLook();
-  decor_->SetDoor({.shown = look.shown, .position = look.position, .label = look.label, .fill = look.fill});
+  decor_->SetDoor({.shown = look.shown,
+                   .position = look.position,
+                   .label = look.label,
+                   .fill = look.fill,
+                   .new_shop = door_->LeadsTo() > shop_,
+                   .been_there = moved_});
 }
 
 const render::DrawList& GameSession::Draw(glm::vec2 screen) {

@@ -23,7 +23,10 @@
 //
 // The way between the shops: a session over the data folder's current shop
 // (`currentShop`) keeps each shop's door (run/shop_door.h: "New shop" in the
-// first shop once the second is open, "First shop" in the second). The
+// first shop once the second is open, "First shop" in the second), and
+// the decor shows the way to the "New shop" door until the player has
+// moved between the shops once (the data folder has a current-shop file,
+// or a switch in this session, by the door or otherwise). The
 // session does not move the player itself when a door is used: it keeps
 // the request, and the host takes it after Frame and makes the switch,
 // then takes the new shop's world again for whatever holds on to it:
@@ -148,6 +151,7 @@ class GameSession {
   std::unique_ptr<render::SceneInput> input_;
   std::optional<ShopDoor> door_;    // of the shop played, in a session over the current shop
   std::optional<int> shopRequest_;  // asked for by the door, not yet taken
+  bool moved_ = false;              // the player has moved between the shops, in this session or before
   std::vector<Parked> parked_;      // the shops left in this session
   std::unique_ptr<InputFeed> bot_;  // plays instead of the input when set
   bool reducedMotion_ = false;

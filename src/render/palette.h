@@ -68,4 +68,8 @@ inline constexpr Colour kRobotIdle = Rgb(0xff5a4f);
 inline constexpr Colour kRobotFetching = Rgb(0xffb020);
 inline constexpr Colour kRobotCarrying = Rgb(0x3ddc84);
 
+// A door to another shop: the stations' pad when the player can pay (the
+// scene's StationLook "affordable"), since a door is free.
+inline constexpr Colour kDoorPad = Rgb(0x3ddc84);
+
 }  // namespace sr::render::palette

@@ -461,27 +461,12 @@ void SceneView::AddScreenItems(const Object& object, const Parts& parts, const C
   ScreenPlacement image_at, label_at;
   if (image && image->enabled) {
     image_at = PlaceItem(object, ItemKind::Image, frame_.canvas, safe_rect_, player_column_);
-    const float grow = image_at.ratio * image_at.scale;
-    frame_.screen_images.push_back({.anchor = image_at.anchor,
-                                    .offset = image_at.offset,
-                                    .size = image->size * grow,
-                                    .colour = ColourOf(image->colour),
-                                    .fill_method = FillOf(image->fillMethod),
-                                    .fill = image->FillAmount(),
-                                    .corner_radius = image->cornerRadius * grow,
-                                    .layer = canvas.layer_base + image->layer});
+    frame_.screen_images.push_back(ImageItem(*image, image_at, canvas.layer_base));
   }
   const bool shows_label = label && label->enabled && !label->text.empty();
   if (shows_label) label_at = PlaceItem(object, ItemKind::Label, frame_.canvas, safe_rect_, player_column_);
-  if (shows_label && !decor_labels) {
-    frame_.screen_labels.push_back({.text = label->text,
-                                    .anchor = label_at.anchor,
-                                    .offset = label_at.offset,
-                                    .size = label->size * label_at.ratio * label_at.scale,
-                                    .colour = ColourOf(label->colour),
-                                    .outline = ColourOf(label->outline),
-                                    .layer = canvas.layer_base + label->layer});
-  }
+  if (shows_label && !decor_labels)
+    frame_.screen_labels.push_back(LabelItem(*label, label_at, canvas.layer_base));
   auto* button = parts.button;
   if (!button) return;
   if (image && image->enabled) {
@@ -521,19 +506,49 @@ void SceneView::AddWorldItems(const Object& object, const Pose& pose, const Part
          .corner_radius = image->cornerRadius * scale.x});
   }
   if (const auto* line = parts.line; line && line->enabled) {
-    for (int i = 0; i + 1 < line->PositionCount(); ++i) {
-      const float period = std::max(line->patternLength, 0.01f);
-      const float moved = static_cast<float>(std::fmod(world_.Time() * line->scrollSpeed, period));
-      frame_.lines.push_back({.from = line->GetPosition(i),
-                              .to = line->GetPosition(i + 1),
-                              .width = line->width,
-                              .colour = ColourOf(line->colour),
-                              .flat = line->alignment == LineAlignment::Floor,
-                              .pattern = PatternOf(line->pattern),
-                              .period = period,
-                              .offset = moved < 0.0f ? moved + period : moved});
-    }
+    for (int i = 0; i + 1 < line->PositionCount(); ++i)
+      frame_.lines.push_back(LineItem(*line, line->GetPosition(i), line->GetPosition(i + 1), world_.Time()));
   }
+}
+
+ScreenImage SceneView::ImageItem(const Image& image, const ScreenPlacement& at, int canvas_layers) {
+  const float grow = at.ratio * at.scale;
+  return {.anchor = at.anchor,
+          .offset = at.offset,
+          .size = image.size * grow,
+          .colour = ColourOf(image.colour),
+          .fill_method = FillOf(image.fillMethod),
+          .fill = image.FillAmount(),
+          .corner_radius = image.cornerRadius * grow,
+          .layer = canvas_layers + image.layer};
+}
+
+ScreenLabel SceneView::LabelItem(const TextLabel& label, const ScreenPlacement& at, int canvas_layers) {
+  return {.text = label.text,
+          .anchor = at.anchor,
+          .offset = at.offset,
+          .size = label.size * at.ratio * at.scale,
+          .colour = ColourOf(label.colour),
+          .outline = ColourOf(label.outline),
+          .layer = canvas_layers + label.layer};
+}
+
+render::Line SceneView::LineItem(const LineRenderer& line, glm::vec3 from, glm::vec3 to, double time) {
+  const float period = std::max(line.patternLength, 0.01f);
+  const float moved = static_cast<float>(std::fmod(time * line.scrollSpeed, period));
+  return {.from = from,
+          .to = to,
+          .width = line.width,
+          .colour = ColourOf(line.colour),
+          .flat = line.alignment == LineAlignment::Floor,
+          .pattern = PatternOf(line.pattern),
+          .period = period,
+          .offset = moved < 0.0f ? moved + period : moved};
+}
+
+int SceneView::CanvasLayers(const Object& item) {
+  const sr::Canvas* canvas = sr::Canvas::Of(item);
+  return canvas ? canvas->sortOrder * kLayersPerCanvas : 0;
 }
 
 Button* SceneView::ButtonAt(glm::vec2 point) const {

@@ -137,6 +137,17 @@ class SceneView {
   static FigurePose PoseOf(const Animator& animator, double time);
   static bool IsFigure(const Animator& animator);
 
+  // What a build draws of one item, for a decor that draws one of the
+  // scene's items as the scene would, elsewhere or with other words: an
+  // Image or a TextLabel of a canvas placed at `at` (PlaceItem), and a
+  // LineRenderer's band between two points at the world's `time`. Screen
+  // layers are the item's own over those of the canvases below its own
+  // (CanvasLayers).
+  static ScreenImage ImageItem(const Image& image, const ScreenPlacement& at, int canvas_layers);
+  static ScreenLabel LabelItem(const TextLabel& label, const ScreenPlacement& at, int canvas_layers);
+  static render::Line LineItem(const LineRenderer& line, glm::vec3 from, glm::vec3 to, double time);
+  static int CanvasLayers(const Object& item);
+
  private:
   struct ButtonRect {
     Ref<Button> button;

@@ -54,8 +54,6 @@ const Colour kCoinMark = Rgb(0x8a5a00);
 const Colour kRiseColour = Rgb(0xffd84a);
 const Colour kFullColour = Rgb(0xff4d4d);
 const Colour kDark = Rgb(0x1b1b1b);
-// A station's pad when the player can pay (StationLook's "affordable"): a door is free.
-const Colour kDoorPad = Rgb(0x3ddc84);
 const Colour kCard = Rgb(0xffffff, 0.92f);
 
 Colour ColourOf(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -176,7 +174,7 @@ void Take(Component& c, Ref<T>& into) {
 }  // namespace
 
 ShopDecor::ShopDecor(World& world, DecorSizes sizes)
-    : world_(world), sizes_(sizes), move_hint_(world), tutorial_hint_(world) {
+    : world_(world), sizes_(sizes), move_hint_(world), tutorial_hint_(world), door_guide_(world) {
   std::vector<Object*> desks;
   std::vector<Object*> todo(world.Roots().begin(), world.Roots().end());
   while (!todo.empty()) {
@@ -277,6 +275,7 @@ void ShopDecor::Prepare(const DrawList& /*frame*/, glm::vec2 /*screen*/) {
     if (Object* object = surface.object.Get()) TweakFor(*object).look = &surface.look;
   move_hint_.Update();
   tutorial_hint_.Update();
+  door_guide_.Update(door_);
   ReadMoney(time);
   TweakStacks(time);
   TweakBounces(time);
@@ -693,6 +692,7 @@ void ShopDecor::Decorate(DrawList& frame, glm::vec2 screen) {
   }
   effects_drawn_.pieces = particles_.Draw(time, frame.shapes);
   AddConfetti(frame, time);
+  door_guide_.Decorate(frame, screen);
   tutorial_hint_.Decorate(frame, screen);
   move_hint_.Decorate(frame, screen);
   layouts_.EndFrame();
@@ -737,7 +737,7 @@ void ShopDecor::AddDoor(DrawList& frame, glm::vec2 screen) const {
   frame.world_images.push_back({.position = at + glm::vec3(0.0f, 0.01f, 0.0f),
                                 .rotation = flat,
                                 .size = glm::vec2(0.8f),
-                                .colour = kDoorPad,
+                                .colour = palette::kDoorPad,
                                 .corner_radius = 0.12f});
   if (door_.fill > 0.0f)
     frame.world_images.push_back({.position = at + glm::vec3(0.0f, 0.02f, 0.0f),

@@ -37,7 +37,10 @@
 // - A door to another shop (SetDoor): not an object of the scene, drawn as
 //   a purchase station is, a pad of the affordable colour with its progress
 //   disc filling while the player stands on it, an arrow on it and its name
-//   over it where a station's price would be.
+//   over it where a station's price would be. A door to the new shop that
+//   completing this one opened is told of on the finale card and shown the
+//   way to with the next goal's banner and line until the player first goes
+//   (DoorGuide).
 // - Sizes: the badge, price, "+N" and "FULL" texts, and every other world
 //   text that faces the camera, are never drawn smaller on screen than the
 //   least size each is given (reference pixels of the canvas, so alike on
@@ -52,6 +55,7 @@
 #include <vector>
 
 #include "platform/ref.h"
+#include "render/door_guide.h"
 #include "render/font.h"
 #include "render/money_counter.h"
 #include "render/move_hint.h"
@@ -133,14 +137,11 @@ class ShopDecor : public SceneDecor {
   void SetMoveHintText(std::string text) { move_hint_ = MoveHint(world_, {.text = std::move(text)}); }
   // The door to another shop (run/shop_door.h), as the one who keeps it
   // sees it after each frame; none is drawn until it is set `shown`.
-  struct DoorPad {
-    bool shown = false;
-    glm::vec3 position{0.0f};  // the pad's centre on the floor
-    std::string label;         // "New shop"
-    float fill = 0.0f;         // the progress disc, 0 .. 1
-  };
+  using DoorPad = render::DoorPad;
   void SetDoor(DoorPad door) { door_ = std::move(door); }
   const DoorPad& Door() const { return door_; }
+  // The way to a new shop's door, while it shows.
+  const DoorGuide& Guide() const { return door_guide_; }
   // The look of a colour name as the box template has it; none for an unknown name.
   BoxLook LookOf(const std::string& colour) const;
 
@@ -257,6 +258,7 @@ class ShopDecor : public SceneDecor {
   MoveHint move_hint_;
   TutorialHint tutorial_hint_;
   DoorPad door_;
+  DoorGuide door_guide_;
 };
 
 }  // namespace sr::render

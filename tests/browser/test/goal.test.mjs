@@ -2,7 +2,8 @@
 // the first sale is done, a rack bought popping in with pieces of its colour
 // and a nudge of the camera (neither on a device that asks for reduced
 // motion, nor with "Effects" off), and the "Shop complete!" card with its
-// confetti once everything is bought, closed by a tap. Screenshots go to
+// confetti once everything is bought, closed by a tap, then the way to the
+// new shop's door until the player goes there. Screenshots go to
 // build/screenshots/goal-*.png.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -66,6 +67,25 @@ async function buyFirstRack(options) {
     return most;
   });
   return { game, seen };
+}
+
+// What tells of the new shop's door (render/door_guide.h).
+const kCardLine = "A new shop is open: walk to its door";
+const kDoorBanner = "Next: walk to the New shop";
+const screenTexts = async (game) =>
+  (await game.page.evaluate(() => window.stockroom.frame())).labels.filter((l) => l.screen).map((l) => l.text);
+
+// A finger held on the screen and slid up it for `ms`: the player walks up
+// the screen, and the first seconds' hint goes.
+async function walkUp(game, ms) {
+  const session = await game.page.context().newCDPSession(game.page);
+  const touch = (type, points) => session.send("Input.dispatchTouchEvent",
+    { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1 })) });
+  await touch("touchStart", [[195, 640]]);
+  await touch("touchMove", [[195, 560]]);
+  await game.page.waitForTimeout(ms);
+  await touch("touchEnd", []);
+  await session.detach();
 }
 
 // Everything of the shop bought, and the save's stats.
@@ -152,14 +172,15 @@ describe("the next goal, purchases and the finale", () => {
     }
   });
 
-  test("everything bought: the \"Shop complete!\" card with confetti, once; a tap closes it", async () => {
+  test("everything bought: the \"Shop complete!\" card with confetti, once; a tap closes it and the way to the new shop shows", async () => {
     const game = await openSaved(kEverything, kCompleteSettings);
     try {
       const finale = async () => componentOf(objectAt(await game.state(), "Shop/Finale"), "ShopFinale").state;
       assert.equal((await finale()).Shown, true);
-      const texts = (await game.page.evaluate(() => window.stockroom.frame())).labels.map((l) => l.text);
+      const texts = await screenTexts(game);
       for (const t of ["Shop complete!", "Time played: 41 min", "Customers served: 231", "Boxes sold: 812",
-        "Money earned: 12.3K"]) assert.ok(texts.includes(t), `${t} in ${texts}`);
+        "Money earned: 12.3K", kCardLine]) assert.ok(texts.includes(t), `${t} in ${texts}`);
+      assert.ok(!texts.includes(kDoorBanner), "no banner over the card");
       await frames(game.page, 20);
       assert.ok((await game.page.evaluate(() => window.stockroom.frame())).effects.confetti > 0);
       await screenshot(game, "shop-complete");
@@ -168,6 +189,12 @@ describe("the next goal, purchases and the finale", () => {
       await frames(game.page, 3);
       assert.equal((await finale()).Shown, false, "one tap closes it");
       assert.equal(objectAt(await game.state(), "UI/ShopComplete").activeInHierarchy, false);
+      const after = await screenTexts(game);
+      assert.ok(after.includes(kDoorBanner) && !after.includes(kCardLine), `the door's banner in ${after}`);
+      await walkUp(game, 250);
+      await frames(game.page, 40);
+      assert.ok((await screenTexts(game)).includes(kDoorBanner), "wherever the player walks");
+      await screenshot(game, "new-shop-door");
 
       await game.page.waitForFunction(() => window.stockroom.saved());
       await game.page.reload();
@@ -185,13 +212,17 @@ describe("the next goal, purchases and the finale", () => {
     try {
       const frame = await game.page.evaluate(() => window.stockroom.frame());
       const [w, h] = frame.screen;
-      for (const text of ["Shop complete!", "Money earned: 12.3K", "Tap to play on"]) {
+      for (const text of ["Shop complete!", "Money earned: 12.3K", kCardLine, "Tap to play on"]) {
         const label = frame.labels.find((l) => l.text === text);
         assert.ok(label, text);
         const [x0, y0, x1, y1] = label.rect;
         assert.ok(x0 >= 0 && y0 >= 0 && x1 <= w && y1 <= h, `${text} on the screen: ${label.rect} in ${w}x${h}`);
       }
       await screenshot(game, "shop-complete-sideways");
+      await game.page.touchscreen.tap(422, 195);
+      await frames(game.page, 3);
+      assert.ok((await screenTexts(game)).includes(kDoorBanner));
+      await screenshot(game, "new-shop-door-sideways");
     } finally {
       await game.context.close();
     }
