@@ -25,6 +25,18 @@ async function workerFiles() {
   return { files: list("FILES"), later: list("LATER") };
 }
 
+// Reloads the game with the network gone: it starts and runs from the
+// worker's cache alone, asking the server for nothing.
+async function playsOffline(game) {
+  await game.context.setOffline(true);
+  const asked = env.server.requests.length;
+  await game.page.reload();
+  await waitForFrames(game.page, 5);
+  assert.equal(env.server.requests.length, asked, "nothing reached the server");
+  assert.ok((await game.state()).time > 0, "the game runs");
+  assert.deepEqual(game.errors, []);
+}
+
 describe("installable and offline", () => {
   test("the manifest names the game, portrait, with its drawn icons", async () => {
     const manifest = JSON.parse(await readFile(path.join(pageDir, "manifest.webmanifest"), "utf8"));
@@ -61,13 +73,7 @@ describe("installable and offline", () => {
       assert.equal(cached.names.length, 1, `one cache: ${cached.names}`);
       assert.ok(cached.files.includes("/stockroom.wasm") && cached.files.includes("/index.html"),
         `cached: ${cached.files}`);
-      await game.context.setOffline(true);
-      const asked = env.server.requests.length;
-      await game.page.reload();
-      await waitForFrames(game.page, 5);
-      assert.equal(env.server.requests.length, asked, "nothing reached the server");
-      assert.ok((await game.state()).time > 0, "the game runs");
-      assert.deepEqual(game.errors, []);
+      await playsOffline(game);
     } finally {
       await game.context.close();
     }
@@ -98,13 +104,7 @@ describe("installable and offline", () => {
         return paths.every((p) => kept.includes(p));
       }, later);
       assert.deepEqual((await cached()).filter((p) => later.includes(p)), later);
-      await game.context.setOffline(true);
-      const asked = env.server.requests.length;
-      await game.page.reload();
-      await waitForFrames(game.page, 5);
-      assert.equal(env.server.requests.length, asked, "nothing reached the server");
-      assert.ok((await game.state()).time > 0, "the game runs");
-      assert.deepEqual(game.errors, []);
+      await playsOffline(game);
     } finally {
       await game.context.close();
     }
