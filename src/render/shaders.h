@@ -39,12 +39,15 @@ layout(std140) uniform Frame {
   vec3 u_eye;
   float u_rim;
 };
+#ifdef TILES
+uniform vec3 u_tone;  // the grout's colour
+#endif
 
 flat out vec3 v_colour;  // the face's colour, lit (and occluded, on round shapes)
 #ifdef RIM
 out float v_occlusion;  // across a box's face
 #endif
-#if defined(SYMBOL) || defined(TILES) || defined(PANELS)
+#if defined(SYMBOL) || defined(PANELS)
 flat out vec3 v_light;  // the light on the face, for the material's other colours
 #endif
 #ifdef RIM
@@ -58,6 +61,7 @@ flat out vec3 v_face;  // the face's own normal, unrotated
 #ifdef TILES
 out vec2 v_ground;        // world x, z
 flat out vec4 v_extent;  // the floor's centre and half size, x and z (it lies square)
+flat out vec3 v_grout;   // the grout's colour, lit
 #endif
 #ifdef PANELS
 out vec3 v_local;  // the point on the stretched shape, unrotated
@@ -98,7 +102,7 @@ void main() {
 #elif !defined(TILES)
   v_colour *= a_extra.z;  // one value a triangle on round shapes: no interpolation
 #endif
-#if defined(SYMBOL) || defined(TILES) || defined(PANELS)
+#if defined(SYMBOL) || defined(PANELS)
   v_light = light;
 #endif
 #ifdef RIM
@@ -112,6 +116,7 @@ void main() {
 #ifdef TILES
   v_ground = world.xz;
   v_extent = vec4(i_position.xz, 0.5 * i_size.xz);
+  v_grout = u_tone * light;
 #endif
 #ifdef PANELS
   v_local = local;
@@ -134,7 +139,7 @@ flat in vec3 v_colour;
 #ifdef RIM
 in float v_occlusion;  // (a floor's top is open to the sky: none)
 #endif
-#if defined(SYMBOL) || defined(TILES) || defined(PANELS)
+#if defined(SYMBOL) || defined(PANELS)
 flat in vec3 v_light;
 #endif
 #ifdef RIM
@@ -148,6 +153,7 @@ flat in vec3 v_face;
 #ifdef TILES
 in vec2 v_ground;
 flat in vec4 v_extent;
+flat in vec3 v_grout;
 #endif
 #ifdef PANELS
 in vec3 v_local;
@@ -157,7 +163,9 @@ flat in vec3 v_face;
 #ifdef WOOD
 in vec2 v_grain;
 #endif
-uniform vec3 u_tone;   // the material's second colour: grout, skirting, tape
+#ifndef TILES
+uniform vec3 u_tone;  // the material's second colour: skirting, tape
+#endif
 uniform vec3 u_trim;   // and its third: the wall's top trim
 out vec4 o_colour;
 
@@ -220,15 +228,20 @@ void main() {
 #endif
 #ifdef TILES
   // Square tiles of one unit, each its own shade, grout between; darker
-  // towards the floor's edges, where it meets the walls.
+  // towards the floor's edges, where it meets the walls. The floor fills
+  // most of the screen and a software renderer pays for every operation on
+  // every colour channel, so the shares are worked out as single numbers
+  // and the two lit colours summed once: (tile * shade, grout mixed by how
+  // much of the pixel is grout) * darker.
   vec2 cell = floor(v_ground);
-  colour *= 0.95 + 0.07 * fract(52.98292 * fract(dot(cell, vec2(0.06711056, 0.00583715))));
-  vec2 seam = abs(fract(v_ground) - 0.5);
+  float shade = 0.95 + 0.07 * fract(52.98292 * fract(dot(cell, vec2(0.06711056, 0.00583715))));
+  vec2 seam = abs(v_ground - cell - 0.5);
   float grout = max(seam.x, seam.y);
   float aa = fwidth(grout);
-  colour = mix(colour, u_tone * v_light, smoothstep(0.49 - aa, 0.49 + aa, grout));
+  float in_grout = smoothstep(0.49 - aa, 0.49 + aa, grout);
   vec2 edge = v_extent.zw - abs(v_ground - v_extent.xy);
-  colour *= 0.8 + 0.2 * min(min(edge.x, edge.y) * 1.5, 1.0);
+  float darker = 0.8 + 0.2 * min(min(edge.x, edge.y) * 1.5, 1.0);
+  colour = colour * (shade * (1.0 - in_grout) * darker) + v_grout * (in_grout * darker);
 #endif
 #ifdef PANELS
   // Panels with seams every 1.5 units, a skirting board at the foot and a trim on top.
@@ -378,7 +391,12 @@ void main() {
   float aa = max(fwidth(r), 1e-5);
   c.a *= clamp((1.0 - r) / aa, 0.0, 1.0) * clamp((r - v_params.w) / aa, 0.0, 1.0);
 #endif
+#ifdef FILL
   if (c.a < 0.004) discard;
+#endif
+  // (Elsewhere a clear pixel is blended, not discarded: a shader that may
+  // discard is depth-tested only after it has run, so the world's quads
+  // would be shaded even where a shape hides them.)
   o_colour = c;
 }
 )";
