@@ -8,6 +8,7 @@ import assert from "node:assert/strict";
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
 import { frames, objectAt, openGame, pageAndChromium, screenshotDir } from "../lib/harness.mjs";
+import { project } from "../lib/screen.mjs";
 
 const env = pageAndChromium();
 
@@ -101,23 +102,6 @@ describe("the open upgrade panel never holds the player", () => {
     });
   }
 });
-
-// A rotation (x, y, z, w) applied to a vector.
-function rotate([x, y, z, w], [vx, vy, vz]) {
-  const tx = 2 * (y * vz - z * vy), ty = 2 * (z * vx - x * vz), tz = 2 * (x * vy - y * vx);
-  return [vx + w * tx + (y * tz - z * ty), vy + w * ty + (z * tx - x * tz), vz + w * tz + (x * ty - y * tx)];
-}
-
-// A world point on the screen (framebuffer pixels), or null behind the camera.
-function project(frame, [px, py, pz]) {
-  const [w, h] = frame.screen;
-  const { position, rotation, fov, near } = frame.camera;
-  const inverse = [-rotation[0], -rotation[1], -rotation[2], rotation[3]];
-  const [x, y, z] = rotate(inverse, [px - position[0], py - position[1], pz - position[2]]);
-  if (z < near) return null;
-  const ty = Math.tan((fov * Math.PI) / 360), tx = (ty * w) / h;
-  return [((x / (z * tx)) * 0.5 + 0.5) * w, (0.5 - (y / (z * ty)) * 0.5) * h];
-}
 
 const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
 const round = (r) => r.map(Math.round);

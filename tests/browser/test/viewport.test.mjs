@@ -12,6 +12,7 @@ import { spawn } from "node:child_process";
 import { mkdir, stat } from "node:fs/promises";
 import path from "node:path";
 import { frames, objectAt, openGame, pageAndChromium, pageDir, repoRoot, screenshotDir } from "../lib/harness.mjs";
+import { project, rotate } from "../lib/screen.mjs";
 
 const env = pageAndChromium();
 
@@ -27,12 +28,6 @@ const sideways = (v) => v.viewport.width > v.viewport.height;
 // On a screen held sideways the interface keeps to a strip this deep at the
 // top of the safe area (a share of its height), clear of the view ahead.
 const kSidewaysStrip = 0.15;
-
-// A rotation (x, y, z, w) applied to a vector.
-function rotate([x, y, z, w], [vx, vy, vz]) {
-  const tx = 2 * (y * vz - z * vy), ty = 2 * (z * vx - x * vz), tz = 2 * (x * vy - y * vx);
-  return [vx + w * tx + (y * tz - z * ty), vy + w * ty + (z * tx - x * tz), vz + w * tz + (x * ty - y * tx)];
-}
 
 // The share of the screen that shows none of the rectangle min..max (world
 // x, z) on the ground: the rectangle in the camera's space, cut at the near
@@ -67,17 +62,6 @@ function shareOutside(frame) {
     twice += a[0] * b[1] - b[0] * a[1];
   });
   return 1 - Math.abs(twice) / 2 / (w * h);
-}
-
-// A world point on the screen (framebuffer pixels), or null behind the camera.
-function project(frame, [px, py, pz]) {
-  const [w, h] = frame.screen;
-  const { position, rotation, fov, near } = frame.camera;
-  const inverse = [-rotation[0], -rotation[1], -rotation[2], rotation[3]];
-  const [x, y, z] = rotate(inverse, [px - position[0], py - position[1], pz - position[2]]);
-  if (z < near) return null;
-  const ty = Math.tan((fov * Math.PI) / 360), tx = (ty * w) / h;
-  return [((x / (z * tx)) * 0.5 + 0.5) * w, (0.5 - (y / (z * ty)) * 0.5) * h];
 }
 
 // Every rectangle of the interface drawn on the screen: labels and images.
